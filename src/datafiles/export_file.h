@@ -1,0 +1,54 @@
+#pragma once
+
+// The BBS list file of an area, written as text lines from the 80-character
+// record EXP:FIELD1: trailing blanks removed (blanks only, not TAB or NUL),
+// then CR LF. The first append after an open goes to the end of the file's
+// data: a run of ^Z bytes at the end of an existing file is overwritten and
+// dropped. Nothing is written at close.
+
+#include <memory>
+#include <string>
+
+#include "datafiles/declared_file.h"
+#include "datafiles/fields.h"
+#include "datafiles/file_error_state.h"
+#include "datafiles/text_file_name.h"
+#include "platform/file_system.h"
+
+namespace vorn {
+
+constexpr size_t kExpRecordSize = 80;
+
+class ExportFile : public DeclaredFile {
+ public:
+  ExportFile(FileSystem& fs, FileErrorState& errors, const TextFileName& name)
+      : fs_(fs), errors_(errors), name_(name) {}
+
+  // Opens the file named by TextFileName for reading and writing with
+  // deny-write sharing. A cut name is not opened: that posts 3 "Path Not
+  // Found".
+  int16_t Open() override;
+  // Creates the file empty under TextFileName (a cut name posts 3, any other
+  // failure 5 "Access Denied") and leaves it closed.
+  int16_t Create() override;
+  // Writes the lines still buffered; a failed write is posted as 5 and the
+  // file is cut back so that no partial line stays.
+  int16_t Close() override;
+  // All 65 characters of TextFileName, trailing blanks included.
+  std::string Name() const override;
+
+  // Appends EXP:FIELD1 as one line. Lines are buffered; a failed write posts
+  // 5 "Access Denied" and is returned here or by Close.
+  int16_t AppendLine();
+
+  FixedText<kExpRecordSize> FIELD1;
+
+ private:
+  FileSystem& fs_;
+  FileErrorState& errors_;
+  const TextFileName& name_;
+  std::unique_ptr<File> file_;
+  // implementation: the pending lines, the data end found at open
+};
+
+}  // namespace vorn

@@ -1,0 +1,60 @@
+#pragma once
+
+// The CD's list file, read as text lines into the 480-character record FIL
+// (FIL:IMPORT positions 1-255, FIL:IMPORT2 positions 256-480).
+//
+// Reading rules: only CR LF ends a line (a lone CR or LF is an ordinary
+// character); TAB stores blanks up to the next column that is a multiple of 8;
+// ^Z ends the line it is in, and a ^Z where a line would begin ends the data;
+// a line longer than 480 characters keeps its first 480 and the rest of it is
+// skipped up to and including the next CR LF or ^Z; the last line may lack
+// its CR LF.
+
+#include <memory>
+#include <string>
+
+#include "datafiles/fields.h"
+#include "datafiles/file_error_state.h"
+#include "datafiles/text_file_name.h"
+#include "platform/file_system.h"
+
+namespace vorn {
+
+constexpr size_t kFilRecordSize = 480;
+
+class ImportFile {
+ public:
+  ImportFile(FileSystem& fs, FileErrorState& errors, const TextFileName& name)
+      : fs_(fs), errors_(errors), name_(name) {}
+
+  // Opens the file named by TextFileName for reading (CDs are read-only
+  // media). A cut name is not opened: that posts 3 "Path Not Found".
+  int16_t Open();
+  void Close();
+  // The next read returns the first line.
+  void Start();
+  // True when no further line can be read: the data has ended (end of file,
+  // or a ^Z where a line would begin), or a read has failed.
+  bool AtEnd();
+  // Fills FIL from the next line. A failed read of the medium posts
+  // 5 "Access Denied", sets read_failed() and ends the data.
+  int16_t ReadNext();
+
+  // FIL, all 480 characters.
+  const FixedText<kFilRecordSize>& FIL() const { return fil_; }
+  std::string_view IMPORT() const { return fil_.view().substr(0, 255); }
+  std::string_view IMPORT2() const { return fil_.view().substr(255); }
+  bool read_failed() const { return read_failed_; }
+
+ private:
+  FileSystem& fs_;
+  FileErrorState& errors_;
+  const TextFileName& name_;
+  std::string declared_name_;
+  std::unique_ptr<File> file_;
+  FixedText<kFilRecordSize> fil_;
+  bool read_failed_ = false;
+  // implementation: the read buffer and its position
+};
+
+}  // namespace vorn

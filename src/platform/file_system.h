@@ -1,0 +1,83 @@
+#pragma once
+
+// The DOS-shaped view of the host's files that the rest of the program uses.
+// Names are DOS names (drive letter, backslashes); every call returns a DOS
+// error number (platform/dos_error.h), kDosOk on success.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vorn {
+
+// Attribute bits of a DOS directory entry.
+constexpr uint8_t kAttrReadOnly = 0x01;
+constexpr uint8_t kAttrHidden = 0x02;
+constexpr uint8_t kAttrSystem = 0x04;
+constexpr uint8_t kAttrVolume = 0x08;
+constexpr uint8_t kAttrDirectory = 0x10;
+constexpr uint8_t kAttrArchive = 0x20;
+
+// One entry of a directory as a DOS directory search may deliver it.
+struct DirEntry {
+  std::string name;       // valid 8.3 name, upper case, at most 12 characters
+  std::string host_name;  // the name on the host, for Examine
+  uint8_t attributes = 0;
+  // Identity of a directory (device and inode), so a tree reached again
+  // through a link can be told apart; 0 and 0 for files.
+  uint64_t device = 0;
+  uint64_t inode = 0;
+};
+
+// What a directory search reports beyond the name: size and DOS date.
+struct FileInfo {
+  uint32_t size = 0;  // 4294967295 for a larger file
+  // DOS date word: bits 0-4 day, 5-8 month, 9-15 year - 1980.
+  uint16_t date = 0;
+};
+
+// An open file. Closing is destroying; a lock taken at open goes with it.
+class File {
+ public:
+  virtual ~File() = default;
+  // Reads up to `size` bytes at the current position; *count is 0 at the end.
+  virtual int16_t Read(char* buffer, size_t size, size_t* count) = 0;
+  // Writes all `size` bytes at the current position, or fails.
+  virtual int16_t Write(const char* data, size_t size) = 0;
+  virtual int16_t Seek(uint64_t offset) = 0;
+  virtual int16_t Size(uint64_t* size) = 0;
+  virtual int16_t Truncate(uint64_t size) = 0;
+};
+
+enum class OpenMode {
+  kRead,                // for the CD's own files: read-only media
+  kReadWriteDenyWrite,  // read and write, others may read but not write
+};
+
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+
+  virtual int16_t Open(std::string_view dos_name, OpenMode mode, std::unique_ptr<File>* file) = 0;
+  // Makes an empty file (cutting an existing one to length 0) and closes it.
+  virtual int16_t Create(std::string_view dos_name) = 0;
+  // The entries of a directory that a DOS search can deliver (valid 8.3
+  // names, no "." or "..", nothing that cannot be examined), sorted by name.
+  virtual int16_t ListDirectory(std::string_view dos_dir, std::vector<DirEntry>* entries) = 0;
+  // Size and date of an entry that ListDirectory delivered for `dos_dir`.
+  virtual int16_t Examine(std::string_view dos_dir, const DirEntry& entry, FileInfo* info) = 0;
+
+  // Goes up with every Create, so a listing taken earlier is known stale.
+  uint64_t creations() const { return creations_; }
+
+ protected:
+  void CountCreation() { ++creations_; }
+
+ private:
+  uint64_t creations_ = 0;
+};
+
+}  // namespace vorn
