@@ -13,24 +13,24 @@
 namespace vorn {
 
 // The program's declared files and record buffers: one each for the whole
-// run. Built in the order in which they are cleared at program start: the
-// message lines, TextFileName, EXP, the area record, FIL, TEX.
+// run. The members are built in the order in which the buffers are cleared at
+// program start: the message lines, TextFileName, EXP (in export_file), the
+// area record, FIL (in import_file), TEX. Each buffer clears itself when it is
+// built.
 struct DataFiles {
   explicit DataFiles(FileSystem& fs)
-      : area_config_file(fs, errors),
-        import_file(fs, errors, text_file_name),
-        export_file(fs, errors, text_file_name) {
-    area_record.Clear();
-  }
+      : export_file(fs, errors, text_file_name),
+        area_config_file(fs, errors),
+        import_file(fs, errors, text_file_name) {}
 
   FileErrorState errors;
   MessageLines message_lines;
   TextFileName text_file_name;
+  ExportFile export_file;
   FileAreaRecord area_record;
-  TexGroup tex;
   AreaConfigFile area_config_file;
   ImportFile import_file;
-  ExportFile export_file;
+  TexGroup tex;
 };
 
 }  // namespace vorn

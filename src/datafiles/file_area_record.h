@@ -31,6 +31,9 @@ namespace vorn {
 constexpr size_t kFileAreaRecordSize = 266;
 
 struct FileAreaRecord {
+  // A new buffer is zero bytes, then cleared.
+  FileAreaRecord() { Clear(); }
+
   TerminatedText<80> AreaName;
   TerminatedText<80> ListFile;
   TerminatedText<80> FileDir;

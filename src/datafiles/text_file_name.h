@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+#include <string>
 #include <string_view>
 
 #include "datafiles/fields.h"
@@ -13,14 +15,27 @@ class TextFileName {
  public:
   static constexpr size_t kSize = 65;
 
+  // Only the part before the first blank names a file, so a value is cut
+  // when that part does not fit; blanks beyond the 65 characters are not.
   void Assign(std::string_view value) {
     text_.Assign(value);
-    cut_ = value.size() > kSize;
+    cut_ = std::min(value.find(' '), value.size()) > kSize;
   }
   // All 65 characters, trailing blanks included: the declared name.
   std::string_view view() const { return text_.view(); }
   // True when the last value assigned did not fit.
   bool cut() const { return cut_; }
+
+  // The name an open or create uses: the 65 characters up to the first
+  // blank, with a to z upper-cased.
+  std::string OpenName() const {
+    std::string_view all = view();
+    std::string name(all.substr(0, std::min(all.find(' '), all.size())));
+    for (char& c : name) {
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    }
+    return name;
+  }
 
  private:
   FixedText<kSize> text_;
