@@ -23,6 +23,8 @@ class ExportFile : public DeclaredFile {
  public:
   ExportFile(FileSystem& fs, FileErrorState& errors, const TextFileName& name)
       : fs_(fs), errors_(errors), name_(name) {}
+  // An open file gets its pending lines written.
+  ~ExportFile() override;
 
   // Opens the file named by TextFileName for reading and writing with
   // deny-write sharing. A cut name is not opened: that posts 3 "Path Not
@@ -38,17 +40,36 @@ class ExportFile : public DeclaredFile {
   std::string Name() const override;
 
   // Appends EXP:FIELD1 as one line. Lines are buffered; a failed write posts
-  // 5 "Access Denied" and is returned here or by Close.
+  // 5 "Access Denied" and is returned here or by Close. After a failed write
+  // the file keeps the lines written before it and takes no more until it is
+  // opened again, so it never has a gap in the middle.
   int16_t AppendLine();
 
   FixedText<kExpRecordSize> FIELD1;
 
  private:
+  // Lines are collected and written in large blocks, so a run over a million
+  // lines makes few calls to the host.
+  static constexpr size_t kWriteBufferSize = 64 * 1024;
+
+  // Where the file's data ends: before the run of ^Z bytes that may end it.
+  int16_t FindDataEnd();
+  // Writes the pending lines at the data end.
+  int16_t Flush();
+  // Posts 5 for the open file and takes no more lines.
+  int16_t FailWrite();
+
   FileSystem& fs_;
   FileErrorState& errors_;
   const TextFileName& name_;
+  std::string declared_name_;
   std::unique_ptr<File> file_;
-  // implementation: the pending lines, the data end found at open
+  std::unique_ptr<char[]> pending_;
+  size_t pending_size_ = 0;
+  uint64_t data_end_ = 0;
+  // The ^Z run behind data_end_ is cut off with the first write.
+  bool drop_run_ = false;
+  bool write_failed_ = false;
 };
 
 }  // namespace vorn

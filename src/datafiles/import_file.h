@@ -47,6 +47,20 @@ class ImportFile {
   bool read_failed() const { return read_failed_; }
 
  private:
+  // The file is read in large blocks, so a run over a million lines makes few
+  // calls to the host.
+  static constexpr size_t kReadBufferSize = 64 * 1024;
+
+  // True when a byte is at buffer_[pos_], reading the next block if needed.
+  bool Available() { return pos_ < len_ || Fill(); }
+  bool Fill();
+  // Stores the line's characters in FIL; true when the line's end was
+  // consumed, false when the record filled up first.
+  bool StoreLine();
+  // Consumes the rest of an over-long line and its end.
+  void SkipRest();
+  void RestartReading();
+
   FileSystem& fs_;
   FileErrorState& errors_;
   const TextFileName& name_;
@@ -54,7 +68,10 @@ class ImportFile {
   std::unique_ptr<File> file_;
   FixedText<kFilRecordSize> fil_;
   bool read_failed_ = false;
-  // implementation: the read buffer and its position
+  std::unique_ptr<char[]> buffer_;
+  size_t pos_ = 0;  // next byte in buffer_
+  size_t len_ = 0;  // bytes held in buffer_
+  bool eof_ = false;
 };
 
 }  // namespace vorn

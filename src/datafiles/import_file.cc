@@ -1,0 +1,170 @@
+#include "datafiles/import_file.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+#include "platform/dos_error.h"
+
+namespace vorn {
+namespace {
+
+constexpr char kTab = '\t';
+constexpr char kCr = '\r';
+constexpr char kLf = '\n';
+constexpr char kCtrlZ = '\x1a';
+constexpr size_t kTabStop = 8;
+
+// Bytes that are not simply stored in the record.
+inline bool IsSpecial(char c) { return c == kCr || c == kTab || c == kCtrlZ; }
+
+}  // namespace
+
+int16_t ImportFile::Open() {
+  errors_.Reset();
+  if (file_) {
+    errors_.Post(kDosFileAlreadyOpen, declared_name_);
+    return errors_.ErrorNumber;
+  }
+  // A cut name could name another file.
+  if (name_.cut()) {
+    errors_.Post(kDosPathNotFound, name_.view());
+    return errors_.ErrorNumber;
+  }
+  if (!buffer_) {
+    buffer_.reset(new (std::nothrow) char[kReadBufferSize]);
+    if (!buffer_) {
+      errors_.Post(kDosInsufficientMemory, name_.view());
+      return errors_.ErrorNumber;
+    }
+  }
+  int16_t result = fs_.Open(name_.OpenName(), OpenMode::kRead, &file_);
+  if (result != kDosOk) {
+    file_.reset();
+    errors_.Post(result, name_.view());
+    return errors_.ErrorNumber;
+  }
+  declared_name_.assign(name_.view());
+  RestartReading();
+  return kDosOk;
+}
+
+void ImportFile::Close() {
+  errors_.Reset();
+  if (!file_) {
+    errors_.Post(kDosFileNotOpen, name_.view());
+    return;
+  }
+  file_.reset();
+}
+
+void ImportFile::Start() {
+  errors_.Reset();
+  if (!file_) {
+    errors_.Post(kDosFileNotOpen, name_.view());
+    return;
+  }
+  RestartReading();
+  if (file_->Seek(0) != kDosOk) {
+    errors_.Post(kDosAccessDenied, declared_name_);
+    read_failed_ = true;
+    eof_ = true;
+  }
+}
+
+bool ImportFile::AtEnd() {
+  errors_.Reset();
+  if (!file_) {
+    errors_.Post(kDosFileNotOpen, name_.view());
+    return true;
+  }
+  // A ^Z where a line would begin ends the data.
+  return !Available() || buffer_[pos_] == kCtrlZ;
+}
+
+int16_t ImportFile::ReadNext() {
+  errors_.Reset();
+  if (!file_) {
+    errors_.Post(kDosFileNotOpen, name_.view());
+    return errors_.ErrorNumber;
+  }
+  if (!Available() || buffer_[pos_] == kCtrlZ) {
+    if (errors_.ErrorNumber == kDosOk) errors_.Post(kDosRecordNotAvailable, declared_name_);
+    return errors_.ErrorNumber;
+  }
+  fil_.Clear();
+  if (!StoreLine()) SkipRest();
+  return errors_.ErrorNumber;
+}
+
+void ImportFile::RestartReading() {
+  pos_ = 0;
+  len_ = 0;
+  eof_ = false;
+  read_failed_ = false;
+}
+
+bool ImportFile::Fill() {
+  if (eof_) return false;
+  size_t count = 0;
+  if (file_->Read(buffer_.get(), kReadBufferSize, &count) != kDosOk) {
+    // A damaged disc: what was read stands, the data ends here.
+    errors_.Post(kDosAccessDenied, declared_name_);
+    read_failed_ = true;
+    eof_ = true;
+    return false;
+  }
+  if (count == 0) {
+    eof_ = true;
+    return false;
+  }
+  pos_ = 0;
+  len_ = count;
+  return true;
+}
+
+bool ImportFile::StoreLine() {
+  char* out = fil_.data();
+  size_t column = 0;
+  while (column < kFilRecordSize) {
+    // The end of the file ends the line.
+    if (!Available()) return true;
+    // Ordinary bytes go over in one run straight from the buffer.
+    const char* run = buffer_.get() + pos_;
+    size_t room = std::min(kFilRecordSize - column, len_ - pos_);
+    size_t n = 0;
+    while (n < room && !IsSpecial(run[n])) ++n;
+    std::memcpy(out + column, run, n);
+    column += n;
+    pos_ += n;
+    if (n == room) continue;
+
+    char c = buffer_[pos_++];
+    if (c == kCtrlZ) return true;
+    if (c == kTab) {
+      // The record is blank already: a TAB only moves the column on.
+      column = std::min((column / kTabStop + 1) * kTabStop, kFilRecordSize);
+      continue;
+    }
+    // Only CR LF ends a line; a CR on its own is stored.
+    if (Available() && buffer_[pos_] == kLf) {
+      ++pos_;
+      return true;
+    }
+    out[column++] = kCr;
+  }
+  return false;
+}
+
+void ImportFile::SkipRest() {
+  while (Available()) {
+    char c = buffer_[pos_++];
+    if (c == kCtrlZ) return;
+    if (c == kCr && Available() && buffer_[pos_] == kLf) {
+      ++pos_;
+      return;
+    }
+  }
+}
+
+}  // namespace vorn
