@@ -1,0 +1,40 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "datafiles/data_files.h"
+#include "platform/directory_search.h"
+#include "platform/file_system.h"
+#include "ui/console.h"
+#include "ui/screen.h"
+
+namespace vorn {
+
+// The working variables of the per-directory processing: created once per
+// run, each assigned before it is read.
+struct ConversionWork {
+  bool EntrySeen = false;
+  std::vector<std::string_view> DescLines;  // views into the FIL record
+  FileInfo FindFileInfo;
+  std::string search_path;  // reused buffers, so no line allocates
+  std::string text;
+};
+
+// What the run works with besides its RunState.
+struct RunContext {
+  RunContext(FileSystem& fs, Console& console, Screen& screen)
+      : fs(fs), search(fs), data(fs), console(console), screen(screen) {}
+
+  FileSystem& fs;
+  DirectorySearch search;
+  DataFiles data;
+  Console& console;
+  Screen& screen;
+  ConversionWork work;
+  // A CD list file could not be read to its end: the run ends with status 1.
+  bool list_read_failed = false;
+};
+
+}  // namespace vorn

@@ -1,0 +1,21 @@
+#pragma once
+
+// The whole run: the banner, the switches, the tree of the CD collected
+// breadth-first, and every collected directory handed to the processing in
+// turn, then "Done!!!".
+
+#include <string_view>
+
+#include "control/run_context.h"
+#include "control/run_state.h"
+
+namespace vorn {
+
+constexpr std::string_view kBannerTitle = "VORN - CD file importer for Proboard - Version 1.05";
+
+// Runs the job for the command tail. Returns the exit status of a run that
+// was not ended early: 0, or 1 when a CD list file could not be read to its
+// end or a switch value cannot be used.
+int RunMain(std::string_view command_tail, RunContext& context);
+
+}  // namespace vorn

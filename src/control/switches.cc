@@ -1,0 +1,126 @@
+#include "control/switches.h"
+
+#include <cmath>
+#include <limits>
+
+namespace vorn {
+namespace {
+
+constexpr int kCommandLineLength = 80;
+constexpr size_t kCurrentPathLength = 63;
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+size_t SkipDigits(std::string_view text, size_t i) {
+  while (i < text.size() && IsDigit(text[i])) ++i;
+  return i;
+}
+
+}  // namespace
+
+std::string CommandTail(int argc, char** argv) {
+  std::string tail;
+  for (int i = 1; i < argc; ++i) {
+    tail.push_back(' ');
+    tail.append(argv[i]);
+  }
+  return tail;
+}
+
+void ReadCommandLine(RunState& state, std::string_view tail) {
+  std::string line(tail.substr(0, kCommandLineLength));
+  for (char& c : line) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  state.CommandLine.Assign(line);
+}
+
+int FindSwitch(const RunState& state, std::string_view code) {
+  size_t at = state.CommandLine.view().find(code);
+  return at == std::string_view::npos ? 0 : static_cast<int>(at) + 1;
+}
+
+bool HasRequiredSwitches(const RunState& state) {
+  for (std::string_view code : {"/A", "/G", "/P", "/N"}) {
+    if (FindSwitch(state, code) == 0) return false;
+  }
+  return true;
+}
+
+std::string_view SwitchValue(const RunState& state, std::string_view code) {
+  std::string_view line = state.CommandLine.view();
+  size_t start = static_cast<size_t>(FindSwitch(state, code)) + 1;  // 0-based, after the letter
+  size_t end = start;
+  while (end < line.size() && line[end] != ' ') ++end;
+  return line.substr(start, end - start);
+}
+
+int32_t SwitchNumber(std::string_view text) {
+  size_t i = 0;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+  size_t int_end = SkipDigits(text, i);
+  size_t end = int_end;
+  if (end < text.size() && text[end] == '.') end = SkipDigits(text, end + 1);
+  bool has_digits = int_end > i || end > int_end + 1;
+  if (!has_digits) return 0;
+  if (end < text.size() && (text[end] == 'E' || text[end] == 'D')) {
+    size_t e = end + 1;
+    if (e < text.size() && (text[e] == '+' || text[e] == '-')) ++e;
+    size_t exp_end = SkipDigits(text, e);
+    if (exp_end > e) end = exp_end;
+  }
+  std::string number(text.substr(0, end));
+  for (char& c : number) {
+    if (c == 'D') c = 'E';
+  }
+  long double value = std::strtold(number.c_str(), nullptr);
+  value = std::trunc(value);
+  if (!(value > std::numeric_limits<int32_t>::min())) return std::numeric_limits<int32_t>::min();
+  if (!(value < std::numeric_limits<int32_t>::max())) return std::numeric_limits<int32_t>::max();
+  return static_cast<int32_t>(value);
+}
+
+void PrintUsage(Console& console) {
+  ConsoleWrite(console, "Syntax:\r\n");
+  ConsoleWrite(console,
+               "VORN /A\"ACCESS LEVEL\" /G\"GROUP #1\" /P\"PATH\" /N\"NAME\" /C\"START COL\" "
+               "/F\"FILES.BBS\"\r\n");
+  ConsoleWrite(console, "Example: VORN /A35 /G1 /PD: /NC:\\PB\\CDBBS\\PIER /C14 /FFILES.BBS\r\n");
+  ConsoleWrite(console, "\r\n");
+}
+
+bool ReadSwitches(RunState& state, std::string* problem) {
+  state.AccessLevel = static_cast<int16_t>(SwitchNumber(SwitchValue(state, "/A")));
+
+  if (FindSwitch(state, "/F") == 0) {
+    state.CdListName.Assign("FILES.BBS");
+  } else {
+    state.CdListName.Assign(SwitchValue(state, "/F"));
+  }
+
+  state.GroupNumber = static_cast<int16_t>(SwitchNumber(SwitchValue(state, "/G")));
+
+  state.StartColumn = 14;
+  if (FindSwitch(state, "/C") != 0 && !SwitchValue(state, "/C").empty()) {
+    state.StartColumn = SwitchNumber(SwitchValue(state, "/C"));
+  }
+
+  state.ListNamePrefix.Assign(SwitchValue(state, "/N"));
+
+  std::string path(SwitchValue(state, "/P"));
+  path.push_back('\\');
+  state.CurrentPath.Assign(path);
+
+  if (state.StartColumn < 1 || state.StartColumn > 480) {
+    *problem = "the start column /C" + std::to_string(state.StartColumn) +
+               " is outside 1 to 480";
+    return false;
+  }
+  if (path.size() > kCurrentPathLength) {
+    *problem = "the /P path " + path + " is longer than 63 characters";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace vorn

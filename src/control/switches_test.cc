@@ -1,0 +1,143 @@
+#include "control/switches.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace vorn {
+namespace {
+
+class StringConsole : public Console {
+ public:
+  void Write(std::string_view text) override { bytes.append(text); }
+  void Flush() override {}
+  std::string bytes;
+};
+
+RunState StateFor(std::string_view tail) {
+  RunState state;
+  ReadCommandLine(state, tail);
+  return state;
+}
+
+TEST(SwitchesTest, ReadsValues) {
+  struct Case {
+    std::string tail;
+    int16_t access;
+    int16_t group;
+    std::string path;
+    std::string prefix;
+    int32_t column;
+    std::string list_name;
+  };
+  const std::vector<Case> cases = {
+      {" /A35 /G1 /PD: /NC:\\PB\\CDBBS\\PIER /C14 /FFILES.BBS", 35, 1, "D:\\",
+       "C:\\PB\\CDBBS\\PIER", 14, "FILES.BBS"},
+      {" /a35 /g1 /pd: /nc:\\pb\\cdbbs\\pier", 35, 1, "D:\\", "C:\\PB\\CDBBS\\PIER", 14,
+       "FILES.BBS"},
+      {" /A1 /G1 /PD: /NX /C /F", 1, 1, "D:\\", "X", 14, ""},
+      {" /A12X /GX /PD: /NX", 12, 0, "D:\\", "X", 14, "FILES.BBS"},
+      {" /A-5 /G256 /PD: /NX", -5, 256, "D:\\", "X", 14, "FILES.BBS"},
+      {" /A70000 /G-1 /PD: /NX /C40", 4464, -1, "D:\\", "X", 40, "FILES.BBS"},
+      {" /G1/A35 /PD: /NX", 35, 1, "D:\\", "X", 14, "FILES.BBS"},
+      {" /A1 /G1 /PD: /NX /FLONGFILENAME.TXT", 1, 1, "D:\\", "X", 14, "LONGFILENAM"},
+      {" /A1 /G1 /NC:/PX /PD:", 1, 1, "X\\", "C:/PX", 14, "FILES.BBS"},
+      {" /A\"35\" /G1 /P /N", 0, 1, "\\", "", 14, "FILES.BBS"},
+      {" /A3.9 /G1E1 /PD:\\CD\\ /NX /C2D1", 3, 10, "D:\\CD\\\\", "X", 20, "FILES.BBS"},
+  };
+  for (const Case& c : cases) {
+    RunState state = StateFor(c.tail);
+    ASSERT_TRUE(HasRequiredSwitches(state)) << c.tail;
+    std::string problem;
+    EXPECT_TRUE(ReadSwitches(state, &problem)) << c.tail << ": " << problem;
+    EXPECT_EQ(state.AccessLevel, c.access) << c.tail;
+    EXPECT_EQ(state.GroupNumber, c.group) << c.tail;
+    EXPECT_EQ(state.CurrentPath.value(), c.path) << c.tail;
+    EXPECT_EQ(state.ListNamePrefix.Trimmed(), c.prefix) << c.tail;
+    EXPECT_EQ(state.ListNamePrefix.view().size(), 64u);
+    EXPECT_EQ(state.StartColumn, c.column) << c.tail;
+    EXPECT_EQ(state.CdListName.value(), c.list_name) << c.tail;
+  }
+}
+
+TEST(SwitchesTest, RequiredSwitches) {
+  struct Case {
+    std::string tail;
+    bool present;
+  };
+  const std::vector<Case> cases = {
+      {"", false},
+      {" /A1 /G1 /PD:", false},
+      {" /A1 /G1 /N /P", true},
+      // A switch that starts after the 80th character is not seen.
+      {" /A1 /G1 /PD: /N" + std::string(70, 'X') + " /C1", true},
+      {" /A1 /G1 /PD:" + std::string(70, 'X') + " /NX", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(HasRequiredSwitches(StateFor(c.tail)), c.present) << c.tail;
+  }
+}
+
+TEST(SwitchesTest, CommandLineIsCutAndFilledTo80) {
+  RunState state = StateFor(" /nabc" + std::string(100, 'z'));
+  EXPECT_EQ(state.CommandLine.view().size(), 80u);
+  EXPECT_EQ(state.CommandLine.view().substr(0, 6), " /NABC");
+  EXPECT_EQ(SwitchValue(state, "/N").size(), 77u);
+  EXPECT_EQ(StateFor("").CommandLine.view(), std::string(80, ' '));
+}
+
+TEST(SwitchesTest, SwitchNumber) {
+  struct Case {
+    std::string text;
+    int32_t value;
+  };
+  const std::vector<Case> cases = {
+      {"35", 35},   {"+7", 7},        {"-5", -5},     {"12X", 12},  {"X", 0},
+      {"", 0},      {"3.99", 3},      {"-3.99", -3},  {".5", 0},    {"1E2", 100},
+      {"1D2", 100}, {"1E", 1},        {"1E+", 1},     {"2E-1", 0},  {"1.5E1", 15},
+      {"-", 0},     {"99999999999", 2147483647},     {"-99999999999", -2147483647 - 1},
+  };
+  for (const Case& c : cases) EXPECT_EQ(SwitchNumber(c.text), c.value) << c.text;
+}
+
+TEST(SwitchesTest, RefusesValuesThatCannotBeUsed) {
+  struct Case {
+    std::string tail;
+    std::string problem_part;
+  };
+  const std::vector<Case> cases = {
+      {" /A1 /G1 /PD: /NX /C0", "start column"},
+      {" /A1 /G1 /PD: /NX /C481", "start column"},
+      {" /A1 /G1 /PD: /NX /C-3", "start column"},
+      {" /A1 /G1 /N /PD:\\" + std::string(62, 'P'), "longer than 63"},
+  };
+  for (const Case& c : cases) {
+    RunState state = StateFor(c.tail);
+    std::string problem;
+    EXPECT_FALSE(ReadSwitches(state, &problem)) << c.tail;
+    EXPECT_NE(problem.find(c.problem_part), std::string::npos) << problem;
+  }
+}
+
+TEST(SwitchesTest, Usage) {
+  StringConsole console;
+  PrintUsage(console);
+  const std::string syntax =
+      "VORN /A\"ACCESS LEVEL\" /G\"GROUP #1\" /P\"PATH\" /N\"NAME\" /C\"START COL\" "
+      "/F\"FILES.BBS\"";
+  EXPECT_EQ(syntax.size(), 80u);
+  EXPECT_EQ(console.bytes, "Syntax:\r\n" + syntax +
+                               "\r\nExample: VORN /A35 /G1 /PD: /NC:\\PB\\CDBBS\\PIER /C14 "
+                               "/FFILES.BBS\r\n\r\n");
+}
+
+TEST(SwitchesTest, CommandTail) {
+  char prog[] = "vorn", a[] = "/A1", b[] = "/Pd:";
+  char* argv[] = {prog, a, b};
+  EXPECT_EQ(CommandTail(3, argv), " /A1 /Pd:");
+  EXPECT_EQ(CommandTail(1, argv), "");
+}
+
+}  // namespace
+}  // namespace vorn

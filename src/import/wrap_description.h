@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+namespace vorn {
+
+constexpr size_t kDescLineWidth = 44;
+
+// Cuts positions S to E (1-based, S <= E) of a list line into lines of at
+// most 44 characters, breaking at blanks. Each window of 44 ends at the last
+// blank among the 44 positions after the line's first one, and that blank is
+// dropped; without one, 44 characters are cut regardless of words. Positions
+// past the end of the line count as blanks. Lines lose their trailing blanks.
+// There is no limit on the number of lines: a long description is kept whole.
+void WrapDescription(std::string_view line, size_t s, size_t e,
+                     std::vector<std::string_view>* desc_lines);
+
+}  // namespace vorn

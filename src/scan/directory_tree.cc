@@ -1,0 +1,51 @@
+#include "scan/directory_tree.h"
+
+#include <string>
+
+#include "platform/file_system.h"
+#include "ui/diagnostics.h"
+
+namespace vorn {
+namespace {
+
+constexpr size_t kMaxPathLength = 63;
+
+}  // namespace
+
+void DirectoryTree::ScanDirectory(RunState& state) {
+  std::string pattern(state.CurrentPath.value());
+  pattern.append("*.*");
+  if (!search_.FindFirst(pattern, kAttrDirectory)) return;
+  do {
+    const DirEntry& entry = search_.found();
+    if (entry.name == "." || entry.name == "..") continue;
+    if ((entry.attributes & kAttrDirectory) == 0) continue;
+
+    std::string path(state.CurrentPath.value());
+    path.append(entry.name).push_back('\\');
+    if (path.size() > kMaxPathLength) {
+      Diagnose("directory " + path + " is left out, with all below it: its path is longer than " +
+               std::to_string(kMaxPathLength) + " characters");
+      continue;
+    }
+    if (!seen_.insert({entry.device, entry.inode}).second) continue;
+
+    DirQueueEntry queued;
+    queued.Name.Assign(entry.name);
+    queued.Path.Assign(path);
+    if (!queue_.Append(queued) && !told_full_) {
+      told_full_ = true;
+      Diagnose("more than 65535 directories: the rest are left out");
+    }
+  } while (search_.FindNext());
+}
+
+void DirectoryTree::CollectDirectoryTree(RunState& state) {
+  ScanDirectory(state);
+  for (size_t i = 1; i <= queue_.Count(); ++i) {
+    state.CurrentPath.Assign(queue_.At(i).Path.Trimmed().substr(0, kMaxPathLength));
+    ScanDirectory(state);
+  }
+}
+
+}  // namespace vorn

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string_view>
+
+#include "datafiles/fields.h"
+#include "datafiles/message_lines.h"
+#include "ui/screen.h"
+
+namespace vorn {
+
+// A message line without its leading and trailing blanks, centred in 45
+// characters; an odd surplus puts the extra blank on the left.
+FixedText<45> CentreLine(std::string_view line);
+
+// Centres the three lines, shows them in the message window until the
+// operator answers, and leaves all three lines blank.
+void ShowMessage(MessageLines& lines, Screen& screen);
+
+}  // namespace vorn
