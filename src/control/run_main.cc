@@ -16,19 +16,19 @@ void WriteLine(Console& console, std::string_view text) {
   ConsoleWrite(console, "\r\n");
 }
 
-void WriteBanner(Console& console) {
-  WriteLine(console, kBannerTitle);
-  WriteLine(console, "Turns the directories of a CD-ROM into file areas of the BBS.");
-  WriteLine(console, "");
-}
-
 }  // namespace
+
+std::string BannerText() {
+  return "VORN - CD file importer for Proboard - Version 1.05\r\n"
+         "Turns the directories of a CD-ROM into file areas of the BBS.\r\n"
+         "\r\n";
+}
 
 int RunMain(std::string_view command_tail, RunContext& context) {
   RunState state;
   ReadCommandLine(state, command_tail);
   SetCursor(context.screen, 1, 1);
-  WriteBanner(context.console);
+  ConsoleWrite(context.console, BannerText());
 
   if (!HasRequiredSwitches(state)) {
     PrintUsage(context.console);

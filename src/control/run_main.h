@@ -4,6 +4,7 @@
 // breadth-first, and every collected directory handed to the processing in
 // turn, then "Done!!!".
 
+#include <string>
 #include <string_view>
 
 #include "control/run_context.h"
@@ -11,7 +12,8 @@
 
 namespace vorn {
 
-constexpr std::string_view kBannerTitle = "VORN - CD file importer for Proboard - Version 1.05";
+// The banner's lines, each written with CR LF; the last one is empty.
+std::string BannerText();
 
 // Runs the job for the command tail. Returns the exit status of a run that
 // was not ended early: 0, or 1 when a CD list file could not be read to its

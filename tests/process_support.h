@@ -1,0 +1,56 @@
+#pragma once
+
+// What the process-level tests share: a temporary directory tree of real
+// files, and running the built program in it as a separate process.
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace vorn::testing {
+
+// A temporary directory, removed with everything in it at the end.
+class TempTree {
+ public:
+  TempTree();
+  ~TempTree();
+  TempTree(const TempTree&) = delete;
+  TempTree& operator=(const TempTree&) = delete;
+
+  const std::string& root() const { return root_; }
+  std::string Path(const std::string& relative) const { return root_ + "/" + relative; }
+
+  void MakeDirectory(const std::string& relative) const;
+  // Writes the bytes, making the directories on the way.
+  void WriteFile(const std::string& relative, const std::string& bytes) const;
+  // A sparse file of `size` bytes, last changed at noon local time that day.
+  void MakeFile(const std::string& relative, uint64_t size, int year, int month, int day) const;
+  std::string ReadFile(const std::string& relative) const;
+  bool Exists(const std::string& relative) const;
+
+ private:
+  std::string root_;
+};
+
+struct ProcessResult {
+  int status = -1;  // exit status, or 128 + signal
+  std::string out;  // standard output
+  std::string err;  // standard error
+};
+
+struct RunOptions {
+  std::string cwd;
+  std::map<std::string, std::string> env;  // VORN_DRIVE_X and such
+  // A limit on the size of files the program may write (RLIMIT_FSIZE).
+  uint64_t file_size_limit = 0;
+};
+
+// Runs the built vorn with these arguments, in a session of its own with no
+// terminal (so it has no screen), and waits for it.
+ProcessResult RunVorn(const std::vector<std::string>& args, const RunOptions& options);
+
+// Lines of text joined with CR LF after each.
+std::string CrLf(const std::vector<std::string>& lines);
+
+}  // namespace vorn::testing

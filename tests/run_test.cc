@@ -1,0 +1,386 @@
+// The whole run, as a process on real files: console bytes, FILECFG.PRO
+// bytes, list files and exit statuses.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "control/run_main.h"
+#include "process_support.h"
+
+namespace vorn::testing {
+namespace {
+
+constexpr size_t kRecordSize = 266;
+
+std::string Padded(std::string text, size_t width) {
+  text.resize(width, ' ');
+  return text;
+}
+
+std::string Processing(const std::string& path) {
+  return "Processing Directory: " + Padded(path, 63) + "\r";
+}
+std::string Area(const std::string& name) { return "AREA: " + Padded(name, 45) + "\r\n"; }
+std::string Filename(const std::string& name) { return "Filename: " + name + std::string(12, ' ') + "\r"; }
+const std::string kListEnd = std::string(47, ' ') + "\r";
+const std::string kGetting = "Getting Directory Tree stucture from CD-Rom...\r\n";
+const std::string kDone = "Done!!!\r\n";
+
+const std::vector<std::string> kWorkedList = {
+    "GAMEPACK.ZIP  Twenty classic arcade games for DOS, with sound card and joystick support, VGA",
+    "              | Needs a 386 or better and 4 MB of memory.",
+    "README.TXT    Notes on this directory",
+    "EMPTY.DAT",
+    "NOFILE.ZIP    This file is not in the directory",
+    "TINY.COM      x",
+    "BIGDATA.ARJ   ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789 end",
+};
+
+const std::vector<std::string> kWorkedResult = {
+    "GAMEPACK.ZIP   123456 03/05/94 [00] Twenty classic arcade games for DOS, with",
+    " +sound card and joystick support, VGA",
+    " +Needs a 386 or better and 4 MB of memory.",
+    "README.TXT            11/30/95 [00] Notes on this directory",
+    "TINY.COM          512 07/04/03 [00] x",
+    "BIGDATA.ARJ  ######## 12/31/96 [00] ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqr",
+    " +stuvwxyz0123456789 end",
+};
+
+// A CD on drive D: (cd/) and a BBS directory on drive C: (bbs/) holding an
+// empty FILECFG.PRO and the list directory CDLIST.
+class RunTest : public ::testing::Test {
+ protected:
+  RunTest() {
+    tree_.MakeDirectory("cd");
+    tree_.MakeDirectory("bbs/CDLIST");
+    tree_.WriteFile("bbs/FILECFG.PRO", "");
+    options_.cwd = tree_.Path("bbs");
+    options_.env = {{"VORN_DRIVE_D", tree_.Path("cd")}, {"VORN_DRIVE_C", tree_.Path("bbs")}};
+  }
+
+  ProcessResult Run(const std::vector<std::string>& args) { return RunVorn(args, options_); }
+  ProcessResult RunDefault() { return Run({"/A35", "/G1", "/PD:", "/NC:\\CDLIST\\DISC"}); }
+
+  void MakeWorkedExample(const std::string& dir) {
+    tree_.WriteFile(dir + "/FILES.BBS", CrLf(kWorkedList));
+    tree_.MakeFile(dir + "/GAMEPACK.ZIP", 123456, 1994, 3, 5);
+    tree_.MakeFile(dir + "/README.TXT", 0, 1995, 11, 30);
+    tree_.MakeFile(dir + "/TINY.COM", 512, 2003, 7, 4);
+    tree_.MakeFile(dir + "/BIGDATA.ARJ", 123456789, 1996, 12, 31);
+    tree_.MakeFile(dir + "/EMPTY.DAT", 10, 1990, 1, 1);
+  }
+
+  std::string Config() { return tree_.ReadFile("bbs/FILECFG.PRO"); }
+  std::string Record(size_t k) { return Config().substr(kRecordSize * k, kRecordSize); }
+
+  TempTree tree_;
+  RunOptions options_;
+};
+
+// The bytes of a record that holds these texts over a buffer that was zero.
+std::string ExpectedRecord(const std::string& area, const std::string& list,
+                           const std::string& dir, uint16_t level, uint8_t group) {
+  std::string record(kRecordSize, '\0');
+  record.replace(0, area.size(), area);
+  record.replace(80, list.size(), list);
+  record.replace(160, dir.size(), dir);
+  record[240] = static_cast<char>(level & 0xFF);
+  record[241] = static_cast<char>(level >> 8);
+  record[246] = 1;
+  record[253] = static_cast<char>(group);
+  record.replace(263, 3, "   ");
+  return record;
+}
+
+TEST_F(RunTest, WorkedExample) {
+  MakeWorkedExample("cd/GAMES");
+  ProcessResult result = RunDefault();
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.out, BannerText() + kGetting + Processing("D:\\GAMES\\") + Area("GAMES") +
+                            Filename("GAMEPACK.ZIP") + Filename("README.TXT") +
+                            Filename("TINY.COM") + Filename("BIGDATA.ARJ") + kListEnd + kDone);
+  EXPECT_EQ(tree_.ReadFile("bbs/CDLIST/DISC0.BBS"), CrLf(kWorkedResult));
+  EXPECT_EQ(Config(), ExpectedRecord("GAMES", "C:\\CDLIST\\DISC0.BBS", "D:\\GAMES\\", 35, 1));
+  EXPECT_EQ(result.err, "");
+}
+
+TEST_F(RunTest, ContinuationLines) {
+  tree_.WriteFile("cd/GAMES/FILES.BBS",
+                  CrLf({"   A heading above the first entry", "", "GAMEPACK.ZIP  Arcade games",
+                        "   | more text", "   more text", "   || x", "   + x", "",
+                        "NOFILE.ZIP    absent", "   carried over all the same",
+                        "   " + std::string(90, 'c')}));
+  tree_.MakeFile("cd/GAMES/GAMEPACK.ZIP", 123456, 1994, 3, 5);
+  ProcessResult result = RunDefault();
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(tree_.ReadFile("bbs/CDLIST/DISC0.BBS"),
+            CrLf({"GAMEPACK.ZIP   123456 03/05/94 [00] Arcade games", " +more text",
+                  " +more text", " +| x", " ++ x", " +", " +carried over all the same",
+                  " +" + std::string(78, 'c')}));
+}
+
+TEST_F(RunTest, LowerCaseCdAndLongDescription) {
+  std::string description;
+  for (int i = 0; i < 70; ++i) description += "word" + std::to_string(i % 10) + " ";
+  tree_.WriteFile("cd/games/files.bbs", CrLf({"tiny.com      " + description}));
+  tree_.MakeFile("cd/games/tiny.com", 7, 2001, 2, 3);
+  ProcessResult result = RunDefault();
+  EXPECT_EQ(result.status, 0) << result.err;
+  std::string list = tree_.ReadFile("bbs/CDLIST/DISC0.BBS");
+  EXPECT_EQ(list.substr(0, 36), "TINY.COM            7 02/03/01 [00] ");
+  // More than ten lines of 44: nothing is dropped.
+  std::string joined;
+  size_t lines = 0;
+  for (size_t at = 0; at < list.size(); ++lines) {
+    size_t end = list.find("\r\n", at);
+    std::string line = list.substr(at, end - at);
+    joined += (lines == 0 ? line.substr(36) : line.substr(2)) + " ";
+    at = end + 2;
+  }
+  EXPECT_GT(lines, 10u);
+  EXPECT_EQ(joined, description);
+  EXPECT_EQ(Record(0).substr(0, 6), std::string("GAMES\0", 6));
+}
+
+TEST_F(RunTest, RecordRemainsAndNumbers) {
+  tree_.WriteFile("cd/LONGNAME1/FILES.BBS", "");
+  tree_.WriteFile("cd/LONGNAME1/AB/FILES.BBS", "");
+  ProcessResult result = Run({"/A-1", "/G257", "/PD:", "/NC:\\CDLIST\\DISC"});
+  EXPECT_EQ(result.status, 0) << result.err;
+  ASSERT_EQ(Config().size(), 2 * kRecordSize);
+  EXPECT_EQ(Record(0), ExpectedRecord("LONGNAME1", "C:\\CDLIST\\DISC0.BBS", "D:\\LONGNAME1\\",
+                                      65535, 1));
+  std::string second = Record(1);
+  EXPECT_EQ(second.substr(0, 12), std::string("AB\0GNAME1\0\0\0", 12));
+  EXPECT_EQ(second.substr(160, 18), std::string("D:\\LONGNAME1\\AB\\\0\0", 18));
+  EXPECT_EQ(static_cast<uint8_t>(second[240]), 0xFF);
+  EXPECT_EQ(static_cast<uint8_t>(second[241]), 0xFF);
+  EXPECT_EQ(static_cast<uint8_t>(second[253]), 1);
+  // Both list files exist, empty: a list without lines still gets its area.
+  EXPECT_EQ(tree_.ReadFile("bbs/CDLIST/DISC0.BBS"), "");
+  EXPECT_EQ(tree_.ReadFile("bbs/CDLIST/DISC1.BBS"), "");
+
+  ProcessResult group = Run({"/A1", "/G-1", "/PD:\\LONGNAME1", "/NC:\\CDLIST\\G"});
+  EXPECT_EQ(group.status, 0) << group.err;
+  EXPECT_EQ(static_cast<uint8_t>(Record(2)[253]), 255);
+}
+
+TEST_F(RunTest, EmptyCommandLineGivesBannerAndUsage) {
+  ProcessResult result = Run({});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.out,
+            BannerText() + "Syntax:\r\n"
+                "VORN /A\"ACCESS LEVEL\" /G\"GROUP #1\" /P\"PATH\" /N\"NAME\" /C\"START COL\" "
+                "/F\"FILES.BBS\"\r\n"
+                "Example: VORN /A35 /G1 /PD: /NC:\\PB\\CDBBS\\PIER /C14 /FFILES.BBS\r\n\r\n");
+  EXPECT_EQ(Config(), "");
+}
+
+TEST_F(RunTest, StartDirectoryWithoutSubdirectories) {
+  tree_.WriteFile("cd/FILES.BBS", CrLf({"X.ZIP  the root is never an area"}));
+  ProcessResult result = RunDefault();
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.out, BannerText() + kGetting + kDone);
+  EXPECT_EQ(Config(), "");
+}
+
+TEST_F(RunTest, DirectoryWithoutListLeavesANumberingGap) {
+  tree_.WriteFile("cd/A/FILES.BBS", "");
+  tree_.MakeDirectory("cd/B");
+  tree_.WriteFile("cd/C/FILES.BBS", "");
+  ProcessResult result = RunDefault();
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.out, BannerText() + kGetting + Processing("D:\\A\\") + Area("A") + kListEnd +
+                            Processing("D:\\B\\") + Processing("D:\\C\\") + Area("C") +
+                            kListEnd + kDone);
+  EXPECT_TRUE(tree_.Exists("bbs/CDLIST/DISC0.BBS"));
+  EXPECT_FALSE(tree_.Exists("bbs/CDLIST/DISC1.BBS"));
+  EXPECT_TRUE(tree_.Exists("bbs/CDLIST/DISC2.BBS"));
+  EXPECT_EQ(Record(1).substr(80, 20), std::string("C:\\CDLIST\\DISC2.BBS\0", 20));
+}
+
+TEST_F(RunTest, BreadthFirstOrder) {
+  for (std::string dir : {"A", "B", "A/A1", "A/A1/X", "B/B1"}) {
+    tree_.WriteFile("cd/" + dir + "/FILES.BBS", "");
+  }
+  ProcessResult result = RunDefault();
+  EXPECT_EQ(result.status, 0);
+  std::vector<std::string> dirs;
+  for (size_t k = 0; k < 5; ++k) dirs.push_back(Record(k).substr(160, Record(k).find('\0', 160) - 160));
+  EXPECT_EQ(dirs, (std::vector<std::string>{"D:\\A\\", "D:\\B\\", "D:\\A\\A1\\", "D:\\B\\B1\\",
+                                            "D:\\A\\A1\\X\\"}));
+}
+
+TEST_F(RunTest, SecondRunAppendsEverythingAgain) {
+  MakeWorkedExample("cd/GAMES");
+  ProcessResult first = RunDefault();
+  ProcessResult second = RunDefault();
+  EXPECT_EQ(second.status, 0);
+  EXPECT_EQ(first.out, second.out);
+  EXPECT_EQ(Config().size(), 2 * kRecordSize);
+  EXPECT_EQ(Record(0), Record(1));
+  EXPECT_EQ(tree_.ReadFile("bbs/CDLIST/DISC0.BBS"), CrLf(kWorkedResult) + CrLf(kWorkedResult));
+}
+
+TEST_F(RunTest, ExistingListEndingInCtrlZ) {
+  tree_.WriteFile("cd/GAMES/FILES.BBS", CrLf({"TINY.COM      x"}));
+  tree_.MakeFile("cd/GAMES/TINY.COM", 512, 2003, 7, 4);
+  tree_.WriteFile("bbs/CDLIST/DISC0.BBS", "OLD LINE\r\n\x1a\x1a\x1a");
+  ProcessResult result = RunDefault();
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(tree_.ReadFile("bbs/CDLIST/DISC0.BBS"),
+            "OLD LINE\r\nTINY.COM          512 07/04/03 [00] x\r\n");
+}
+
+TEST_F(RunTest, NameFieldNeverLeavesItsDirectory) {
+  tree_.WriteFile("cd/GAMES/FILES.BBS",
+                  CrLf({"..\\SECRET.TXT the parent's file", "/SECRET.TXT   absolute",
+                        "C:SECRET.TXT  a drive", "..            the parent itself",
+                        "SUB           a directory", "OK.TXT        fine"}));
+  tree_.MakeFile("cd/SECRET.TXT", 5, 1999, 1, 1);
+  tree_.MakeFile("cd/GAMES/OK.TXT", 5, 1999, 1, 1);
+  tree_.MakeDirectory("cd/GAMES/SUB");
+  ProcessResult result = RunDefault();
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(tree_.ReadFile("bbs/CDLIST/DISC0.BBS"),
+            CrLf({"OK.TXT              5 01/01/99 [00] fine"}));
+}
+
+TEST_F(RunTest, StandardOutputHoldsOnlyConsoleBytes) {
+  MakeWorkedExample("cd/GAMES");
+  tree_.MakeDirectory("cd/EMPTY");
+  ProcessResult result = RunDefault();
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.out, BannerText() + kGetting + Processing("D:\\EMPTY\\") +
+                            Processing("D:\\GAMES\\") + Area("GAMES") + Filename("GAMEPACK.ZIP") +
+                            Filename("README.TXT") + Filename("TINY.COM") +
+                            Filename("BIGDATA.ARJ") + kListEnd + kDone);
+}
+
+TEST_F(RunTest, BadStartColumnTouchesNoFile) {
+  tree_.WriteFile("cd/A/FILES.BBS", "");
+  for (std::string column : {"/C0", "/C481", "/CX"}) {
+    ProcessResult result = Run({"/A1", "/G1", "/PD:", "/NC:\\CDLIST\\DISC", column});
+    EXPECT_NE(result.status, 0) << column;
+    EXPECT_NE(result.err.find("start column"), std::string::npos) << result.err;
+    EXPECT_EQ(result.out.find("Getting"), std::string::npos);
+  }
+  EXPECT_EQ(Config(), "");
+  EXPECT_FALSE(tree_.Exists("bbs/CDLIST/DISC0.BBS"));
+}
+
+TEST_F(RunTest, DeepDirectoryIsLeftOutAndNamed) {
+  // D:\ + four components of 12 characters and one of 7, with their
+  // backslashes, is 63 characters: still collected.
+  std::string fits = "cd";
+  for (int i = 0; i < 4; ++i) fits += "/DIR" + std::to_string(i) + "ABCD.EFG";
+  fits += "/ABCDEFG";
+  tree_.WriteFile(fits + "/FILES.BBS", "");
+  tree_.WriteFile(fits + "/TOODEEP/FILES.BBS", "");
+  tree_.WriteFile(fits + "/TOODEEP/BELOW/FILES.BBS", "");
+  ProcessResult result = RunDefault();
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_NE(result.err.find("TOODEEP"), std::string::npos) << result.err;
+  EXPECT_EQ(result.out.find("TOODEEP"), std::string::npos);
+  EXPECT_EQ(result.out.find("BELOW"), std::string::npos);
+  EXPECT_NE(result.out.find("AREA: ABCDEFG "), std::string::npos);
+}
+
+TEST_F(RunTest, ListFileNameTooLongEndsBeforeItsRecord) {
+  tree_.WriteFile("cd/A/FILES.BBS", "");
+  std::string prefix = "C:\\CDLIST\\" + std::string(52, 'P');  // 62 + "0.BBS" = 67
+  tree_.MakeDirectory("bbs/CDLIST");
+  ProcessResult result = Run({"/A1", "/G1", "/PD:", "/N" + prefix});
+  EXPECT_NE(result.status, 0);
+  EXPECT_NE(result.err.find("65"), std::string::npos) << result.err;
+  EXPECT_EQ(Config(), "");
+}
+
+TEST_F(RunTest, FileFailuresEndTheRunWithTheirNumber) {
+  MakeWorkedExample("cd/GAMES");
+
+  tree_.WriteFile("bbs/FILECFG.PRO", "");
+  std::string config = tree_.Path("bbs/FILECFG.PRO");
+  unlink(config.c_str());
+  ProcessResult missing = RunDefault();
+  EXPECT_EQ(missing.status, 2);
+  EXPECT_NE(missing.err.find("The creation of FILECFG.PRO"), std::string::npos) << missing.err;
+  EXPECT_NE(missing.err.find("54 - No Create Attribute"), std::string::npos);
+  EXPECT_EQ(missing.out.find("Done!!!"), std::string::npos);
+  EXPECT_FALSE(tree_.Exists("bbs/FILECFG.PRO"));
+
+  // Root ignores permission bits: a directory in the file's place refuses
+  // to be opened for writing the same way.
+  tree_.MakeDirectory("bbs/FILECFG.PRO");
+  ProcessResult read_only = RunDefault();
+  EXPECT_EQ(read_only.status, 5);
+  EXPECT_NE(read_only.err.find("Error: 5 - Access Denied"), std::string::npos) << read_only.err;
+  EXPECT_NE(read_only.err.find("Cause: FILECFG.PRO File could not be opened"), std::string::npos);
+}
+
+TEST_F(RunTest, MissingListDirectory) {
+  MakeWorkedExample("cd/GAMES");
+  ProcessResult result = Run({"/A1", "/G1", "/PD:", "/NC:\\NOWHERE\\DISC"});
+  EXPECT_EQ(result.status, 3);
+  EXPECT_NE(result.err.find("Error: 3 - Path Not Found"), std::string::npos) << result.err;
+  // The area record was written before the list file was opened.
+  EXPECT_EQ(Config().size(), kRecordSize);
+}
+
+TEST_F(RunTest, LockHeldByAnotherProcess) {
+  MakeWorkedExample("cd/GAMES");
+  int pipe_fds[2];
+  ASSERT_EQ(pipe(pipe_fds), 0);
+  pid_t holder = fork();
+  if (holder == 0) {
+    int fd = open(tree_.Path("bbs/FILECFG.PRO").c_str(), O_RDWR);
+    flock(fd, LOCK_EX);
+    char ready = 'x';
+    (void)!write(pipe_fds[1], &ready, 1);
+    char wait_byte;
+    close(pipe_fds[1]);
+    (void)!read(pipe_fds[0], &wait_byte, 1);
+    _exit(0);
+  }
+  char ready;
+  ASSERT_EQ(read(pipe_fds[0], &ready, 1), 1);
+  ProcessResult result = RunDefault();
+  close(pipe_fds[1]);
+  close(pipe_fds[0]);
+  kill(holder, SIGTERM);
+  waitpid(holder, nullptr, 0);
+  EXPECT_EQ(result.status, 32);
+  EXPECT_NE(result.err.find("Error: 32 - File Is Already Locked"), std::string::npos) << result.err;
+  EXPECT_EQ(Config(), "");
+}
+
+TEST_F(RunTest, FullDiskLeavesNoPartialRecord) {
+  tree_.WriteFile("cd/A/FILES.BBS", "");
+  tree_.WriteFile("cd/B/FILES.BBS", "");
+  // Room for one record and a half.
+  options_.file_size_limit = 400;
+  ProcessResult result = RunDefault();
+  EXPECT_EQ(result.status, 5);
+  EXPECT_NE(result.err.find("Error: 5 - Access Denied"), std::string::npos) << result.err;
+  EXPECT_EQ(Config().size(), kRecordSize);
+}
+
+TEST_F(RunTest, FullDiskUnderTheListFile) {
+  MakeWorkedExample("cd/GAMES");
+  ASSERT_EQ(symlink("/dev/full", tree_.Path("bbs/CDLIST/DISC0.BBS").c_str()), 0);
+  ProcessResult result = RunDefault();
+  EXPECT_EQ(result.status, 5);
+  EXPECT_NE(result.err.find("DISC0.BBS"), std::string::npos) << result.err;
+  EXPECT_EQ(result.out.find("Done!!!"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace vorn::testing
