@@ -3,13 +3,19 @@
 // A file system held in memory, for unit tests. Names are DOS names; they are
 // upper-cased, and a name without a drive is taken relative to the current
 // directory (C:\ unless set). Failures that a test needs can be staged.
+// Drive C: always exists; another drive exists once something is added on
+// it. Like the host, a second deny-write open of a file that is open so
+// fails with 32, and a file with the read-only attribute refuses writing
+// opens with 5. Open files must not outlive the file system.
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "platform/dos_name.h"
 #include "platform/file_system.h"
 
 namespace vorn {
@@ -56,8 +62,30 @@ class MemoryFileSystem : public FileSystem {
 
  private:
   struct Node;
+  class OpenFile;
+  // What was staged for a name, kept by name so that it can be set before
+  // the file exists (a create that will fail, a list file that will fill
+  // the disk).
+  struct Staged {
+    int16_t fail_open = 0;
+    int16_t fail_create = 0;
+    std::optional<uint64_t> size_limit;
+    std::optional<uint64_t> fail_reads_after;
+    std::optional<uint32_t> reported_size;
+  };
+  Staged* StagedFor(const std::string& key);
+  DosPath Normalize(std::string_view dos_name) const;
+  // The node of a normalised path, or null; *error says why: 2 when the
+  // directory exists but not the entry, 3 when the directory is missing.
+  Node* Lookup(const DosPath& path, int16_t* error) const;
   Node* Find(std::string_view dos_name) const;
-  // implementation: the tree of nodes, the current directory, the counters
+  // The directory node of `dos_dir`, made with all on its way.
+  Node* MakeDirectory(std::string_view dos_dir);
+
+  std::map<char, std::unique_ptr<Node>> drives_;
+  std::map<std::string, Staged> staged_;  // by normalised DOS name
+  DosPath current_;
+  uint64_t next_inode_ = 1;
   int list_count_ = 0;
   int open_count_ = 0;
 };

@@ -1,0 +1,70 @@
+#pragma once
+
+// DOS names in one place: how a DOS path is normalised, which names a DOS
+// program can name (8.3), how a search pattern matches, and the DOS date word.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vorn {
+
+// A normalised DOS path: a drive and the components below its root.
+struct DosPath {
+  // Upper-case drive letter; 0 for the current drive when no letter stands
+  // for it (the host's own root).
+  char drive = 0;
+  // Upper-cased components, without "." and "..". Components taken from the
+  // current directory are kept as they are.
+  std::vector<std::string> components;
+};
+
+// Upper-cases a to z; no other byte changes.
+char DosUpper(char c);
+std::string DosUpper(std::string_view text);
+
+// The part of `name` that DOS uses: up to its first blank or NUL.
+std::string_view CutAtBlank(std::string_view name);
+
+// Normalises a DOS name: cut at the first blank, upper-cased, split on "\"
+// and "/", "." dropped, ".." up one level but never above the root. "X:"
+// names drive X (relative to its root); a leading separator means the
+// current drive's root; anything else is relative to `current`.
+DosPath NormalizeDosName(std::string_view name, const DosPath& current);
+
+// "C:\BBS\FILE.TXT", "C:\" for a root; "\BBS" when the drive is 0.
+std::string FormatDosPath(const DosPath& path);
+
+// A valid DOS 8.3 name: 1 to 8 characters, optionally a point and 1 to 3
+// more; letters, digits, ! # $ % & ' ( ) - @ ^ _ ` { } ~ and bytes from 0x80.
+bool IsValidShortName(std::string_view name);
+
+// False for a name that could lead outside its directory: one holding "\",
+// "/" or ":", one that is "." or "..", and the empty name.
+bool IsSafeEntryName(std::string_view name);
+
+// A name or pattern as the 8 + 3 fields of a DOS directory entry, blank
+// padded, upper-cased. In a pattern "*" fills the rest of its field with
+// "?"; characters beyond a field's width are dropped, as DOS drops them.
+using ShortNameFields = std::array<char, 11>;
+ShortNameFields ToShortNameFields(std::string_view name);
+
+// The name that the fields stand for: "FOO.TXT", "FOO" without extension.
+std::string FieldsToName(const ShortNameFields& fields);
+
+bool HasWildcards(std::string_view pattern);
+
+// Position by position; "?" in the pattern matches any character, also the
+// padding.
+bool MatchesFields(const ShortNameFields& pattern, const ShortNameFields& name);
+bool MatchesDosPattern(std::string_view pattern, std::string_view name);
+
+// The DOS date word (bits 0-4 day, 5-8 month, 9-15 year - 1980), clamped to
+// 1 Jan 1980 .. 31 Dec 2107.
+uint16_t DosDate(int year, int month, int day);
+// The DOS date word of a host time, by the local calendar.
+uint16_t DosDateFromTime(int64_t unix_seconds);
+
+}  // namespace vorn
