@@ -1,0 +1,388 @@
+#!/usr/bin/env python3
+"""Benchmark: vorn against the floor on synthetic CD trees.
+
+    bench/run.py [--build DIR] [--sizes 10000,100000,1000000] [--runs N] [--quick] [--tmux]
+
+Takes the programs from an existing build (default ./build: DIR/vorn and
+DIR/bench/vorn_floor; it builds nothing), makes or reuses one tree per size
+(20 entries per directory, so 500, 5,000 and 50,000 directories by default;
+see make_tree.py) and runs each program on each tree after a warm-up run, with
+standard output to /dev/null and to a file, several times each, vorn and the
+floor taking turns. Every run starts from a fresh output state: an empty
+FILECFG.PRO and an empty list directory.
+
+Wall time is measured around the child's whole life, CPU time (user + system)
+with wait4, peak memory (maximum resident set) by /usr/bin/time around the
+warm-up run: a child started straight from this script would inherit this
+script's resident set in its figure. The programs run in a session of their
+own without a controlling terminal, so vorn finds no screen, as under cron.
+
+With --tmux vorn also runs inside a tmux server of its own (80 x 25) with the
+pane as its standard output and screen; that run is timed against the one to
+/dev/null. The table gives medians; the closing lines check the targets.
+"""
+
+import argparse
+import json
+import os
+import shlex
+import shutil
+import statistics
+import subprocess
+import sys
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+import make_tree  # noqa: E402
+
+ENTRIES_PER_DIR = 20
+DEFAULT_SIZES = [10_000, 100_000, 1_000_000]
+QUICK_SIZES = [10_000, 100_000]
+TIME_TOOL = "/usr/bin/time"
+TMUX_TIMEOUT = 900  # seconds: a run that waits for a key is ended after this
+MIB = 1024 * 1024
+
+# Targets: vorn/floor ratios, the growth of the time per entry, the peak memory
+# and the cost of the screen.
+RATIO_SIZES = (100_000, 1_000_000)
+RATIO_LIMIT = {"null": 1.3, "file": 1.6}
+GROWTH_LIMIT = 1.2
+PEAK_LIMIT = 32 * MIB
+TMUX_LIMIT = 2.0
+
+
+def log(text):
+    print(text, file=sys.stderr, flush=True)
+
+
+class Job:
+    """One program on one tree: its command line, directory and environment."""
+
+    def __init__(self, program, argv, cwd, env):
+        self.program = program
+        self.argv = argv
+        self.cwd = cwd
+        self.env = env
+
+
+def fresh_output(work):
+    """An empty FILECFG.PRO and an empty list directory, as every run must start from."""
+    bbs = os.path.join(work, "bbs")
+    shutil.rmtree(bbs, ignore_errors=True)
+    os.makedirs(os.path.join(bbs, "LISTS"))
+    open(os.path.join(bbs, "FILECFG.PRO"), "wb").close()
+    return bbs
+
+
+def make_job(program, binary, tree, bbs):
+    env = dict(os.environ)
+    if program == "vorn":
+        env["VORN_DRIVE_D"] = tree
+        env["VORN_DRIVE_C"] = bbs
+        argv = [binary, "/A10", "/G1", "/PD:", "/NC:\\LISTS\\A"]
+    else:
+        argv = [binary, tree, os.path.join(bbs, "LISTS"), os.path.join(bbs, "FILECFG.PRO")]
+    return Job(program, argv, bbs, env)
+
+
+def run_once(job, stdout_path, stderr_path, peak_path=None):
+    """Runs the job to its end; returns (wall s, cpu s, exit code)."""
+    argv = job.argv
+    if peak_path:
+        argv = [TIME_TOOL, "-f", "%M", "-o", peak_path] + argv
+    with open(os.devnull, "rb") as stdin, open(stdout_path, "wb") as out, \
+            open(stderr_path, "wb") as err:
+        started = time.perf_counter()
+        child = subprocess.Popen(argv, cwd=job.cwd, env=job.env, stdin=stdin, stdout=out,
+                                 stderr=err, start_new_session=True)
+        _, status, usage = os.wait4(child.pid, 0)
+        wall = time.perf_counter() - started
+    child.returncode = os.waitstatus_to_exitcode(status)
+    return wall, usage.ru_utime + usage.ru_stime, child.returncode
+
+
+def check_output(job, bbs, areas, stderr_path, code):
+    """A run that failed or made the wrong number of areas must not be timed as if it worked."""
+    problems = []
+    if code != 0:
+        problems.append("exit status %d" % code)
+    records = os.path.getsize(os.path.join(bbs, "FILECFG.PRO"))
+    if records != 266 * areas:
+        problems.append("FILECFG.PRO holds %d bytes, expected %d" % (records, 266 * areas))
+    lists = len(os.listdir(os.path.join(bbs, "LISTS")))
+    if lists != areas:
+        problems.append("%d list files, expected %d" % (lists, areas))
+    if problems:
+        with open(stderr_path, "rb") as f:
+            tail = f.read()[-2000:].decode("latin-1")
+        raise RuntimeError("%s: %s\n  command: %s\n  stderr: %s" % (
+            job.program, "; ".join(problems), shlex.join(job.argv), tail or "(empty)"))
+
+
+def list_bytes(bbs):
+    lists = os.path.join(bbs, "LISTS")
+    return sum(e.stat().st_size for e in os.scandir(lists))
+
+
+def measure(programs, binaries, info, work, target, runs):
+    """Warm-up (with the peak) and then `runs` timed runs per program, taking turns."""
+    stdout_path = os.devnull if target == "null" else os.path.join(work, "stdout.txt")
+    stderr_path = os.path.join(work, "stderr.txt")
+    peak_path = os.path.join(work, "peak.txt")
+    results = {p: {"wall": [], "cpu": [], "peak": None, "bytes": 0, "out": 0} for p in programs}
+    for round_ in range(runs + 1):
+        for program in programs:
+            bbs = fresh_output(work)
+            job = make_job(program, binaries[program], info["path"], bbs)
+            warm_up = round_ == 0
+            with_peak = warm_up and os.access(TIME_TOOL, os.X_OK)
+            wall, cpu, code = run_once(job, stdout_path, stderr_path,
+                                       peak_path if with_peak else None)
+            check_output(job, bbs, info["dirs"], stderr_path, code)
+            entry = results[program]
+            if warm_up:
+                if with_peak:
+                    with open(peak_path) as f:
+                        entry["peak"] = int(f.read().split()[-1]) * 1024
+                entry["bytes"] = list_bytes(bbs)
+                if target == "file":
+                    entry["out"] = os.path.getsize(stdout_path)
+            else:
+                entry["wall"].append(wall)
+                entry["cpu"].append(cpu)
+    return results
+
+
+def tmux_measure(binary, info, work, runs, script):
+    """vorn in a tmux pane of 80 x 25, the pane its standard output; median wall and cpu."""
+    socket = "vorn-bench-%d" % os.getpid()
+    walls, cpus = [], []
+    try:
+        for round_ in range(runs + 1):
+            bbs = fresh_output(work)
+            job = make_job("vorn", binary, info["path"], bbs)
+            spec_path = os.path.join(work, "tmux-spec.json")
+            result_path = os.path.join(work, "tmux-result.json")
+            if os.path.exists(result_path):
+                os.remove(result_path)
+            channel = "vorn-done-%d" % round_
+            with open(spec_path, "w") as f:
+                json.dump({"argv": job.argv, "cwd": job.cwd, "env": job.env,
+                           "stderr": os.path.join(work, "stderr.txt"), "result": result_path,
+                           "socket": socket, "channel": channel}, f)
+            command = shlex.join([sys.executable, script, "--tmux-child", spec_path])
+            subprocess.run(["tmux", "-L", socket, "-f", "/dev/null", "new-session", "-d",
+                            "-x", "80", "-y", "25", command], check=True)
+            subprocess.run(["tmux", "-L", socket, "wait-for", channel], check=True,
+                           timeout=TMUX_TIMEOUT)
+            with open(result_path) as f:
+                result = json.load(f)
+            check_output(job, bbs, info["dirs"], os.path.join(work, "stderr.txt"), result["code"])
+            if round_ > 0:
+                walls.append(result["wall"])
+                cpus.append(result["cpu"])
+    finally:
+        subprocess.run(["tmux", "-L", socket, "kill-server"], stderr=subprocess.DEVNULL)
+    return statistics.median(walls), statistics.median(cpus)
+
+
+def tmux_child(spec_path):
+    """Runs inside the pane: times vorn with the pane as its terminal, then wakes the waiter."""
+    with open(spec_path) as f:
+        spec = json.load(f)
+    try:
+        with open(spec["stderr"], "wb") as err:
+            started = time.perf_counter()
+            child = subprocess.Popen(spec["argv"], cwd=spec["cwd"], env=spec["env"], stderr=err)
+            _, status, usage = os.wait4(child.pid, 0)
+            wall = time.perf_counter() - started
+        child.returncode = os.waitstatus_to_exitcode(status)
+        result = {"wall": wall, "cpu": usage.ru_utime + usage.ru_stime, "code": child.returncode}
+    except OSError as error:
+        result = {"wall": 0, "cpu": 0, "code": -1, "error": str(error)}
+    with open(spec["result"], "w") as f:
+        json.dump(result, f)
+    subprocess.run(["tmux", "-L", spec["socket"], "wait-for", "-S", spec["channel"]])
+    return 0
+
+
+def fmt_time(seconds):
+    return "%.3f s" % seconds if seconds >= 1 else "%.1f ms" % (seconds * 1000)
+
+
+def fmt_peak(peak):
+    return "%.1f MiB" % (peak / MIB) if peak else "n/a"
+
+
+def print_table(rows, programs):
+    both = len(programs) == 2
+    header = ["entries", "stdout"] + ["%s wall" % p for p in programs]
+    header += ["ratio"] if both else []
+    header += ["%s cpu" % p for p in programs] + ["%s peak" % p for p in programs]
+    header += ["%s/entry" % p for p in programs]
+    table = [header]
+    for r in rows:
+        line = {"entries": "{:,}".format(r["size"]), "stdout": r["target"]}
+        if both:
+            line["ratio"] = "%.2f" % r["ratio"]
+        for p in programs:
+            line["%s wall" % p] = fmt_time(r[p]["wall"])
+            line["%s cpu" % p] = fmt_time(r[p]["cpu"])
+            line["%s peak" % p] = fmt_peak(r[p]["peak"])
+            line["%s/entry" % p] = "%.2f us" % (r[p]["per_entry"] * 1e6)
+        table.append([line[h] for h in header])
+    widths = [max(len(row[i]) for row in table) for i in range(len(header))]
+    for n, row in enumerate(table):
+        print("  ".join(cell.rjust(w) if i > 1 else cell.ljust(w)
+                        for i, (cell, w) in enumerate(zip(row, widths))).rstrip())
+        if n == 0:
+            print("  ".join("-" * w for w in widths))
+
+
+def summarise(program_results, size):
+    wall = statistics.median(program_results["wall"])
+    return {"wall": wall, "cpu": statistics.median(program_results["cpu"]),
+            "peak": program_results["peak"], "per_entry": wall / size,
+            "runs": program_results["wall"], "list_bytes": program_results["bytes"],
+            "stdout_bytes": program_results["out"]}
+
+
+def check_targets(rows, tmux_rows):
+    """One line per target: measured value, limit, and whether it holds."""
+    checks = []
+    by = {(r["size"], r["target"]): r for r in rows}
+    for target, limit in RATIO_LIMIT.items():
+        for size in RATIO_SIZES:
+            if (size, target) in by:
+                ratio = by[(size, target)]["ratio"]
+                checks.append(("vorn/floor at {:,}, stdout {}".format(size, target),
+                               "%.2f" % ratio, "<= %.1f" % limit, ratio <= limit))
+    sizes = sorted({r["size"] for r in rows})
+    if 10_000 in sizes and 1_000_000 in sizes:
+        for target in ("null", "file"):
+            if (10_000, target) in by and (1_000_000, target) in by:
+                growth = (by[(1_000_000, target)]["vorn"]["per_entry"]
+                          / by[(10_000, target)]["vorn"]["per_entry"])
+                checks.append(("time per entry 1,000,000 / 10,000, stdout %s" % target,
+                               "%.2f" % growth, "<= %.1f" % GROWTH_LIMIT, growth <= GROWTH_LIMIT))
+    for r in rows:
+        if r["size"] == 1_000_000 and r["vorn"]["peak"]:
+            checks.append(("vorn peak memory at 1,000,000, stdout %s" % r["target"],
+                           fmt_peak(r["vorn"]["peak"]), "< 32 MiB", r["vorn"]["peak"] < PEAK_LIMIT))
+    for t in tmux_rows:
+        checks.append(("tmux 80x25 / stdout null at {:,}".format(t["size"]),
+                       "%.2f" % t["ratio"], "<= %.1f" % TMUX_LIMIT, t["ratio"] <= TMUX_LIMIT))
+    if not checks:
+        return True
+    print()
+    width = max(len(c[0]) for c in checks)
+    for name, value, limit, ok in checks:
+        print("%s  %8s  %-8s  %s" % (name.ljust(width), value, limit, "ok" if ok else "MISSED"))
+    return all(c[3] for c in checks)
+
+
+def parse_sizes(text):
+    sizes = []
+    for part in text.split(","):
+        size = int(part.replace("_", ""))
+        if size < ENTRIES_PER_DIR or size % ENTRIES_PER_DIR:
+            raise argparse.ArgumentTypeError("a size must be a multiple of %d" % ENTRIES_PER_DIR)
+        sizes.append(size)
+    return sizes
+
+
+def main():
+    if len(sys.argv) == 3 and sys.argv[1] == "--tmux-child":
+        return tmux_child(sys.argv[2])
+    parser = argparse.ArgumentParser(
+        description=__doc__.split("\n\n")[0],
+        epilog="Example: bench/run.py --build build-release --tmux")
+    parser.add_argument("--build", default="build",
+                        help="build directory holding vorn and bench/vorn_floor (default ./build)")
+    parser.add_argument("--cache", default=make_tree.DEFAULT_CACHE,
+                        help="where the trees are kept, and the runs' output (default %(default)s)")
+    parser.add_argument("--sizes", type=parse_sizes, default=None,
+                        help="listed entries per tree, comma-separated (default 10000,100000,1000000)")
+    parser.add_argument("--runs", type=int, default=None, help="timed runs per case (default 5)")
+    parser.add_argument("--quick", action="store_true",
+                        help="3 runs, sizes 10000 and 100000 (unless --sizes/--runs say otherwise)")
+    parser.add_argument("--tmux", action="store_true",
+                        help="also time vorn inside tmux at 80 x 25 against stdout to /dev/null")
+    parser.add_argument("--floor-only", action="store_true",
+                        help="run only the floor (to try the benchmark before vorn exists)")
+    parser.add_argument("--seed", type=int, default=1, help="seed of the trees (default 1)")
+    parser.add_argument("--json", help="also write all measurements to this file")
+    args = parser.parse_args()
+
+    sizes = args.sizes or (QUICK_SIZES if args.quick else DEFAULT_SIZES)
+    runs = args.runs or (3 if args.quick else 5)
+    if runs < 1:
+        parser.error("--runs must be at least 1")
+    binaries = {"vorn": os.path.join(args.build, "vorn"),
+                "floor": os.path.join(args.build, "bench", "vorn_floor")}
+    programs = ["floor"] if args.floor_only else ["vorn", "floor"]
+    for program in programs:
+        binaries[program] = os.path.abspath(binaries[program])
+        if not os.access(binaries[program], os.X_OK):
+            parser.error("%s not found: build it first (cmake --build %s)" % (
+                binaries[program], args.build))
+    if args.tmux and (args.floor_only or shutil.which("tmux") is None):
+        parser.error("--tmux needs vorn and tmux")
+    if not os.access(TIME_TOOL, os.X_OK):
+        log("%s is missing (Debian package 'time'): peak memory is not measured" % TIME_TOOL)
+
+    work = os.path.join(os.path.abspath(args.cache), "work")
+    os.makedirs(work, exist_ok=True)
+    rows, tmux_rows = [], []
+    try:
+        for size in sizes:
+            info = make_tree.ensure_tree(args.cache, size // ENTRIES_PER_DIR, ENTRIES_PER_DIR,
+                                         args.seed)
+            for target in ("null", "file"):
+                log("{:,} entries, stdout {}: {} run(s) after a warm-up...".format(
+                    size, target, runs))
+                results = measure(programs, binaries, info, work, target, runs)
+                row = {"size": size, "target": target}
+                for program in programs:
+                    row[program] = summarise(results[program], size)
+                if len(programs) == 2:
+                    row["ratio"] = row["vorn"]["wall"] / row["floor"]["wall"]
+                rows.append(row)
+                if target == "null" and args.tmux:
+                    log("{:,} entries, vorn in tmux 80x25...".format(size))
+                    wall, cpu = tmux_measure(binaries["vorn"], info, work, runs,
+                                             os.path.abspath(__file__))
+                    tmux_rows.append({"size": size, "wall": wall, "cpu": cpu,
+                                      "ratio": wall / row["vorn"]["wall"]})
+    except (RuntimeError, OSError, subprocess.SubprocessError) as error:
+        log("run.py: %s" % error)
+        return 1
+    finally:
+        shutil.rmtree(os.path.join(work, "bbs"), ignore_errors=True)
+
+    print("medians of %d runs after a warm-up; %d entries per directory; %d cores" % (
+        runs, ENTRIES_PER_DIR, os.cpu_count() or 1))
+    print_table(rows, programs)
+    print()
+    print("output volume (list files; standard output when it is a file):")
+    for r in rows:
+        if r["target"] == "file":
+            print("  {:>9,} entries: ".format(r["size"]) + ", ".join(
+                "%s %.1f MB lists, %.1f MB stdout" % (
+                    p, r[p]["list_bytes"] / 1e6, r[p]["stdout_bytes"] / 1e6) for p in programs))
+    if tmux_rows:
+        print()
+        print("vorn in tmux 80x25 (the pane is stdout and screen) against stdout to /dev/null:")
+        for t in tmux_rows:
+            print("  {:>9,} entries: {} wall, {} cpu, {:.2f}x the /dev/null run".format(
+                t["size"], fmt_time(t["wall"]), fmt_time(t["cpu"]), t["ratio"]))
+    ok = check_targets(rows, tmux_rows) if not args.floor_only else True
+    if args.json:
+        with open(args.json, "w") as f:
+            json.dump({"runs": runs, "rows": rows, "tmux": tmux_rows}, f, indent=1)
+    return 0 if ok else 3
+
+
+if __name__ == "__main__":
+    sys.exit(main())
