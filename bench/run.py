@@ -33,6 +33,7 @@ import sys
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.dont_write_bytecode = True  # keep bench/ free of __pycache__
 sys.path.insert(0, HERE)
 import make_tree  # noqa: E402
 
@@ -369,7 +370,7 @@ def main():
     for r in rows:
         if r["target"] == "file":
             print("  {:>9,} entries: ".format(r["size"]) + ", ".join(
-                "%s %.1f MB lists, %.1f MB stdout" % (
+                "%s %.2f MB lists, %.2f MB stdout" % (
                     p, r[p]["list_bytes"] / 1e6, r[p]["stdout_bytes"] / 1e6) for p in programs))
     if tmux_rows:
         print()
