@@ -1,0 +1,93 @@
+#include "datafiles/area_config_file.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/dos_error.h"
+#include "platform/memory_file_system.h"
+
+namespace vorn {
+namespace {
+
+std::string Bytes(const FileAreaRecord& record) {
+  auto bytes = record.Serialize();
+  return std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+}
+
+class AreaConfigFileTest : public ::testing::Test {
+ protected:
+  AreaConfigFileTest() {
+    fs_.AddDirectory("C:\\BBS\\");
+    fs_.SetCurrentDirectory("C:\\BBS\\");
+  }
+
+  MemoryFileSystem fs_;
+  FileErrorState errors_;
+  AreaConfigFile file_{fs_, errors_};
+  FileAreaRecord record_;
+};
+
+TEST_F(AreaConfigFileTest, RecordsGoAtTheEndOfTheFileInTheCurrentDirectory) {
+  for (std::string before : {std::string(), std::string(10, 'x')}) {
+    fs_.AddFile("C:\\BBS\\FILECFG.PRO", before);
+    std::string expected = before;
+    for (std::string_view area : {"LONGNAME1", "AB"}) {
+      ASSERT_EQ(file_.Open(), kDosOk);
+      record_.AreaName.Assign(area);
+      record_.Byte246 = 1;
+      EXPECT_EQ(file_.Append(record_), kDosOk);
+      EXPECT_EQ(file_.Close(), kDosOk);
+      expected += Bytes(record_);
+    }
+    EXPECT_EQ(fs_.Content("C:\\BBS\\FILECFG.PRO"), expected);
+    EXPECT_EQ(expected.size(), before.size() + 2 * kFileAreaRecordSize);
+  }
+}
+
+TEST_F(AreaConfigFileTest, AMissingFileIsNeverCreated) {
+  EXPECT_EQ(file_.Open(), kDosFileNotFound);
+  EXPECT_EQ(errors_.ErrorFile, "FILECFG.PRO");
+  EXPECT_EQ(file_.Create(), kDosNoCreateAttribute);
+  EXPECT_EQ(errors_.ErrorNumber, kDosNoCreateAttribute);
+  EXPECT_EQ(errors_.ErrorText.Trimmed(), "No Create Attribute");
+  EXPECT_EQ(errors_.ErrorFile, "FILECFG.PRO");
+  EXPECT_FALSE(fs_.Exists("C:\\BBS\\FILECFG.PRO"));
+  EXPECT_EQ(file_.Open(), kDosFileNotFound);
+  EXPECT_EQ(file_.Name(), "FILECFG.PRO");
+}
+
+TEST_F(AreaConfigFileTest, OpenPostsWhatTheSystemRefused) {
+  fs_.AddFile("C:\\BBS\\FILECFG.PRO", "");
+  for (int16_t error : {kDosFileLocked, kDosAccessDenied, kDosTooManyOpenFiles}) {
+    fs_.FailOpen("C:\\BBS\\FILECFG.PRO", error);
+    EXPECT_EQ(file_.Open(), error);
+    EXPECT_EQ(errors_.ErrorText.Trimmed(), DosErrorText(error));
+    EXPECT_EQ(errors_.ErrorFile, "FILECFG.PRO");
+  }
+}
+
+TEST_F(AreaConfigFileTest, AFailedAppendLeavesNoPartialRecord) {
+  fs_.AddFile("C:\\BBS\\FILECFG.PRO", std::string(266, 'r'));
+  fs_.LimitSize("C:\\BBS\\FILECFG.PRO", 400);
+  ASSERT_EQ(file_.Open(), kDosOk);
+  EXPECT_EQ(file_.Append(record_), kDosAccessDenied);
+  EXPECT_EQ(errors_.ErrorText.Trimmed(), "Access Denied");
+  EXPECT_EQ(errors_.ErrorFile, "FILECFG.PRO");
+  file_.Close();
+  EXPECT_EQ(fs_.Content("C:\\BBS\\FILECFG.PRO"), std::string(266, 'r'));
+}
+
+TEST_F(AreaConfigFileTest, ClosedAndAlreadyOpenFilesAreRefused) {
+  EXPECT_EQ(file_.Append(record_), kDosFileNotOpen);
+  EXPECT_EQ(file_.Close(), kDosFileNotOpen);
+  fs_.AddFile("C:\\BBS\\FILECFG.PRO", "");
+  ASSERT_EQ(file_.Open(), kDosOk);
+  EXPECT_EQ(file_.Open(), kDosFileAlreadyOpen);
+  EXPECT_EQ(file_.Append(record_), kDosOk);
+  EXPECT_EQ(file_.Close(), kDosOk);
+  EXPECT_EQ(fs_.Content("C:\\BBS\\FILECFG.PRO")->size(), kFileAreaRecordSize);
+}
+
+}  // namespace
+}  // namespace vorn

@@ -1,0 +1,221 @@
+#include "datafiles/export_file.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/dos_error.h"
+#include "platform/memory_file_system.h"
+
+namespace vorn {
+namespace {
+
+constexpr std::string_view kListName = "C:\\BBS\\CDLIST\\DISC0.BBS";
+
+class ExportFileTest : public ::testing::Test {
+ protected:
+  ExportFileTest() {
+    fs_.AddDirectory("C:\\BBS\\CDLIST\\");
+    name_.Assign(kListName);
+  }
+
+  // Opens the list file holding `content`, appends `records` and closes it.
+  std::string AppendTo(std::optional<std::string> content, std::vector<std::string> records) {
+    if (content) fs_.AddFile(kListName, *content);
+    EXPECT_EQ(file_.Open(), kDosOk);
+    for (const std::string& record : records) {
+      file_.FIELD1.Assign(record);
+      EXPECT_EQ(file_.AppendLine(), kDosOk);
+    }
+    EXPECT_EQ(file_.Close(), kDosOk);
+    return fs_.Content(kListName).value_or("<none>");
+  }
+
+  MemoryFileSystem fs_;
+  FileErrorState errors_;
+  TextFileName name_;
+  ExportFile file_{fs_, errors_, name_};
+};
+
+TEST_F(ExportFileTest, RecordsBecomeLinesWithoutTrailingBlanks) {
+  struct Case {
+    const char* what;
+    std::string record;
+    std::string line;
+  };
+  const Case cases[] = {
+      {"trailing blanks", "GAMES.ZIP   A game   ", "GAMES.ZIP   A game\r\n"},
+      {"an all-blank record", "", "\r\n"},
+      {"TAB is not a blank", "A\t  ", "A\t\r\n"},
+      {"NUL is not a blank", std::string("A\0  ", 4), std::string("A\0\r\n", 4)},
+      {"leading blanks stay", "   A", "   A\r\n"},
+      {"80 characters", std::string(80, 'x'), std::string(80, 'x') + "\r\n"},
+      {"longer than the record", std::string(90, 'y'), std::string(80, 'y') + "\r\n"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(AppendTo("", {c.record}), c.line) << c.what;
+  }
+}
+
+TEST_F(ExportFileTest, LinesGoAfterTheFilesData) {
+  struct Case {
+    const char* what;
+    std::string before;
+    std::vector<std::string> records;
+    std::string after;
+  };
+  const Case cases[] = {
+      {"after earlier lines", "OLD\r\n", {"NEW", "TWO"}, "OLD\r\nNEW\r\nTWO\r\n"},
+      {"over three ^Z", "OLD\r\n\x1a\x1a\x1a", {""}, "OLD\r\n\r\n"},
+      {"a long ^Z run is dropped whole", "OLD" + std::string(5000, '\x1a'), {"X"}, "OLDX\r\n"},
+      {"a ^Z before the end stays",
+       "A\x1a"
+       "B",
+       {"C"},
+       "A\x1a"
+       "BC\r\n"},
+      {"a file of ^Z alone", "\x1a\x1a", {"X"}, "X\r\n"},
+      {"a last line without CR LF", "OLD", {"NEW"}, "OLDNEW\r\n"},
+      {"no lines leave the file as it was", "OLD\r\n\x1a", {}, "OLD\r\n\x1a"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(AppendTo(c.before, c.records), c.after) << c.what;
+  }
+}
+
+TEST_F(ExportFileTest, ASecondRunAppendsASecondCopy) {
+  AppendTo("", {"ONE", "TWO"});
+  EXPECT_EQ(AppendTo(std::nullopt, {"ONE", "TWO"}), "ONE\r\nTWO\r\nONE\r\nTWO\r\n");
+}
+
+TEST_F(ExportFileTest, ManyLinesAreWrittenInOrder) {
+  std::string expected;
+  std::vector<std::string> records;
+  for (int i = 0; i < 20000; ++i) {
+    records.push_back("FILE" + std::to_string(i) + ".ZIP " + std::string(1 + i % 60, '-'));
+    expected += records.back() + "\r\n";
+  }
+  EXPECT_EQ(AppendTo("OLD\r\n\x1a", records), "OLD\r\n" + expected);
+}
+
+TEST_F(ExportFileTest, PendingLinesAreWrittenWhenTheFileGoesAway) {
+  fs_.AddFile(kListName, "");
+  {
+    ExportFile file(fs_, errors_, name_);
+    ASSERT_EQ(file.Open(), kDosOk);
+    file.FIELD1.Assign("LAST");
+    file.AppendLine();
+  }
+  EXPECT_EQ(fs_.Content(kListName), "LAST\r\n");
+}
+
+// A full disk: the file keeps whole lines only, and takes no more once a
+// write has failed.
+TEST_F(ExportFileTest, AFailedWriteLeavesNoPartialLine) {
+  fs_.AddFile(kListName, "OLD\r\n");
+  fs_.LimitSize(kListName, 100000);
+  ASSERT_EQ(file_.Open(), kDosOk);
+  int failures = 0;
+  for (int i = 0; i < 20000; ++i) {
+    file_.FIELD1.Assign("FILE" + std::to_string(i) + ".ZIP  some description");
+    if (file_.AppendLine() != kDosOk) {
+      ++failures;
+      EXPECT_EQ(errors_.ErrorNumber, kDosAccessDenied);
+      EXPECT_EQ(errors_.ErrorText.Trimmed(), "Access Denied");
+      EXPECT_EQ(errors_.ErrorFile, name_.view());
+    }
+  }
+  file_.Close();
+  EXPECT_GT(failures, 0);
+  std::string content = fs_.Content(kListName).value();
+  ASSERT_GT(content.size(), 5u);
+  EXPECT_LE(content.size(), 100000u);
+  // Whole lines, in order, and none missing before the last one.
+  std::string expected = "OLD\r\n";
+  for (int i = 0; expected.size() < content.size(); ++i) {
+    expected += "FILE" + std::to_string(i) + ".ZIP  some description\r\n";
+  }
+  EXPECT_EQ(content, expected);
+}
+
+TEST_F(ExportFileTest, AFailedWriteAtCloseIsReturned) {
+  fs_.AddFile(kListName, "OLD\r\n\x1a");
+  fs_.LimitSize(kListName, 10);
+  ASSERT_EQ(file_.Open(), kDosOk);
+  file_.FIELD1.Assign("A LINE TOO LONG FOR THE DISK");
+  EXPECT_EQ(file_.AppendLine(), kDosOk);
+  EXPECT_EQ(file_.Close(), kDosAccessDenied);
+  EXPECT_EQ(errors_.ErrorNumber, kDosAccessDenied);
+  EXPECT_EQ(fs_.Content(kListName), "OLD\r\n");
+  // The file is closed all the same.
+  EXPECT_EQ(file_.Close(), kDosFileNotOpen);
+}
+
+TEST_F(ExportFileTest, OpenPostsTheFailureWithTheWholeName) {
+  struct Case {
+    std::string name;
+    int16_t error;
+  };
+  fs_.AddFile("C:\\BBS\\CDLIST\\LOCKED.BBS", "");
+  fs_.FailOpen("C:\\BBS\\CDLIST\\LOCKED.BBS", kDosFileLocked);
+  const Case cases[] = {
+      {"C:\\BBS\\CDLIST\\DISC0.BBS", kDosFileNotFound},
+      {"C:\\BBS\\NOWHERE\\DISC0.BBS", kDosPathNotFound},
+      {"C:\\BBS\\CDLIST\\LOCKED.BBS", kDosFileLocked},
+  };
+  for (const Case& c : cases) {
+    name_.Assign(c.name);
+    EXPECT_EQ(file_.Open(), c.error) << c.name;
+    EXPECT_EQ(errors_.ErrorText.Trimmed(), DosErrorText(c.error)) << c.name;
+    EXPECT_EQ(errors_.ErrorFile, name_.view()) << c.name;
+  }
+}
+
+TEST_F(ExportFileTest, CreateMakesAnEmptyFileAndEveryFailureIsAccessDenied) {
+  fs_.AddFile(kListName, "OLD\r\n");
+  EXPECT_EQ(file_.Create(), kDosOk);
+  EXPECT_EQ(fs_.Content(kListName), "");
+
+  for (int16_t cause : {kDosPathNotFound, kDosAccessDenied, kDosTooManyOpenFiles}) {
+    fs_.FailCreate(kListName, cause);
+    EXPECT_EQ(file_.Create(), kDosAccessDenied) << cause;
+    EXPECT_EQ(errors_.ErrorText.Trimmed(), "Access Denied");
+    EXPECT_EQ(errors_.ErrorFile, name_.view());
+  }
+  name_.Assign("C:\\BBS\\NOWHERE\\DISC0.BBS");
+  EXPECT_EQ(file_.Create(), kDosAccessDenied);
+}
+
+TEST_F(ExportFileTest, ACutNameIsNeitherCreatedNorOpened) {
+  const std::string long_name = "C:\\BBS\\CDLIST\\" + std::string(60, 'N') + ".BBS";
+  fs_.AddDirectory("C:\\BBS\\CDLIST\\");
+  fs_.AddFile(long_name.substr(0, 65), "SOMEONE ELSE'S\r\n");
+  name_.Assign(long_name);
+  EXPECT_EQ(file_.Create(), kDosPathNotFound);
+  EXPECT_EQ(file_.Open(), kDosPathNotFound);
+  EXPECT_EQ(errors_.ErrorText.Trimmed(), "Path Not Found");
+  EXPECT_FALSE(fs_.Exists(long_name));
+  EXPECT_EQ(fs_.Content(long_name.substr(0, 65)), "SOMEONE ELSE'S\r\n");
+}
+
+TEST_F(ExportFileTest, NameIsAllSixtyFiveCharacters) {
+  EXPECT_EQ(file_.Name(), std::string(kListName) + std::string(65 - kListName.size(), ' '));
+}
+
+TEST_F(ExportFileTest, ClosedAndAlreadyOpenFilesAreRefused) {
+  EXPECT_EQ(file_.AppendLine(), kDosFileNotOpen);
+  EXPECT_EQ(file_.Close(), kDosFileNotOpen);
+  fs_.AddFile(kListName, "");
+  ASSERT_EQ(file_.Open(), kDosOk);
+  EXPECT_EQ(file_.Open(), kDosFileAlreadyOpen);
+  EXPECT_EQ(file_.Create(), kDosFileAlreadyOpen);
+  file_.FIELD1.Assign("STILL OPEN");
+  EXPECT_EQ(file_.AppendLine(), kDosOk);
+  EXPECT_EQ(file_.Close(), kDosOk);
+  EXPECT_EQ(fs_.Content(kListName), "STILL OPEN\r\n");
+}
+
+}  // namespace
+}  // namespace vorn

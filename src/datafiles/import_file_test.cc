@@ -1,0 +1,279 @@
+#include "datafiles/import_file.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/dos_error.h"
+#include "platform/memory_file_system.h"
+
+namespace vorn {
+namespace {
+
+constexpr std::string_view kListName = "D:\\GAMES\\FILES.BBS";
+
+// A record as the reader leaves it: the characters, then blanks to 480.
+std::string Record(std::string_view text) {
+  std::string record(text);
+  record.resize(kFilRecordSize, ' ');
+  return record;
+}
+
+class ImportFileTest : public ::testing::Test {
+ protected:
+  // Every line that a run would read: Start, then read while not at end.
+  std::vector<std::string> ReadAll(const std::string& content) {
+    fs_.AddFile(kListName, content);
+    name_.Assign(kListName);
+    EXPECT_EQ(file_.Open(), kDosOk);
+    file_.Start();
+    std::vector<std::string> lines;
+    while (!file_.AtEnd()) {
+      file_.ReadNext();
+      lines.emplace_back(file_.FIL().view());
+    }
+    file_.Close();
+    return lines;
+  }
+
+  MemoryFileSystem fs_;
+  FileErrorState errors_;
+  TextFileName name_;
+  ImportFile file_{fs_, errors_, name_};
+};
+
+TEST_F(ImportFileTest, LinesOnDiskBecomeRecords) {
+  const std::string s470(470, 's');
+  const std::string s477(477, 't');
+  const std::string s480(480, 'u');
+  const std::string s600(600, 'v');
+  struct Case {
+    const char* what;
+    std::string content;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"CR LF ends lines", "A\r\nB\r\n", {"A", "B"}},
+      {"an empty file", "", {}},
+      {"CR LF alone", "\r\n", {""}},
+      {"a last line without CR LF", "A\r\nB", {"A", "B"}},
+      {"lone CR and LF are stored", "A\rB\nC\r\nD", {"A\rB\nC", "D"}},
+      {"a CR at the very end", "A\r", {"A\r"}},
+      {"CR CR LF", "A\r\r\nB", {"A\r", "B"}},
+      {"NUL and high bytes are stored",
+       std::string("\0\x80\xff\r\n", 5),
+       {std::string("\0\x80\xff", 3)}},
+      {"TAB in column 0", "\tX", {"        X"}},
+      {"TAB after 3 characters", "abc\tX", {"abc     X"}},
+      {"TAB in column 7", "1234567\tX", {"1234567 X"}},
+      {"TAB in column 8", "12345678\tX", {"12345678        X"}},
+      {"TAB near column 479", s477 + "\tX\r\nNEXT", {s477, "NEXT"}},
+      {"TAB at column 472", std::string(472, 'w') + "\tX\r\nNEXT", {std::string(472, 'w'), "NEXT"}},
+      {"^Z inside a line",
+       "AB\x1a"
+       "CD\r\n",
+       {"AB", "CD"}},
+      {"^Z right after a ^Z-ended line",
+       "AB\x1a\x1a"
+       "CD",
+       {"AB"}},
+      {"^Z at the start of a line",
+       "A\r\n\x1a"
+       "B\r\n",
+       {"A"}},
+      {"^Z as the first byte",
+       "\x1a"
+       "A\r\n",
+       {}},
+      {"a line of 600", s600 + "\r\nNEXT\r\n", {s600.substr(0, 480), "NEXT"}},
+      {"a line of exactly 480", s480 + "\r\nNEXT\r\n", {s480, "NEXT"}},
+      {"480 and a ^Z", s480 + "\x1aNEXT", {s480, "NEXT"}},
+      {"an over-long line ended by ^Z", s600 + "\x1aNEXT", {s600.substr(0, 480), "NEXT"}},
+      {"an over-long line at the end of the file", s600, {s600.substr(0, 480)}},
+      {"a lone CR in the skipped part", s480 + "x\ry\r\nNEXT", {s480, "NEXT"}},
+      {"CR LF at column 479", s470 + "123456789\r\nNEXT", {s470 + "123456789", "NEXT"}},
+      {"a CR as the 480th character",
+       std::string(479, 'c') + "\rX\r\nNEXT",
+       {std::string(479, 'c') + "\r", "NEXT"}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> expected;
+    for (const std::string& line : c.lines) expected.push_back(Record(line));
+    EXPECT_EQ(ReadAll(c.content), expected) << c.what;
+  }
+}
+
+TEST_F(ImportFileTest, AnLfOnlyFileIsOneLine) {
+  std::string content;
+  for (int i = 0; i < 100; ++i) content += "FILE" + std::to_string(i) + ".ZIP  A file\n";
+  std::vector<std::string> lines = ReadAll(content);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0], content.substr(0, 480));
+}
+
+// Lines cross the reader's blocks; a CR LF is split between two of them.
+TEST_F(ImportFileTest, LinesAcrossReadBlocksAreWhole) {
+  std::vector<std::string> expected;
+  std::string content;
+  while (content.size() < 65500) {
+    expected.push_back(std::string(98, static_cast<char>('a' + expected.size() % 26)));
+    content += expected.back() + "\r\n";
+  }
+  // The CR of this line is the last byte of the first block, its LF the first
+  // of the second.
+  expected.push_back(std::string(65535 - content.size(), 'X'));
+  content += expected.back() + "\r\n";
+  ASSERT_EQ(content[65535], '\r');
+  for (int i = 0; i < 2000; ++i) {
+    expected.push_back("L" + std::to_string(i) + "\t|");
+    content += expected.back() + "\r\n";
+  }
+  std::vector<std::string> lines = ReadAll(content);
+  ASSERT_EQ(lines.size(), expected.size());
+  for (size_t i = 0; i < expected.size(); ++i) {
+    std::string line = expected[i];
+    if (size_t tab = line.find('\t'); tab != std::string::npos) {
+      line.replace(tab, 1, 8 - tab % 8, ' ');
+    }
+    ASSERT_EQ(lines[i], Record(line)) << i;
+  }
+}
+
+TEST_F(ImportFileTest, StartReadsFromTheFirstLineAgain) {
+  fs_.AddFile(kListName, "ONE\r\nTWO\r\n");
+  name_.Assign(kListName);
+  ASSERT_EQ(file_.Open(), kDosOk);
+  file_.Start();
+  file_.ReadNext();
+  file_.ReadNext();
+  EXPECT_TRUE(file_.AtEnd());
+  file_.Start();
+  EXPECT_FALSE(file_.AtEnd());
+  file_.ReadNext();
+  EXPECT_EQ(file_.FIL().Trimmed(), "ONE");
+  EXPECT_EQ(file_.IMPORT(), Record("ONE").substr(0, 255));
+  EXPECT_EQ(file_.IMPORT2(), std::string(225, ' '));
+}
+
+TEST_F(ImportFileTest, TheTwoFieldsSplitTheRecordAt255) {
+  std::string line;
+  for (int i = 0; i < 480; ++i) line.push_back(static_cast<char>('A' + i % 26));
+  fs_.AddFile(kListName, line + "\r\n");
+  name_.Assign(kListName);
+  ASSERT_EQ(file_.Open(), kDosOk);
+  file_.Start();
+  file_.ReadNext();
+  EXPECT_EQ(file_.IMPORT(), line.substr(0, 255));
+  EXPECT_EQ(file_.IMPORT2(), line.substr(255));
+}
+
+TEST_F(ImportFileTest, ReadingPastTheDataIsRefused) {
+  fs_.AddFile(kListName, "ONE\r\n\x1aTWO\r\n");
+  name_.Assign(kListName);
+  ASSERT_EQ(file_.Open(), kDosOk);
+  file_.Start();
+  EXPECT_EQ(file_.ReadNext(), kDosOk);
+  EXPECT_EQ(file_.ReadNext(), kDosRecordNotAvailable);
+  EXPECT_EQ(errors_.ErrorNumber, kDosRecordNotAvailable);
+  EXPECT_EQ(file_.FIL().Trimmed(), "ONE");
+}
+
+TEST_F(ImportFileTest, AFailedReadEndsTheDataAndIsPosted) {
+  std::vector<std::string> expected;
+  std::string content;
+  for (int i = 0; content.size() < 200000; ++i) {
+    expected.push_back("LINE " + std::to_string(i));
+    content += expected.back() + "\r\n";
+  }
+  fs_.AddFile(kListName, content);
+  fs_.FailReadsAfter(kListName, 100000);
+  name_.Assign(kListName);
+  ASSERT_EQ(file_.Open(), kDosOk);
+  const std::string declared(name_.view());
+  name_.Assign("C:\\BBS\\OTHER.BBS");  // the next file's name, set while this one is open
+
+  file_.Start();
+  std::vector<std::string> lines;
+  bool posted = false;
+  while (!file_.AtEnd()) {
+    file_.ReadNext();
+    if (errors_.ErrorNumber == kDosAccessDenied) {
+      posted = true;
+      EXPECT_EQ(errors_.ErrorFile, declared);
+    }
+    lines.emplace_back(file_.FIL().Trimmed());
+  }
+  posted = posted || errors_.ErrorNumber == kDosAccessDenied;
+  EXPECT_TRUE(posted);
+  EXPECT_TRUE(file_.read_failed());
+  ASSERT_LT(lines.size(), expected.size());
+  ASSERT_GT(lines.size(), 1u);
+  // Whatever was read before the failure is what the disc holds.
+  for (size_t i = 0; i + 1 < lines.size(); ++i) EXPECT_EQ(lines[i], expected[i]) << i;
+}
+
+TEST_F(ImportFileTest, OpenPostsTheFailureWithTheDeclaredName) {
+  fs_.AddDirectory("D:\\GAMES\\");
+  struct Case {
+    std::string name;
+    int16_t error;
+  };
+  const Case cases[] = {
+      {"D:\\GAMES\\FILES.BBS", kDosFileNotFound},
+      {"D:\\NOWHERE\\FILES.BBS", kDosPathNotFound},
+  };
+  for (const Case& c : cases) {
+    name_.Assign(c.name);
+    EXPECT_EQ(file_.Open(), c.error) << c.name;
+    EXPECT_EQ(errors_.ErrorNumber, c.error) << c.name;
+    EXPECT_EQ(errors_.ErrorText.Trimmed(), DosErrorText(c.error));
+    EXPECT_EQ(errors_.ErrorFile, name_.view());
+    EXPECT_EQ(errors_.ErrorFile.size(), 65u);
+  }
+}
+
+TEST_F(ImportFileTest, OpensUnderTheUpperCasedNameUpToTheFirstBlank) {
+  fs_.AddFile(kListName, "ONE\r\n");
+  name_.Assign("d:\\games\\files.bbs rest");
+  ASSERT_EQ(file_.Open(), kDosOk);
+  file_.Start();
+  file_.ReadNext();
+  EXPECT_EQ(file_.FIL().Trimmed(), "ONE");
+}
+
+TEST_F(ImportFileTest, ACutNameIsNeverOpened) {
+  const std::string dir = "D:\\" + std::string(60, 'D') + "\\";
+  fs_.AddFile(dir + "FILES.BBS", "ONE\r\n");
+  fs_.AddFile((dir + "FILES.BBS").substr(0, 65), "WRONG\r\n");
+  name_.Assign(dir + "FILES.BBS");
+  ASSERT_TRUE(name_.cut());
+  int opens = fs_.open_count();
+  EXPECT_EQ(file_.Open(), kDosPathNotFound);
+  EXPECT_EQ(errors_.ErrorText.Trimmed(), "Path Not Found");
+  EXPECT_EQ(fs_.open_count(), opens);
+}
+
+TEST_F(ImportFileTest, OperationsOnAClosedFileAreRefused) {
+  file_.Start();
+  EXPECT_EQ(errors_.ErrorNumber, kDosFileNotOpen);
+  errors_.Reset();
+  EXPECT_TRUE(file_.AtEnd());
+  EXPECT_EQ(errors_.ErrorNumber, kDosFileNotOpen);
+  EXPECT_EQ(file_.ReadNext(), kDosFileNotOpen);
+  errors_.Reset();
+  file_.Close();
+  EXPECT_EQ(errors_.ErrorNumber, kDosFileNotOpen);
+}
+
+TEST_F(ImportFileTest, ASecondOpenIsRefusedAndTheFileStaysOpen) {
+  fs_.AddFile(kListName, "ONE\r\n");
+  name_.Assign(kListName);
+  ASSERT_EQ(file_.Open(), kDosOk);
+  EXPECT_EQ(file_.Open(), kDosFileAlreadyOpen);
+  EXPECT_FALSE(file_.AtEnd());
+  EXPECT_EQ(errors_.ErrorNumber, kDosOk);
+}
+
+}  // namespace
+}  // namespace vorn
