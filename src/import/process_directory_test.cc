@@ -1,0 +1,131 @@
+#include "import/process_directory.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/memory_file_system.h"
+
+namespace vorn {
+namespace {
+
+class StringConsole : public Console {
+ public:
+  void Write(std::string_view text) override { bytes.append(text); }
+  void Flush() override {}
+  std::string bytes;
+};
+
+class NoWindows : public Screen {
+ public:
+  void Prepare() override {}
+  void SetCursor(int, int) override {}
+  void MessageWindow(const MessageLines&) override { ADD_FAILURE() << "message window"; }
+  HaltChoice HaltWindow(std::string_view) override {
+    ADD_FAILURE() << "halt window";
+    return HaltChoice::kHalt;
+  }
+};
+
+std::string CrLf(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  return text;
+}
+
+class ProcessDirectoryTest : public ::testing::Test {
+ protected:
+  ProcessDirectoryTest() : context_(fs_, console_, screen_) {
+    fs_.SetCurrentDirectory("C:\\BBS\\");
+    fs_.AddFile("C:\\BBS\\FILECFG.PRO", "");
+    fs_.AddDirectory("C:\\BBS\\LISTS\\");
+    state_.StartColumn = 14;
+    state_.CdListName.Assign("FILES.BBS");
+    state_.AccessLevel = 10;
+    state_.GroupNumber = 2;
+  }
+
+  void Process(const std::string& name, const std::string& path, int number) {
+    state_.DirName.Assign(name);
+    state_.CurrentPath.Assign(path + std::string(63 - path.size(), ' '));
+    state_.ListFileBase.Assign("C:\\BBS\\LISTS\\L" + std::to_string(number));
+    ProcessDirectory(state_, context_);
+  }
+
+  MemoryFileSystem fs_;
+  StringConsole console_;
+  NoWindows screen_;
+  RunContext context_;
+  RunState state_;
+};
+
+TEST_F(ProcessDirectoryTest, EachDirectoryIsListedOnceForAllItsEntries) {
+  std::vector<std::string> lines;
+  for (int i = 0; i < 200; ++i) {
+    std::string name = "F" + std::to_string(i) + ".ZIP";
+    lines.push_back(name + std::string(14 - 1 - name.size(), ' ') + "file number " +
+                    std::to_string(i));
+    if (i % 10 != 0) fs_.AddFile("D:\\CD\\" + name, std::string(i, 'x'));
+  }
+  fs_.AddFile("D:\\CD\\FILES.BBS", CrLf(lines));
+  int lists_before = fs_.list_count();
+  Process("CD", "D:\\CD\\", 0);
+  EXPECT_EQ(fs_.list_count() - lists_before, 1);
+  std::string list = *fs_.Content("C:\\BBS\\LISTS\\L0.BBS");
+  EXPECT_EQ(std::count(list.begin(), list.end(), '\n'), 180);
+  EXPECT_FALSE(context_.list_read_failed);
+}
+
+TEST_F(ProcessDirectoryTest, ReadFailureStopsTheListButNotTheRun) {
+  std::string listing = CrLf({"A.ZIP         first", "B.ZIP         second"});
+  fs_.AddFile("D:\\CD\\FILES.BBS", listing + std::string(200000, ' '));
+  fs_.AddFile("D:\\CD\\A.ZIP", "a");
+  fs_.AddFile("D:\\CD\\B.ZIP", "b");
+  fs_.FailReadsAfter("D:\\CD\\FILES.BBS", 100000);
+  Process("CD", "D:\\CD\\", 0);
+  EXPECT_TRUE(context_.list_read_failed);
+  std::string list = *fs_.Content("C:\\BBS\\LISTS\\L0.BBS");
+  EXPECT_EQ(list.substr(0, 5), "A.ZIP");
+  EXPECT_NE(list.find("B.ZIP"), std::string::npos);
+  EXPECT_EQ(console_.bytes.substr(console_.bytes.size() - 48), std::string(47, ' ') + "\r");
+}
+
+TEST_F(ProcessDirectoryTest, HeadingIsDroppedInEveryDirectory) {
+  fs_.AddFile("D:\\ONE\\FILES.BBS", CrLf({"A.ZIP         first"}));
+  fs_.AddFile("D:\\ONE\\A.ZIP", "a");
+  fs_.AddFile("D:\\TWO\\FILES.BBS", CrLf({"   heading of the second list", "B.ZIP  x"}));
+  fs_.AddFile("D:\\TWO\\B.ZIP", "b");
+  Process("ONE", "D:\\ONE\\", 0);
+  Process("TWO", "D:\\TWO\\", 1);
+  EXPECT_EQ(*fs_.Content("C:\\BBS\\LISTS\\L1.BBS"), "");
+  std::string config = *fs_.Content("C:\\BBS\\FILECFG.PRO");
+  ASSERT_EQ(config.size(), 2 * 266u);
+  EXPECT_EQ(config.substr(266, 4), std::string("TWO\0", 4));
+  EXPECT_EQ(static_cast<uint8_t>(config[266 + 240]), 10);
+  EXPECT_EQ(static_cast<uint8_t>(config[266 + 253]), 2);
+}
+
+TEST_F(ProcessDirectoryTest, StartColumnOneRepeatsTheName) {
+  fs_.AddFile("D:\\CD\\FILES.BBS", CrLf({"A.ZIP  first"}));
+  fs_.AddFile("D:\\CD\\A.ZIP", "a", 0x2821);  // 1 January 2000
+  state_.StartColumn = 1;
+  Process("CD", "D:\\CD\\", 0);
+  EXPECT_EQ(*fs_.Content("C:\\BBS\\LISTS\\L0.BBS"),
+            "A.ZIP               1 01/01/00 [00] A.ZIP  first\r\n");
+}
+
+TEST_F(ProcessDirectoryTest, HiddenFilesAndDirectoriesAreNotListed) {
+  fs_.AddFile("D:\\CD\\FILES.BBS", CrLf({"HIDDEN.ZIP    h", "SUB           s", "*.TXT         w"}));
+  fs_.AddFile("D:\\CD\\HIDDEN.ZIP", "h", 0, 0x02);
+  fs_.AddDirectory("D:\\CD\\SUB\\");
+  fs_.AddFile("D:\\CD\\B.TXT", "bb");
+  fs_.AddFile("D:\\CD\\A.TXT", "a");
+  Process("CD", "D:\\CD\\", 0);
+  // A wildcard name finds the first match, as a DOS search does.
+  EXPECT_EQ(*fs_.Content("C:\\BBS\\LISTS\\L0.BBS"),
+            "A.TXT               1 00/00/80 [00] w\r\n");
+}
+
+}  // namespace
+}  // namespace vorn
