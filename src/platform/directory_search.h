@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/dos_name.h"
 #include "platform/file_system.h"
 
 namespace vorn {
@@ -25,15 +26,34 @@ class DirectorySearch {
   // The next match of the current search; false when there is none.
   bool FindNext();
 
-  // The entry that the last successful FindFirst or FindNext delivered.
+  // The entry that the last successful FindFirst or FindNext delivered; an
+  // empty entry when there is none. Valid until the next FindFirst.
   const DirEntry& found() const;
   // Size and date of that entry.
   int16_t Examine(FileInfo* info);
 
  private:
+  // Makes `dir`'s listing the kept one, reading it unless the kept one is
+  // of that directory and nothing was created since.
+  bool LoadListing(std::string_view dir);
+  // Whether the search delivers the entry.
+  bool Delivers(const DirEntry& entry) const;
+  // Moves to the first delivered entry from position_ on.
+  bool Advance();
+
   FileSystem& fs_;
-  // implementation state: the cached listing, its directory, the pattern
-  // fields, the mask and the position of the search.
+  std::vector<DirEntry> listing_;
+  std::string listing_dir_;  // the directory part as the pattern gave it
+  bool listing_valid_ = false;
+  uint64_t listing_creations_ = 0;
+
+  ShortNameFields pattern_{};
+  bool wildcards_ = false;
+  std::string exact_name_;  // without wildcards: the name searched for
+  uint8_t mask_ = 0;
+  size_t position_ = 0;  // the next entry to look at
+  bool searching_ = false;
+  bool has_found_ = false;
 };
 
 }  // namespace vorn

@@ -1,0 +1,104 @@
+#include "platform/directory_search.h"
+
+#include <algorithm>
+
+#include "platform/dos_error.h"
+
+namespace vorn {
+namespace {
+
+constexpr uint8_t kMaskable = kAttrHidden | kAttrSystem | kAttrDirectory;
+
+}  // namespace
+
+bool DirectorySearch::FindFirst(std::string_view pattern, uint8_t attribute_mask) {
+  searching_ = false;
+  has_found_ = false;
+  pattern = CutAtBlank(pattern);
+
+  size_t split = pattern.find_last_of("\\/");
+  std::string_view dir;
+  std::string_view name;
+  if (split != std::string_view::npos) {
+    dir = pattern.substr(0, split + 1);
+    name = pattern.substr(split + 1);
+  } else if (pattern.size() >= 2 && pattern[1] == ':') {
+    dir = pattern.substr(0, 2);
+    name = pattern.substr(2);
+  } else {
+    dir = ".";
+    name = pattern;
+  }
+  // Wildcards name files of one directory, never the directories on the way.
+  if (HasWildcards(dir)) return false;
+  if (!LoadListing(dir)) return false;
+
+  pattern_ = ToShortNameFields(name);
+  wildcards_ = HasWildcards(name);
+  mask_ = attribute_mask;
+  searching_ = true;
+  if (wildcards_) {
+    position_ = 0;
+  } else {
+    // Thousands of listed files are looked up in one directory: find the
+    // name in the sorted listing instead of scanning it.
+    exact_name_ = FieldsToName(pattern_);
+    auto first = std::lower_bound(
+        listing_.begin(), listing_.end(), exact_name_,
+        [](const DirEntry& entry, const std::string& key) { return entry.name < key; });
+    position_ = static_cast<size_t>(first - listing_.begin());
+  }
+  return Advance();
+}
+
+bool DirectorySearch::FindNext() {
+  if (!searching_ || !has_found_) return false;
+  ++position_;
+  return Advance();
+}
+
+const DirEntry& DirectorySearch::found() const {
+  static const DirEntry kNone;
+  return has_found_ ? listing_[position_] : kNone;
+}
+
+int16_t DirectorySearch::Examine(FileInfo* info) {
+  if (!has_found_) return kDosFileNotFound;
+  return fs_.Examine(listing_dir_, listing_[position_], info);
+}
+
+bool DirectorySearch::LoadListing(std::string_view dir) {
+  if (listing_valid_ && listing_dir_ == dir && listing_creations_ == fs_.creations()) return true;
+  listing_valid_ = false;
+  listing_dir_.assign(dir);
+  listing_creations_ = fs_.creations();
+  if (fs_.ListDirectory(listing_dir_, &listing_) != kDosOk) {
+    listing_.clear();
+    return false;
+  }
+  listing_valid_ = true;
+  return true;
+}
+
+bool DirectorySearch::Delivers(const DirEntry& entry) const {
+  if ((entry.attributes & kAttrVolume) != 0) return false;
+  if ((entry.attributes & kMaskable & ~mask_) != 0) return false;
+  return MatchesFields(pattern_, ToShortNameFields(entry.name));
+}
+
+bool DirectorySearch::Advance() {
+  for (; position_ < listing_.size(); ++position_) {
+    const DirEntry& entry = listing_[position_];
+    // Without wildcards the matches are the run of entries of that name.
+    if (!wildcards_ && entry.name != exact_name_) break;
+    if (Delivers(entry)) {
+      has_found_ = true;
+      return true;
+    }
+  }
+  has_found_ = false;
+  searching_ = false;
+  return false;
+}
+
+}  // namespace vorn

@@ -1,0 +1,156 @@
+#include "platform/directory_search.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/dos_error.h"
+#include "platform/memory_file_system.h"
+
+namespace vorn {
+namespace {
+
+std::vector<std::string> FindAll(DirectorySearch& search, std::string_view pattern, uint8_t mask) {
+  std::vector<std::string> names;
+  if (!search.FindFirst(pattern, mask)) return names;
+  do {
+    names.push_back(search.found().name);
+  } while (search.FindNext());
+  return names;
+}
+
+using Names = std::vector<std::string>;
+
+class DirectorySearchTest : public ::testing::Test {
+ protected:
+  DirectorySearchTest() {
+    fs_.AddFile("D:\\CD\\README.TXT", "read me", 0x1C65);
+    fs_.AddFile("D:\\CD\\GAME.ZIP", "zip");
+    fs_.AddFile("D:\\CD\\NOEXT", "");
+    fs_.AddFile("D:\\CD\\RO.TXT", "", 0, kAttrReadOnly | kAttrArchive);
+    fs_.AddFile("D:\\CD\\HIDDEN.TXT", "", 0, kAttrHidden);
+    fs_.AddFile("D:\\CD\\SYSTEM.TXT", "", 0, kAttrSystem);
+    fs_.AddFile("D:\\CD\\LABEL", "", 0, kAttrVolume);
+    fs_.AddFile("D:\\CD\\LONGFILENAME.TXT", "");
+    fs_.AddDirectory("D:\\CD\\SUB");
+    fs_.AddDirectory("D:\\CD\\SECRET", kAttrHidden);
+    fs_.AddDirectory("D:\\CD\\OLD.DIR");
+  }
+
+  MemoryFileSystem fs_;
+  DirectorySearch search_{fs_};
+};
+
+TEST_F(DirectorySearchTest, AttributeMasks) {
+  struct Case {
+    const char* pattern;
+    uint8_t mask;
+    Names names;
+  } cases[] = {
+      {"D:\\CD\\*.*", 0, {"GAME.ZIP", "NOEXT", "README.TXT", "RO.TXT"}},
+      {"D:\\CD\\*.*",
+       kAttrDirectory,
+       {"GAME.ZIP", "NOEXT", "OLD.DIR", "README.TXT", "RO.TXT", "SUB"}},
+      {"D:\\CD\\*.TXT", kAttrHidden, {"HIDDEN.TXT", "README.TXT", "RO.TXT"}},
+      {"D:\\CD\\*.TXT", kAttrSystem, {"README.TXT", "RO.TXT", "SYSTEM.TXT"}},
+      {"D:\\CD\\S*", kAttrDirectory | kAttrHidden, {"SECRET", "SUB"}},
+      {"D:\\CD\\*", kAttrVolume | kAttrDirectory, {"NOEXT", "SUB"}},
+      {"D:\\CD\\SUB", 0, {}},
+      {"D:\\CD\\SUB", kAttrDirectory, {"SUB"}},
+      {"D:\\CD\\HIDDEN.TXT", 0, {}},
+      {"D:\\CD\\RO.TXT", 0, {"RO.TXT"}},
+      {"D:\\CD\\readme.txt", 0, {"README.TXT"}},
+      {"D:\\CD\\README.TXTX", 0, {"README.TXT"}},  // the extension field holds 3
+      {"D:\\CD\\README.TXT  trailing", 0, {"README.TXT"}},
+      {"D:\\CD\\?EADME.*", 0, {"README.TXT"}},
+      {"D:\\CD\\LONGFILENAME.TXT", 0, {}},
+      {"D:\\CD\\ABSENT.TXT", 0, {}},
+      {"D:\\CD\\", 0, {}},
+      {"D:\\NONE\\*.*", kAttrDirectory, {}},
+      {"D:\\C?\\*.*", kAttrDirectory, {}},
+      {"Q:\\*.*", kAttrDirectory, {}},
+      {"D:*.*", kAttrDirectory, {"CD"}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(FindAll(search_, c.pattern, c.mask), c.names) << c.pattern;
+  }
+}
+
+TEST_F(DirectorySearchTest, FoundAndExamine) {
+  ASSERT_TRUE(search_.FindFirst("D:\\CD\\README.TXT", 0));
+  EXPECT_EQ(search_.found().name, "README.TXT");
+  FileInfo info;
+  ASSERT_EQ(search_.Examine(&info), kDosOk);
+  EXPECT_EQ(info.size, 7u);
+  EXPECT_EQ(info.date, 0x1C65);
+  EXPECT_FALSE(search_.FindNext());
+  EXPECT_EQ(search_.found().name, "");
+  EXPECT_EQ(search_.Examine(&info), kDosFileNotFound);
+
+  ASSERT_TRUE(search_.FindFirst("D:\\CD\\SUB", kAttrDirectory));
+  EXPECT_EQ(search_.found().attributes & kAttrDirectory, kAttrDirectory);
+  EXPECT_NE(search_.found().inode, 0u);
+}
+
+TEST_F(DirectorySearchTest, EmptyDirectoryPartIsTheCurrentDirectory) {
+  fs_.SetCurrentDirectory("D:\\CD");
+  EXPECT_EQ(FindAll(search_, "GAME.ZIP", 0), Names{"GAME.ZIP"});
+  EXPECT_EQ(FindAll(search_, "*.ZIP", 0), Names{"GAME.ZIP"});
+  EXPECT_EQ(FindAll(search_, "SUB\\*.*", 0), Names{});
+}
+
+TEST_F(DirectorySearchTest, ListingIsReadOncePerDirectory) {
+  for (int i = 0; i < 50; ++i) {
+    EXPECT_TRUE(search_.FindFirst("D:\\CD\\GAME.ZIP", 0));
+    EXPECT_FALSE(search_.FindFirst("D:\\CD\\ABSENT.ZIP", 0));
+  }
+  EXPECT_EQ(fs_.list_count(), 1);
+
+  // Something created since: the kept listing may be stale.
+  ASSERT_EQ(fs_.Create("D:\\CD\\NEW.BBS"), kDosOk);
+  EXPECT_TRUE(search_.FindFirst("D:\\CD\\NEW.BBS", 0));
+  EXPECT_EQ(fs_.list_count(), 2);
+
+  EXPECT_FALSE(search_.FindFirst("D:\\CD\\SUB\\*.*", kAttrDirectory));
+  EXPECT_TRUE(search_.FindFirst("D:\\CD\\GAME.ZIP", 0));
+  EXPECT_EQ(fs_.list_count(), 4);
+}
+
+// A file system whose listing holds the same DOS name twice, as a host with
+// case-sensitive names can.
+class FixedListing : public FileSystem {
+ public:
+  explicit FixedListing(std::vector<DirEntry> entries) : entries_(std::move(entries)) {}
+  int16_t Open(std::string_view, OpenMode, std::unique_ptr<File>*) override {
+    return kDosFileNotFound;
+  }
+  int16_t Create(std::string_view) override { return kDosAccessDenied; }
+  int16_t ListDirectory(std::string_view, std::vector<DirEntry>* entries) override {
+    *entries = entries_;
+    return kDosOk;
+  }
+  int16_t Examine(std::string_view, const DirEntry& entry, FileInfo* info) override {
+    info->size = static_cast<uint32_t>(entry.host_name.size());
+    return kDosOk;
+  }
+
+ private:
+  std::vector<DirEntry> entries_;
+};
+
+TEST(DirectorySearchDuplicatesTest, ExactNameTakesEveryEntryOfThatName) {
+  FixedListing fs({{"A.TXT", "A.TXT", 0},
+                   {"B.TXT", "B.TXT", kAttrHidden},
+                   {"B.TXT", "b.txt", 0},
+                   {"B.TXT", "b.txT", 0},
+                   {"C.TXT", "c.txt", 0}});
+  DirectorySearch search(fs);
+  ASSERT_TRUE(search.FindFirst("X:\\B.TXT", 0));
+  EXPECT_EQ(search.found().host_name, "b.txt");
+  ASSERT_TRUE(search.FindNext());
+  EXPECT_EQ(search.found().host_name, "b.txT");
+  EXPECT_FALSE(search.FindNext());
+  ASSERT_TRUE(search.FindFirst("X:\\B.TXT", kAttrHidden));
+  EXPECT_EQ(search.found().host_name, "B.TXT");
+}
+
+}  // namespace
+}  // namespace vorn
