@@ -95,11 +95,15 @@ int ReportBoxRows(int line_count, int screen_rows) {
   return std::clamp(line_count, kReportBoxMinRows, room);
 }
 
+Rect HaltWindowRect(int screen_rows, int screen_columns, int line_count) {
+  return PlaceWindow(screen_rows, screen_columns,
+                     HaltWindowRows(ReportBoxRows(line_count, screen_rows)), kHaltWindowColumns);
+}
+
 Rect DrawHaltWindow(ScreenModel& model, const HaltWindowView& view) {
   int line_count = static_cast<int>(view.lines.size());
   int box_rows = ReportBoxRows(line_count, model.rows());
-  Rect window =
-      PlaceWindow(model.rows(), model.columns(), HaltWindowRows(box_rows), kHaltWindowColumns);
+  Rect window = HaltWindowRect(model.rows(), model.columns(), line_count);
   DrawFrame(model, window);
   PutCentred(model, window, 2, kHaltTitle, kWindowAttribute);
 

@@ -82,6 +82,7 @@ constexpr std::string_view kHaltButtonLabels[kHaltButtonCount] = {"Continue", "H
 constexpr int kHaltButtonColumns[kHaltButtonCount] = {15, 30, 41};  // window-relative
 
 int ReportBoxRows(int line_count, int screen_rows);
+Rect HaltWindowRect(int screen_rows, int screen_columns, int line_count);
 inline int HaltWindowRows(int box_rows) { return box_rows + 7; }
 inline int HaltButtonRow(int box_rows) { return box_rows + 5; }
 
