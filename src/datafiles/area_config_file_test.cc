@@ -67,6 +67,16 @@ TEST_F(AreaConfigFileTest, OpenPostsWhatTheSystemRefused) {
   }
 }
 
+TEST_F(AreaConfigFileTest, OpenHoldsTheFileAgainstOtherWriters) {
+  fs_.AddFile("C:\\BBS\\FILECFG.PRO", "");
+  ASSERT_EQ(file_.Open(), kDosOk);
+  AreaConfigFile second(fs_, errors_);
+  EXPECT_EQ(second.Open(), kDosFileLocked);
+  EXPECT_EQ(errors_.ErrorText.Trimmed(), "File Is Already Locked");
+  file_.Close();
+  EXPECT_EQ(second.Open(), kDosOk);
+}
+
 TEST_F(AreaConfigFileTest, AFailedAppendLeavesNoPartialRecord) {
   fs_.AddFile("C:\\BBS\\FILECFG.PRO", std::string(266, 'r'));
   fs_.LimitSize("C:\\BBS\\FILECFG.PRO", 400);

@@ -173,6 +173,16 @@ TEST_F(ExportFileTest, OpenPostsTheFailureWithTheWholeName) {
   }
 }
 
+TEST_F(ExportFileTest, OpenHoldsTheFileAgainstOtherWriters) {
+  fs_.AddFile(kListName, "");
+  ASSERT_EQ(file_.Open(), kDosOk);
+  std::unique_ptr<File> other;
+  EXPECT_EQ(fs_.Open(kListName, OpenMode::kReadWriteDenyWrite, &other), kDosFileLocked);
+  EXPECT_EQ(fs_.Open(kListName, OpenMode::kRead, &other), kDosOk);
+  file_.Close();
+  EXPECT_EQ(fs_.Open(kListName, OpenMode::kReadWriteDenyWrite, &other), kDosOk);
+}
+
 TEST_F(ExportFileTest, CreateMakesAnEmptyFileAndEveryFailureIsAccessDenied) {
   fs_.AddFile(kListName, "OLD\r\n");
   EXPECT_EQ(file_.Create(), kDosOk);

@@ -242,6 +242,19 @@ TEST_F(ImportFileTest, OpensUnderTheUpperCasedNameUpToTheFirstBlank) {
   EXPECT_EQ(file_.FIL().Trimmed(), "ONE");
 }
 
+// A CD is read-only: the list file is opened for reading only, and is not
+// held against other readers or writers.
+TEST_F(ImportFileTest, OpensForReadingOnly) {
+  fs_.AddFile(kListName, "ONE\r\n", 0, kAttrReadOnly);
+  name_.Assign(kListName);
+  ASSERT_EQ(file_.Open(), kDosOk);
+  std::unique_ptr<File> other;
+  EXPECT_EQ(fs_.Open(kListName, OpenMode::kReadWriteDenyWrite, &other), kDosAccessDenied);
+  file_.Start();
+  file_.ReadNext();
+  EXPECT_EQ(file_.FIL().Trimmed(), "ONE");
+}
+
 TEST_F(ImportFileTest, ACutNameIsNeverOpened) {
   const std::string dir = "D:\\" + std::string(60, 'D') + "\\";
   fs_.AddFile(dir + "FILES.BBS", "ONE\r\n");
