@@ -1,0 +1,23 @@
+#pragma once
+
+// How each code page 437 byte looks on the host's terminal: its glyph as
+// UTF-8 in a UTF-8 locale, or a plain ASCII stand-in otherwise. Control
+// bytes 0-31 and 127 are glyphs too (a smiley, an arrow, a house), so no
+// byte from a disc ever reaches the terminal as a control character.
+
+#include <cstdint>
+#include <string_view>
+
+namespace vorn {
+
+// The Unicode code point of a code page 437 byte.
+char32_t Cp437CodePoint(uint8_t byte);
+
+// The bytes the terminal is sent for a code page 437 byte.
+std::string_view Cp437Glyph(uint8_t byte, bool utf8);
+
+// Whether a locale's environment (LC_ALL, else LC_CTYPE, else LANG; the
+// first that is set and not empty) names the UTF-8 character set.
+bool LocaleIsUtf8(const char* lc_all, const char* lc_ctype, const char* lang);
+
+}  // namespace vorn
