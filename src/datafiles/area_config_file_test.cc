@@ -4,7 +4,9 @@
 
 #include <string>
 
+#include "datafiles/host_test_support.h"
 #include "platform/dos_error.h"
+#include "platform/host_file_system.h"
 #include "platform/memory_file_system.h"
 
 namespace vorn {
@@ -97,6 +99,45 @@ TEST_F(AreaConfigFileTest, ClosedAndAlreadyOpenFilesAreRefused) {
   EXPECT_EQ(file_.Append(record_), kDosOk);
   EXPECT_EQ(file_.Close(), kDosOk);
   EXPECT_EQ(fs_.Content("C:\\BBS\\FILECFG.PRO")->size(), kFileAreaRecordSize);
+}
+
+class AreaConfigFileOnHostTest : public ::testing::Test {
+ protected:
+  TempDir bbs_;
+  HostFileSystem fs_{{{'C', bbs_.str()}}, bbs_.str(), [](std::string_view) {}};
+  FileErrorState errors_;
+  AreaConfigFile file_{fs_, errors_};
+  FileAreaRecord record_;
+};
+
+TEST_F(AreaConfigFileOnHostTest, AppendsToTheFileInTheWorkingDirectory) {
+  WriteHostFile(bbs_.path() / "FILECFG.PRO", "");
+  std::string expected;
+  for (std::string_view area : {"LONGNAME1", "AB"}) {
+    ASSERT_EQ(file_.Open(), kDosOk);
+    record_.AreaName.Assign(area);
+    EXPECT_EQ(file_.Append(record_), kDosOk);
+    file_.Close();
+    expected += Bytes(record_);
+  }
+  EXPECT_EQ(ReadHostFile(bbs_.path() / "FILECFG.PRO"), expected);
+}
+
+TEST_F(AreaConfigFileOnHostTest, ASecondHolderIsLockedOut) {
+  WriteHostFile(bbs_.path() / "FILECFG.PRO", "");
+  ASSERT_EQ(file_.Open(), kDosOk);
+  AreaConfigFile second(fs_, errors_);
+  EXPECT_EQ(second.Open(), kDosFileLocked);
+}
+
+TEST_F(AreaConfigFileOnHostTest, ADiskFullInTheMiddleOfARecordLeavesNoPart) {
+  WriteHostFile(bbs_.path() / "FILECFG.PRO", std::string(266, 'r'));
+  int result = RunWithFileSizeLimit(400, [&] {
+    if (file_.Open() != kDosOk) return 2;
+    return file_.Append(record_) == kDosAccessDenied ? 1 : 0;
+  });
+  EXPECT_EQ(result, 1);
+  EXPECT_EQ(ReadHostFile(bbs_.path() / "FILECFG.PRO"), std::string(266, 'r'));
 }
 
 }  // namespace

@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "datafiles/host_test_support.h"
 #include "platform/dos_error.h"
+#include "platform/host_file_system.h"
 #include "platform/memory_file_system.h"
 
 namespace vorn {
@@ -225,6 +227,73 @@ TEST_F(ExportFileTest, ClosedAndAlreadyOpenFilesAreRefused) {
   EXPECT_EQ(file_.AppendLine(), kDosOk);
   EXPECT_EQ(file_.Close(), kDosOk);
   EXPECT_EQ(fs_.Content(kListName), "STILL OPEN\r\n");
+}
+
+class ExportFileOnHostTest : public ::testing::Test {
+ protected:
+  ExportFileOnHostTest() { std::filesystem::create_directories(bbs_.path() / "CDLIST"); }
+
+  TempDir bbs_;
+  HostFileSystem fs_{{{'C', bbs_.str()}}, bbs_.str(), [](std::string_view) {}};
+  FileErrorState errors_;
+  TextFileName name_;
+  ExportFile file_{fs_, errors_, name_};
+};
+
+TEST_F(ExportFileOnHostTest, CreatesANewListAndAppendsOverTheEndMarks) {
+  name_.Assign("c:\\cdlist\\disc0.bbs");
+  ASSERT_EQ(file_.Create(), kDosOk);
+  ASSERT_EQ(file_.Open(), kDosOk);
+  file_.FIELD1.Assign("GAMES.ZIP    A game   ");
+  file_.AppendLine();
+  ASSERT_EQ(file_.Close(), kDosOk);
+  EXPECT_EQ(ReadHostFile(bbs_.path() / "CDLIST" / "DISC0.BBS"), "GAMES.ZIP    A game\r\n");
+
+  WriteHostFile(bbs_.path() / "CDLIST" / "DISC1.BBS", "OLD\r\n\x1a\x1a\x1a");
+  name_.Assign("C:\\CDLIST\\DISC1.BBS");
+  ASSERT_EQ(file_.Open(), kDosOk);
+  file_.FIELD1.Assign("");
+  file_.AppendLine();
+  ASSERT_EQ(file_.Close(), kDosOk);
+  EXPECT_EQ(ReadHostFile(bbs_.path() / "CDLIST" / "DISC1.BBS"), "OLD\r\n\r\n");
+}
+
+TEST_F(ExportFileOnHostTest, AWriteToAFullDeviceIsAccessDenied) {
+  HostFileSystem devices({{'X', "/dev"}}, bbs_.str(), [](std::string_view) {});
+  ExportFile file(devices, errors_, name_);
+  name_.Assign("X:\\FULL");
+  ASSERT_EQ(file.Open(), kDosOk);
+  file.FIELD1.Assign("A LINE");
+  EXPECT_EQ(file.AppendLine(), kDosOk);
+  EXPECT_EQ(file.Close(), kDosAccessDenied);
+  EXPECT_EQ(errors_.ErrorText.Trimmed(), "Access Denied");
+}
+
+// The disk fills up in the middle of a block: the list keeps whole lines.
+TEST_F(ExportFileOnHostTest, ADiskFullInTheMiddleOfAWriteLeavesWholeLines) {
+  const std::filesystem::path list = bbs_.path() / "CDLIST" / "DISC0.BBS";
+  WriteHostFile(list, "OLD\r\n");
+  const rlim_t limit = 100000;
+  int failed = RunWithFileSizeLimit(limit, [&] {
+    name_.Assign("C:\\CDLIST\\DISC0.BBS");
+    if (file_.Open() != kDosOk) return 2;
+    bool failure = false;
+    for (int i = 0; i < 20000; ++i) {
+      file_.FIELD1.Assign("FILE" + std::to_string(i) + ".ZIP  some description");
+      failure = file_.AppendLine() == kDosAccessDenied || failure;
+    }
+    failure = file_.Close() == kDosAccessDenied || failure;
+    return failure ? 1 : 0;
+  });
+  EXPECT_EQ(failed, 1);
+  std::string content = ReadHostFile(list);
+  EXPECT_LE(content.size(), limit);
+  std::string expected = "OLD\r\n";
+  for (int i = 0; expected.size() < content.size(); ++i) {
+    expected += "FILE" + std::to_string(i) + ".ZIP  some description\r\n";
+  }
+  EXPECT_GT(content.size(), 5u);
+  EXPECT_EQ(content, expected);
 }
 
 }  // namespace

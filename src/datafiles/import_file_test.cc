@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "datafiles/host_test_support.h"
 #include "platform/dos_error.h"
+#include "platform/host_file_system.h"
 #include "platform/memory_file_system.h"
 
 namespace vorn {
@@ -286,6 +288,45 @@ TEST_F(ImportFileTest, ASecondOpenIsRefusedAndTheFileStaysOpen) {
   EXPECT_EQ(file_.Open(), kDosFileAlreadyOpen);
   EXPECT_FALSE(file_.AtEnd());
   EXPECT_EQ(errors_.ErrorNumber, kDosOk);
+}
+
+// A disc mounted with lower-case names, read through the host's files.
+TEST(ImportFileOnHostTest, ReadsAListFileOfAMountedDisc) {
+  TempDir disc;
+  std::vector<std::string> expected;
+  std::string content;
+  for (int i = 0; content.size() < 150000; ++i) {
+    const std::string listed = "FILE" + std::to_string(i) + ".ZIP";
+    expected.push_back(Record(listed + std::string(8 - listed.size() % 8, ' ') + "A file"));
+    content += listed + "\tA file\r\n";
+  }
+  content +=
+      "LAST\x1a\x1a"
+      "after the end\r\n";
+  expected.push_back(Record("LAST"));
+  WriteHostFile(disc.path() / "games" / "files.bbs", content);
+
+  HostFileSystem fs({{'D', disc.str()}}, disc.str(), [](std::string_view) {});
+  FileErrorState errors;
+  TextFileName name;
+  ImportFile file(fs, errors, name);
+  name.Assign("D:\\GAMES\\FILES.BBS");
+  ASSERT_EQ(file.Open(), kDosOk);
+  file.Start();
+  std::vector<std::string> lines;
+  while (!file.AtEnd()) {
+    EXPECT_EQ(file.ReadNext(), kDosOk);
+    lines.emplace_back(file.FIL().view());
+  }
+  file.Close();
+  EXPECT_FALSE(file.read_failed());
+  ASSERT_EQ(lines.size(), expected.size());
+  for (size_t i = 0; i < lines.size(); ++i) ASSERT_EQ(lines[i], expected[i]) << i;
+
+  name.Assign("D:\\GAMES\\MISSING.BBS");
+  EXPECT_EQ(file.Open(), kDosFileNotFound);
+  name.Assign("D:\\NOWHERE\\FILES.BBS");
+  EXPECT_EQ(file.Open(), kDosPathNotFound);
 }
 
 }  // namespace
