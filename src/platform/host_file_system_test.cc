@@ -1,0 +1,533 @@
+#include "platform/host_file_system.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/file.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/directory_search.h"
+#include "platform/dos_error.h"
+
+namespace vorn {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadAll(File& file) {
+  std::string text;
+  char buffer[64];
+  size_t count = 0;
+  while (file.Read(buffer, sizeof buffer, &count) == kDosOk && count > 0)
+    text.append(buffer, count);
+  return text;
+}
+
+std::vector<std::string> Names(const std::vector<DirEntry>& entries) {
+  std::vector<std::string> names;
+  for (const DirEntry& entry : entries) names.push_back(entry.name);
+  return names;
+}
+
+void SetTime(const fs::path& path, time_t when) {
+  timespec times[2] = {{when, 0}, {when, 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << path;
+}
+
+time_t LocalTime(int year, int month, int day) {
+  tm local{};
+  local.tm_year = year - 1900;
+  local.tm_mon = month - 1;
+  local.tm_mday = day;
+  local.tm_hour = 12;
+  local.tm_isdst = -1;
+  return ::mktime(&local);
+}
+
+// A temporary tree: D: is <root>/cd (the CD, lower-case names), C: is
+// <root>/bbs, which is also the working directory.
+class HostFileSystemTest : public ::testing::Test {
+ protected:
+  HostFileSystemTest() {
+    char pattern[] = "/tmp/vorn_host_XXXXXX";
+    root_ = ::mkdtemp(pattern);
+    fs::create_directories(root_ / "cd");
+    fs::create_directories(root_ / "bbs");
+  }
+  ~HostFileSystemTest() override { fs::remove_all(root_); }
+
+  void Write(const fs::path& relative, std::string_view content) {
+    fs::path path = root_ / relative;
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << content;
+  }
+  std::string Read(const fs::path& relative) {
+    std::ifstream in(root_ / relative, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+
+  HostFileSystem& Host() {
+    if (!host_) {
+      host_ = std::make_unique<HostFileSystem>(
+          std::map<char, std::string>{{'D', (root_ / "cd").string()},
+                                      {'C', (root_ / "bbs").string()}},
+          (root_ / "bbs").string(), [this](std::string_view note) { notes_.emplace_back(note); });
+    }
+    return *host_;
+  }
+
+  fs::path root_;
+  std::vector<std::string> notes_;
+  std::unique_ptr<HostFileSystem> host_;
+};
+
+TEST_F(HostFileSystemTest, LowerCaseTreeIsServedAsUpperCaseDosNames) {
+  Write("cd/games/files.bbs", "GAME.ZIP  A game\r\n");
+  Write("cd/games/game.zip", "zip!");
+  Write("cd/games/Action/readme.txt", "");
+
+  std::unique_ptr<File> file;
+  ASSERT_EQ(Host().Open("D:\\GAMES\\FILES.BBS", OpenMode::kRead, &file), kDosOk);
+  EXPECT_EQ(ReadAll(*file), "GAME.ZIP  A game\r\n");
+  EXPECT_EQ(Host().Open("d:/games/action/README.TXT", OpenMode::kRead, &file), kDosOk);
+
+  std::vector<DirEntry> entries;
+  ASSERT_EQ(Host().ListDirectory("D:\\GAMES\\", &entries), kDosOk);
+  ASSERT_EQ(Names(entries), (std::vector<std::string>{"ACTION", "FILES.BBS", "GAME.ZIP"}));
+  EXPECT_EQ(entries[0].host_name, "Action");
+  EXPECT_EQ(entries[0].attributes, kAttrDirectory);
+  EXPECT_EQ(entries[2].host_name, "game.zip");
+  EXPECT_EQ(entries[2].attributes, 0);
+
+  DirectorySearch search(Host());
+  ASSERT_TRUE(search.FindFirst("D:\\GAMES\\GAME.ZIP", 0));
+  FileInfo info;
+  ASSERT_EQ(search.Examine(&info), kDosOk);
+  EXPECT_EQ(info.size, 4u);
+  EXPECT_TRUE(notes_.empty());
+}
+
+TEST_F(HostFileSystemTest, ExactBytesWinElseFirstHostNameInByteOrder) {
+  Write("cd/README.TXT", "exact");
+  Write("cd/readme.txt", "lower");
+  Write("cd/notes.txt", "lower");
+  Write("cd/Notes.txt", "mixed");
+  Write("cd/sub/x", "");
+  Write("cd/SUB", "a file of the exact name");
+
+  std::unique_ptr<File> file;
+  ASSERT_EQ(Host().Open("D:\\readme.txt", OpenMode::kRead, &file), kDosOk);
+  EXPECT_EQ(ReadAll(*file), "exact");
+  ASSERT_EQ(Host().Open("D:\\NOTES.TXT", OpenMode::kRead, &file), kDosOk);
+  EXPECT_EQ(ReadAll(*file), "mixed");
+  // The exact name is a file, so the path does not lead into "sub".
+  EXPECT_EQ(Host().Open("D:\\SUB\\X", OpenMode::kRead, &file), kDosPathNotFound);
+
+  std::vector<DirEntry> entries;
+  ASSERT_EQ(Host().ListDirectory("D:\\", &entries), kDosOk);
+  std::vector<std::string> host_names;
+  for (const DirEntry& entry : entries) host_names.push_back(entry.host_name);
+  EXPECT_EQ(host_names, (std::vector<std::string>{"Notes.txt", "notes.txt", "README.TXT",
+                                                  "readme.txt", "SUB", "sub"}));
+}
+
+TEST_F(HostFileSystemTest, UnmappedDriveIsNotedOnce) {
+  std::unique_ptr<File> file;
+  std::vector<DirEntry> entries;
+  EXPECT_EQ(Host().Open("Q:\\FILES.BBS", OpenMode::kRead, &file), kDosPathNotFound);
+  EXPECT_EQ(Host().ListDirectory("Q:\\", &entries), kDosPathNotFound);
+  EXPECT_EQ(Host().Create("Q:\\NEW.BBS"), kDosPathNotFound);
+  DirectorySearch search(Host());
+  EXPECT_FALSE(search.FindFirst("Q:\\*.*", kAttrDirectory));
+  ASSERT_EQ(notes_.size(), 1u);
+  EXPECT_NE(notes_[0].find("VORN_DRIVE_Q"), std::string::npos) << notes_[0];
+
+  EXPECT_EQ(Host().Open("r:\\FILES.BBS", OpenMode::kRead, &file), kDosPathNotFound);
+  ASSERT_EQ(notes_.size(), 2u);
+  EXPECT_NE(notes_[1].find("VORN_DRIVE_R"), std::string::npos) << notes_[1];
+}
+
+TEST_F(HostFileSystemTest, DriveMappedToAMissingDirectory) {
+  HostFileSystem host({{'E', (root_ / "not-mounted").string()}}, root_.string(),
+                      [this](std::string_view note) { notes_.emplace_back(note); });
+  std::unique_ptr<File> file;
+  EXPECT_EQ(host.Open("E:\\FILES.BBS", OpenMode::kRead, &file), kDosPathNotFound);
+  EXPECT_EQ(host.Open("E:\\FILES.BBS", OpenMode::kRead, &file), kDosPathNotFound);
+  ASSERT_EQ(notes_.size(), 1u);
+  EXPECT_NE(notes_[0].find("not-mounted"), std::string::npos) << notes_[0];
+}
+
+TEST_F(HostFileSystemTest, OpenAndCreateErrors) {
+  Write("cd/games/files.bbs", "");
+  fs::create_directories(root_ / "bbs/FILECFG.PRO");  // a directory where the file should be
+  fs::create_directories(root_ / "bbs/list/old.bbs");
+  std::unique_ptr<File> file;
+  struct Case {
+    const char* name;
+    OpenMode mode;
+    int16_t error;
+  } cases[] = {
+      {"D:\\GAMES\\NONE.ZIP", OpenMode::kRead, kDosFileNotFound},
+      {"D:\\NONE\\FILES.BBS", OpenMode::kRead, kDosPathNotFound},
+      {"D:\\GAMES\\FILES.BBS\\X", OpenMode::kRead, kDosPathNotFound},
+      {"D:\\GAMES", OpenMode::kRead, kDosAccessDenied},
+      {"D:\\", OpenMode::kRead, kDosAccessDenied},
+      {"FILECFG.PRO", OpenMode::kReadWriteDenyWrite, kDosAccessDenied},
+      {"FILECFG.PRO", OpenMode::kRead, kDosAccessDenied},
+      {"D:\\GAMES\\FILES.BBS", OpenMode::kReadWriteDenyWrite, kDosOk},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Host().Open(c.name, c.mode, &file), c.error) << c.name;
+    EXPECT_EQ(file != nullptr, c.error == kDosOk) << c.name;
+  }
+  file.reset();
+
+  EXPECT_EQ(Host().Create("C:\\LIST\\OLD.BBS"), kDosAccessDenied);
+  EXPECT_EQ(Host().Create("C:\\NONE\\NEW.BBS"), kDosPathNotFound);
+  EXPECT_EQ(Host().Create("D:\\GAMES\\FILES.BBS\\NEW.BBS"), kDosPathNotFound);
+  EXPECT_EQ(Host().Create("C:\\"), kDosAccessDenied);
+  EXPECT_EQ(Host().creations(), 0u);
+}
+
+TEST(HostErrorTest, ErrnoMapsOntoDosErrors) {
+  struct Case {
+    int error;
+    int16_t dos;
+  } cases[] = {
+      {ENOENT, kDosFileNotFound},       {ENOTDIR, kDosPathNotFound},
+      {ELOOP, kDosPathNotFound},        {ENAMETOOLONG, kDosPathNotFound},
+      {EACCES, kDosAccessDenied},       {EPERM, kDosAccessDenied},
+      {EROFS, kDosAccessDenied},        {EISDIR, kDosAccessDenied},
+      {EMFILE, kDosTooManyOpenFiles},   {ENFILE, kDosTooManyOpenFiles},
+      {ENOMEM, kDosInsufficientMemory}, {EWOULDBLOCK, kDosFileLocked},
+      {EIO, kDosAccessDenied},          {ENOSPC, kDosAccessDenied},
+  };
+  for (const Case& c : cases) EXPECT_EQ(DosErrorFromErrno(c.error), c.dos) << c.error;
+}
+
+// Holds an exclusive flock on `path` in a child process until destroyed.
+class LockHolder {
+ public:
+  explicit LockHolder(const fs::path& path) {
+    int ready[2];
+    if (::pipe(ready) != 0) return;
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::close(ready[0]);
+      int fd = ::open(path.c_str(), O_RDWR);
+      if (fd < 0 || ::flock(fd, LOCK_EX) != 0) ::_exit(1);
+      (void)!::write(ready[1], "x", 1);
+      for (;;) ::pause();
+    }
+    ::close(ready[1]);
+    char c;
+    locked_ = ::read(ready[0], &c, 1) == 1;
+    ::close(ready[0]);
+  }
+  ~LockHolder() {
+    if (pid_ > 0) {
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, nullptr, 0);
+    }
+  }
+  bool locked() const { return locked_; }
+
+ private:
+  pid_t pid_ = -1;
+  bool locked_ = false;
+};
+
+TEST_F(HostFileSystemTest, DenyWriteOpenTakesAnExclusiveLock) {
+  Write("bbs/FILECFG.PRO", "records");
+  std::unique_ptr<File> first;
+  std::unique_ptr<File> second;
+  ASSERT_EQ(Host().Open("FILECFG.PRO", OpenMode::kReadWriteDenyWrite, &first), kDosOk);
+  EXPECT_EQ(Host().Open("FILECFG.PRO", OpenMode::kReadWriteDenyWrite, &second), kDosFileLocked);
+  EXPECT_EQ(Host().Open("FILECFG.PRO", OpenMode::kRead, &second), kDosOk);  // readers may
+  first.reset();
+  EXPECT_EQ(Host().Open("FILECFG.PRO", OpenMode::kReadWriteDenyWrite, &first), kDosOk);
+  first.reset();
+
+  {
+    LockHolder other(root_ / "bbs/FILECFG.PRO");
+    ASSERT_TRUE(other.locked());
+    EXPECT_EQ(Host().Open("FILECFG.PRO", OpenMode::kReadWriteDenyWrite, &first), kDosFileLocked);
+    EXPECT_EQ(Host().Create("FILECFG.PRO"), kDosFileLocked);
+    EXPECT_EQ(Read("bbs/FILECFG.PRO"), "records");
+  }
+  EXPECT_EQ(Host().Open("FILECFG.PRO", OpenMode::kReadWriteDenyWrite, &first), kDosOk);
+}
+
+TEST_F(HostFileSystemTest, ReadWriteSeekTruncate) {
+  Write("bbs/LIST.BBS", "hello");
+  std::unique_ptr<File> file;
+  ASSERT_EQ(Host().Open("C:\\LIST.BBS", OpenMode::kRead, &file), kDosOk);
+  EXPECT_EQ(file->Write("x", 1), kDosAccessDenied);
+  EXPECT_EQ(file->Truncate(0), kDosAccessDenied);
+
+  ASSERT_EQ(Host().Open("C:\\LIST.BBS", OpenMode::kReadWriteDenyWrite, &file), kDosOk);
+  uint64_t size = 0;
+  ASSERT_EQ(file->Size(&size), kDosOk);
+  EXPECT_EQ(size, 5u);
+  ASSERT_EQ(file->Seek(size), kDosOk);
+  ASSERT_EQ(file->Write(" world", 6), kDosOk);
+  ASSERT_EQ(file->Seek(0), kDosOk);
+  EXPECT_EQ(ReadAll(*file), "hello world");
+  ASSERT_EQ(file->Truncate(4), kDosOk);
+  EXPECT_EQ(Read("bbs/LIST.BBS"), "hell");
+}
+
+TEST_F(HostFileSystemTest, WriteToAFullDeviceFails) {
+  HostFileSystem host({{'X', "/dev"}}, root_.string(), nullptr);
+  std::unique_ptr<File> file;
+  ASSERT_EQ(host.Open("X:\\FULL", OpenMode::kReadWriteDenyWrite, &file), kDosOk);
+  EXPECT_EQ(file->Write("line\r\n", 6), kDosAccessDenied);
+  // Only regular files are read: a device on a disc could be endless.
+  EXPECT_EQ(host.Open("X:\\ZERO", OpenMode::kRead, &file), kDosAccessDenied);
+}
+
+TEST_F(HostFileSystemTest, WriteThatFailsHalfWayIsTakenBack) {
+  Write("bbs/FILECFG.PRO", "abcd");
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    // A file size limit makes the kernel write part and then refuse.
+    ::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{10, 10};
+    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(2);
+    std::unique_ptr<File> file;
+    if (Host().Open("FILECFG.PRO", OpenMode::kReadWriteDenyWrite, &file) != kDosOk) ::_exit(3);
+    file->Seek(4);
+    if (file->Write("0123456789012345", 16) != kDosAccessDenied) ::_exit(4);
+    uint64_t size = 0;
+    file->Size(&size);
+    ::_exit(size == 4 ? 0 : 5);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(Read("bbs/FILECFG.PRO"), "abcd");
+}
+
+TEST_F(HostFileSystemTest, SearchDeliversOnlyDosNames) {
+  for (const char* name : {"game.zip", "README", "a_long_file_name.txt", ".hidden", "two words",
+                           "a.b.c", "name.", "x.abcd", "ok.tx", "plus+.zip", "\xe4.txt"}) {
+    Write(fs::path("cd") / name, "");
+  }
+  ::mkfifo((root_ / "cd/fifo").c_str(), 0600);
+
+  std::vector<DirEntry> entries;
+  ASSERT_EQ(Host().ListDirectory("D:\\", &entries), kDosOk);
+  EXPECT_EQ(Names(entries), (std::vector<std::string>{"GAME.ZIP", "OK.TX", "README", "\xe4.TXT"}));
+
+  DirectorySearch search(Host());
+  struct Case {
+    const char* pattern;
+    std::vector<std::string> names;
+  } cases[] = {
+      {"D:\\*.*", {"GAME.ZIP", "OK.TX", "README", "\xe4.TXT"}},
+      {"D:\\*", {"README"}},
+      {"D:\\*.ZIP", {"GAME.ZIP"}},
+      {"D:\\?????.*", {"GAME.ZIP", "OK.TX", "\xe4.TXT"}},
+      {"D:\\??????", {"README"}},
+      {"D:\\??.*", {"OK.TX", "\xe4.TXT"}},
+      {"D:\\*.T?", {"OK.TX"}},
+      {"D:\\A_LONG_FILE_NAME.TXT", {}},
+      {"D:\\.HIDDEN", {}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> names;
+    if (search.FindFirst(c.pattern, 0)) {
+      do {
+        names.push_back(search.found().name);
+      } while (search.FindNext());
+    }
+    EXPECT_EQ(names, c.names) << c.pattern;
+  }
+}
+
+TEST_F(HostFileSystemTest, DatesAreLocalAndClamped) {
+  struct Case {
+    const char* name;
+    time_t when;
+    uint16_t date;
+  } cases[] = {
+      {"old.txt", LocalTime(1975, 6, 1), DosDate(1980, 1, 1)},
+      {"epoch.txt", 0, DosDate(1980, 1, 1)},
+      {"first.txt", LocalTime(1980, 1, 1), DosDate(1980, 1, 1)},
+      {"game.zip", LocalTime(1994, 3, 5), DosDate(1994, 3, 5)},
+      {"late.txt", LocalTime(2107, 12, 31), DosDate(2107, 12, 31)},
+      {"future.txt", LocalTime(2200, 1, 1), DosDate(2107, 12, 31)},
+  };
+  for (const Case& c : cases) {
+    Write(fs::path("cd") / c.name, "");
+    SetTime(root_ / "cd" / c.name, c.when);
+  }
+  std::vector<DirEntry> entries;
+  ASSERT_EQ(Host().ListDirectory("D:\\", &entries), kDosOk);
+  for (const Case& c : cases) {
+    auto entry = std::find_if(entries.begin(), entries.end(),
+                              [&](const DirEntry& e) { return e.host_name == c.name; });
+    ASSERT_NE(entry, entries.end()) << c.name;
+    FileInfo info;
+    ASSERT_EQ(Host().Examine("D:\\", *entry, &info), kDosOk);
+    EXPECT_EQ(info.date, c.date) << c.name;
+  }
+}
+
+TEST_F(HostFileSystemTest, SizesAboveFourGigabytesAreCapped) {
+  struct Case {
+    const char* name;
+    uint64_t size;
+    uint32_t reported;
+  } cases[] = {
+      {"small", 123, 123},
+      {"justfits", 4294967295u, 4294967295u},
+      {"over", 4294967296u, 4294967295u},
+      {"huge", 5ull << 30, 4294967295u},
+  };
+  for (const Case& c : cases) {
+    Write(fs::path("cd") / c.name, "");
+    fs::resize_file(root_ / "cd" / c.name, c.size);  // sparse
+  }
+  fs::create_directories(root_ / "cd/dir");
+  std::vector<DirEntry> entries;
+  ASSERT_EQ(Host().ListDirectory("D:\\", &entries), kDosOk);
+  for (const DirEntry& entry : entries) {
+    FileInfo info;
+    ASSERT_EQ(Host().Examine("D:\\", entry, &info), kDosOk);
+    uint32_t expected = 0;  // a directory's size
+    for (const Case& c : cases) {
+      if (entry.host_name == c.name) expected = c.reported;
+    }
+    EXPECT_EQ(info.size, expected) << entry.name;
+  }
+  EXPECT_EQ(entries.size(), 5u);
+}
+
+TEST_F(HostFileSystemTest, LinksToDirectoriesAreDirectoriesAndBrokenOnesAreLeftOut) {
+  Write("cd/real/file.txt", "");
+  Write("cd/target.txt", "t");
+  fs::create_directory_symlink(root_ / "cd/real", root_ / "cd/linked");
+  fs::create_symlink(root_ / "cd/target.txt", root_ / "cd/filelink");
+  fs::create_symlink(root_ / "cd/missing", root_ / "cd/broken");
+  fs::create_symlink(root_ / "cd/loop2", root_ / "cd/loop1");
+  fs::create_symlink(root_ / "cd/loop1", root_ / "cd/loop2");
+
+  std::vector<DirEntry> entries;
+  ASSERT_EQ(Host().ListDirectory("D:\\", &entries), kDosOk);
+  ASSERT_EQ(Names(entries), (std::vector<std::string>{"FILELINK", "LINKED", "REAL", "TARGET.TXT"}));
+  EXPECT_EQ(entries[0].attributes, 0);
+  EXPECT_EQ(entries[1].attributes, kAttrDirectory);
+  EXPECT_EQ(entries[2].attributes, kAttrDirectory);
+  EXPECT_EQ(entries[1].device, entries[2].device);
+  EXPECT_EQ(entries[1].inode, entries[2].inode);
+  EXPECT_NE(entries[1].inode, 0u);
+
+  std::unique_ptr<File> file;
+  EXPECT_EQ(Host().Open("D:\\LINKED\\FILE.TXT", OpenMode::kRead, &file), kDosOk);
+  EXPECT_EQ(Host().Open("D:\\BROKEN", OpenMode::kRead, &file), kDosFileNotFound);
+  EXPECT_EQ(Host().Open("D:\\LOOP1", OpenMode::kRead, &file), kDosPathNotFound);
+  EXPECT_EQ(Host().Open("D:\\LOOP1\\X", OpenMode::kRead, &file), kDosPathNotFound);
+}
+
+TEST_F(HostFileSystemTest, CreateNamesTheFileInUpperCaseOrCutsTheExistingOne) {
+  Write("bbs/list/old.bbs", "old lines");
+  EXPECT_EQ(Host().Create("c:\\list\\new.bbs"), kDosOk);
+  EXPECT_TRUE(fs::is_regular_file(root_ / "bbs/list/NEW.BBS"));
+  EXPECT_EQ(Host().Create("C:\\LIST\\OLD.BBS"), kDosOk);
+  EXPECT_EQ(Read("bbs/list/old.bbs"), "");
+  EXPECT_FALSE(fs::exists(root_ / "bbs/list/OLD.BBS"));
+  EXPECT_EQ(Host().creations(), 2u);
+
+  std::unique_ptr<File> file;
+  ASSERT_EQ(Host().Open("LIST\\NEW.BBS", OpenMode::kReadWriteDenyWrite, &file), kDosOk);
+  ASSERT_EQ(file->Write("line\r\n", 6), kDosOk);
+  file.reset();
+  EXPECT_EQ(Read("bbs/list/NEW.BBS"), "line\r\n");
+}
+
+TEST_F(HostFileSystemTest, ManyCreatesInOneDirectoryStayFindable) {
+  fs::create_directories(root_ / "bbs/cdlist");
+  std::unique_ptr<File> file;
+  for (int i = 0; i < 300; ++i) {
+    std::string name = "C:\\CDLIST\\DISC" + std::to_string(i) + ".BBS";
+    ASSERT_EQ(Host().Open(name, OpenMode::kReadWriteDenyWrite, &file), kDosFileNotFound) << name;
+    ASSERT_EQ(Host().Create(name), kDosOk) << name;
+    ASSERT_EQ(Host().Open(name, OpenMode::kReadWriteDenyWrite, &file), kDosOk) << name;
+    file.reset();
+  }
+  EXPECT_EQ(std::distance(fs::directory_iterator(root_ / "bbs/cdlist"), fs::directory_iterator()),
+            300);
+
+  // A file that another program adds is found once the directory changed.
+  Write("bbs/cdlist/other.bbs", "x");
+  SetTime(root_ / "bbs/cdlist", LocalTime(2001, 1, 1));
+  EXPECT_EQ(Host().Open("C:\\CDLIST\\OTHER.BBS", OpenMode::kRead, &file), kDosOk);
+}
+
+TEST_F(HostFileSystemTest, CurrentDriveIsTheDeepestHoldingTheWorkingDirectory) {
+  Write("bbs/node/FILECFG.PRO", "node");
+  Write("bbs/FILECFG.PRO", "bbs");
+  Write("bbs/node/sub/deep.txt", "deep");
+  HostFileSystem host({{'C', (root_ / "bbs").string()}, {'E', (root_ / "bbs/node").string()}},
+                      (root_ / "bbs/node/sub").string(), nullptr);
+  EXPECT_EQ(host.current_drive(), 'E');
+  std::unique_ptr<File> file;
+  struct Case {
+    const char* name;
+    const char* content;
+  } cases[] = {
+      {"DEEP.TXT", "deep"},        {"..\\FILECFG.PRO", "node"},
+      {"\\FILECFG.PRO", "node"},   {"..\\..\\..\\FILECFG.PRO", "node"},
+      {"C:\\FILECFG.PRO", "bbs"},  {"C:FILECFG.PRO", "bbs"},
+      {"E:SUB\\DEEP.TXT", "deep"}, {"C:\\NODE\\SUB\\DEEP.TXT", "deep"},
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(host.Open(c.name, OpenMode::kRead, &file), kDosOk) << c.name;
+    EXPECT_EQ(ReadAll(*file), c.content) << c.name;
+  }
+}
+
+TEST_F(HostFileSystemTest, WithoutCurrentDriveTheHostRootStandsForIt) {
+  Write("work/list.txt", "here");
+  HostFileSystem host({{'D', (root_ / "cd").string()}}, (root_ / "work").string(), nullptr);
+  EXPECT_EQ(host.current_drive(), 0);
+  std::unique_ptr<File> file;
+  ASSERT_EQ(host.Open("LIST.TXT", OpenMode::kRead, &file), kDosOk);
+  EXPECT_EQ(ReadAll(*file), "here");
+  std::string absolute = (root_ / "work/LIST.TXT").string();
+  ASSERT_EQ(host.Open(absolute, OpenMode::kRead, &file), kDosOk);
+  EXPECT_EQ(ReadAll(*file), "here");
+}
+
+TEST_F(HostFileSystemTest, DrivesComeFromTheEnvironment) {
+  Write("cd/FILES.BBS", "from env");
+  ::setenv("VORN_DRIVE_D", (root_ / "cd").c_str(), 1);
+  ::setenv("VORN_DRIVE_K", "", 1);
+  std::vector<std::string> notes;
+  auto host =
+      HostFileSystem::FromEnvironment([&](std::string_view note) { notes.emplace_back(note); });
+  ::unsetenv("VORN_DRIVE_D");
+  ::unsetenv("VORN_DRIVE_K");
+  std::unique_ptr<File> file;
+  ASSERT_EQ(host->Open("D:\\FILES.BBS", OpenMode::kRead, &file), kDosOk);
+  EXPECT_EQ(ReadAll(*file), "from env");
+  EXPECT_EQ(host->Open("K:\\FILES.BBS", OpenMode::kRead, &file), kDosPathNotFound);
+  EXPECT_EQ(notes.size(), 1u);
+}
+
+}  // namespace
+}  // namespace vorn
