@@ -154,7 +154,8 @@ void TerminalRenderer::Render(const ScreenModel& model, std::string* out) {
   }
 }
 
-void TerminalRenderer::Restore(std::string* out) {
+void TerminalRenderer::Restore(const ScreenModel& model, std::string* out) {
+  if (model.cursor_placed()) MoveTo(model.cursor_row(), model.cursor_column(), out);
   out->append("\x1b[0m");
   attribute_ = kUnknown;
   if (underline_set_) out->append(kDefaultCursor);

@@ -36,8 +36,9 @@ class TerminalRenderer {
   void Clear(uint8_t attribute, std::string* out);
   // Appends what makes the terminal show `model`, cells and cursor.
   void Render(const ScreenModel& model, std::string* out);
-  // Appends what gives the terminal back its own colours and cursor.
-  void Restore(std::string* out);
+  // Appends what gives the terminal back its own colours and a visible
+  // cursor of its own shape, left where the model's cursor is.
+  void Restore(const ScreenModel& model, std::string* out);
 
  private:
   static constexpr int32_t kUnknown = -1;

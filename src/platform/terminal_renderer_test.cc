@@ -350,8 +350,9 @@ TEST(TerminalRendererTest, RestoreGivesBackColoursAndCursor) {
   std::string out;
   renderer.Render(model, &out);
   model.SetCursor(2, 3);
+  model.SetCursor(0, 0);
   renderer.Render(model, &out);
-  renderer.Restore(&out);
+  renderer.Restore(model, &out);
   terminal.Feed(out);
   EXPECT_EQ(terminal.fg_, 39);
   EXPECT_EQ(terminal.bg_, 49);
