@@ -45,6 +45,13 @@ int16_t ImportFile::Open() {
     return errors_.ErrorNumber;
   }
   declared_name_.assign(name_.view());
+  // The data is what the file held at the open: a file that grows while it
+  // is read (our own list written into it) must not be read for ever.
+  if (file_->Size(&size_) != kDosOk) {
+    file_.reset();
+    errors_.Post(kDosAccessDenied, declared_name_);
+    return errors_.ErrorNumber;
+  }
   RestartReading();
   return kDosOk;
 }
@@ -68,7 +75,7 @@ void ImportFile::Start() {
   if (file_->Seek(0) != kDosOk) {
     errors_.Post(kDosAccessDenied, declared_name_);
     read_failed_ = true;
-    eof_ = true;
+    left_ = 0;
   }
 }
 
@@ -100,24 +107,27 @@ int16_t ImportFile::ReadNext() {
 void ImportFile::RestartReading() {
   pos_ = 0;
   len_ = 0;
-  eof_ = false;
+  left_ = size_;
   read_failed_ = false;
 }
 
 bool ImportFile::Fill() {
-  if (eof_) return false;
+  if (left_ == 0) return false;
   size_t count = 0;
-  if (file_->Read(buffer_.get(), kReadBufferSize, &count) != kDosOk) {
+  size_t want = static_cast<size_t>(std::min<uint64_t>(kReadBufferSize, left_));
+  if (file_->Read(buffer_.get(), want, &count) != kDosOk) {
     // A damaged disc: what was read stands, the data ends here.
     errors_.Post(kDosAccessDenied, declared_name_);
     read_failed_ = true;
-    eof_ = true;
+    left_ = 0;
     return false;
   }
   if (count == 0) {
-    eof_ = true;
+    // The file was cut shorter while it was read: it ends where it now ends.
+    left_ = 0;
     return false;
   }
+  left_ -= count;
   pos_ = 0;
   len_ = count;
   return true;

@@ -28,7 +28,8 @@ class ImportFile {
       : fs_(fs), errors_(errors), name_(name) {}
 
   // Opens the file named by TextFileName for reading (CDs are read-only
-  // media). A cut name is not opened: that posts 3 "Path Not Found".
+  // media). A cut name is not opened: that posts 3 "Path Not Found". The
+  // data is what the file holds at the open; bytes added later are not read.
   int16_t Open();
   void Close();
   // The next read returns the first line.
@@ -69,9 +70,10 @@ class ImportFile {
   FixedText<kFilRecordSize> fil_;
   bool read_failed_ = false;
   std::unique_ptr<char[]> buffer_;
-  size_t pos_ = 0;  // next byte in buffer_
-  size_t len_ = 0;  // bytes held in buffer_
-  bool eof_ = false;
+  size_t pos_ = 0;     // next byte in buffer_
+  size_t len_ = 0;     // bytes held in buffer_
+  uint64_t size_ = 0;  // the file's length when it was opened
+  uint64_t left_ = 0;  // bytes of it not read into buffer_ yet
 };
 
 }  // namespace vorn

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "datafiles/export_file.h"
 #include "datafiles/host_test_support.h"
 #include "platform/dos_error.h"
 #include "platform/host_file_system.h"
@@ -140,6 +141,28 @@ TEST_F(ImportFileTest, LinesAcrossReadBlocksAreWhole) {
     }
     ASSERT_EQ(lines[i], Record(line)) << i;
   }
+}
+
+// A list written into the very file that is being read (/N pointing at the
+// CD list's own name) must not be read for ever.
+TEST_F(ImportFileTest, LinesAddedWhileTheFileIsReadAreNotRead) {
+  fs_.AddFile(kListName, "ONE\r\nTWO\r\n");
+  name_.Assign(kListName);
+  ASSERT_EQ(file_.Open(), kDosOk);
+  ExportFile out(fs_, errors_, name_);
+  ASSERT_EQ(out.Open(), kDosOk);
+  file_.Start();
+  std::vector<std::string> lines;
+  while (!file_.AtEnd() && lines.size() < 1000) {
+    file_.ReadNext();
+    lines.emplace_back(file_.FIL().Trimmed());
+    for (int i = 0; i < 10000; ++i) {
+      out.FIELD1.Assign(lines.back());
+      out.AppendLine();
+    }
+  }
+  out.Close();
+  EXPECT_EQ(lines, (std::vector<std::string>{"ONE", "TWO"}));
 }
 
 TEST_F(ImportFileTest, StartReadsFromTheFirstLineAgain) {
