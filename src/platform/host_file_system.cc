@@ -206,6 +206,8 @@ class HostFile : public File {
     if (done == 0) return;
     struct stat st;
     if (::fstat(fd_, &st) != 0) return;
+    // Only when the bytes are ours at the end; the write is reported failed
+    // either way.
     if (static_cast<uint64_t>(st.st_size) == start + done) {
       (void)!::ftruncate(fd_, static_cast<off_t>(start));
     }
@@ -325,7 +327,7 @@ int16_t HostFileSystem::ResolveDirectory(const DosPath& path, size_t count, std:
         noted_[path.drive] = true;
         if (note_) {
           note_(std::string("drive ") + path.drive + ": is mapped to " + *root +
-                ", which is not a directory");
+                ", which is not an existing directory");
         }
       }
       return kDosPathNotFound;
