@@ -478,6 +478,22 @@ TEST_F(HostFileSystemTest, ManyCreatesInOneDirectoryStayFindable) {
   EXPECT_EQ(Host().Open("C:\\CDLIST\\OTHER.BBS", OpenMode::kRead, &file), kDosOk);
 }
 
+TEST_F(HostFileSystemTest, LookupsAcrossManyLowerCaseDirectories) {
+  // More directories than name listings are kept, visited in turn.
+  for (int i = 0; i < 20; ++i)
+    Write("cd/dir" + std::to_string(i) + "/files.bbs", std::to_string(i));
+  std::unique_ptr<File> file;
+  for (int round = 0; round < 3; ++round) {
+    for (int i = 0; i < 20; ++i) {
+      std::string name = "D:\\DIR" + std::to_string(i) + "\\FILES.BBS";
+      ASSERT_EQ(Host().Open(name, OpenMode::kRead, &file), kDosOk) << name;
+      EXPECT_EQ(ReadAll(*file), std::to_string(i));
+      EXPECT_EQ(Host().Open("D:\\DIR" + std::to_string(i) + "\\NONE.BBS", OpenMode::kRead, &file),
+                kDosFileNotFound);
+    }
+  }
+}
+
 TEST_F(HostFileSystemTest, CurrentDriveIsTheDeepestHoldingTheWorkingDirectory) {
   Write("bbs/node/FILECFG.PRO", "node");
   Write("bbs/FILECFG.PRO", "bbs");
