@@ -1,0 +1,67 @@
+#pragma once
+
+// A real terminal for the process tests: a tmux server of its own (its own
+// socket), one pane of a fixed size running a shell command, and the pane's
+// contents read back with their colours.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace vorn::testing {
+
+// One cell of the pane: its character (UTF-8) and SGR colour numbers, 30-37
+// or 90-97 for the foreground, 40-47 or 100-107 for the background, 39 and
+// 49 for the terminal's own colours. tmux does not report the foreground of
+// a blank, so a blank's foreground is not to be relied on.
+struct PaneCell {
+  std::string text = " ";
+  int fg = 39;
+  int bg = 49;
+};
+
+class PaneContents {
+ public:
+  // From `tmux capture-pane -e -p` output.
+  PaneContents(const std::string& captured, int rows, int columns);
+  // Rows and columns from 1.
+  const PaneCell& At(int row, int column) const;
+  // The characters of a row from `column`, `count` cells.
+  std::string Text(int row, int column, int count) const;
+  std::string Row(int row) const { return Text(row, 1, columns_); }
+  std::string All() const;
+
+ private:
+  int rows_;
+  int columns_;
+  std::vector<PaneCell> cells_;
+};
+
+class TmuxSession {
+ public:
+  // Starts `command` (run by sh -c) in a pane of `columns` x `rows`.
+  TmuxSession(int columns, int rows, const std::string& command);
+  ~TmuxSession();
+  TmuxSession(const TmuxSession&) = delete;
+  TmuxSession& operator=(const TmuxSession&) = delete;
+
+  PaneContents Capture();
+  // tmux key names: "Enter", "Escape", "Tab", "BTab", "M-s", "C-c", "o".
+  void SendKeys(const std::string& key);
+  // A format of `tmux display-message -p`, such as "#{cursor_flag}".
+  std::string Display(const std::string& format);
+  // Polls the pane until `ready` holds or 15 seconds have passed.
+  bool WaitFor(const std::function<bool(const PaneContents&)>& ready);
+
+ private:
+  std::string Tmux(const std::vector<std::string>& args);
+
+  std::string socket_;
+  int rows_;
+  int columns_;
+};
+
+// Quotes a word for sh.
+std::string ShellQuote(const std::string& word);
+
+}  // namespace vorn::testing
