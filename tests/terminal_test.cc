@@ -3,9 +3,11 @@
 // terminal must be usable again after every run.
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <fstream>
 #include <regex>
 #include <string>
 #include <thread>
@@ -280,6 +282,29 @@ TEST_F(TerminalTest, CtrlCInAWindowEndsTheRunWith130) {
   EXPECT_EQ(Status(*tmux), 130);
   ExpectUsableTerminal(*tmux);
 }
+
+// The program running in the pane: the child of the pane's shell.
+pid_t VornProcess(TmuxSession& tmux) {
+  std::string shell = tmux.Display("#{pane_pid}");
+  std::ifstream children("/proc/" + shell + "/task/" + shell + "/children");
+  pid_t pid = 0;
+  children >> pid;
+  return pid;
+}
+
+class TerminalSignalTest : public TerminalTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(TerminalSignalTest, KillWhileAWindowWaitsRestoresTheTerminal) {
+  std::unique_ptr<TmuxSession> tmux = Start();
+  ASSERT_TRUE(tmux->WaitFor(ShowsMessageWindow)) << tmux->Capture().All();
+  pid_t pid = VornProcess(*tmux);
+  ASSERT_GT(pid, 0);
+  ASSERT_EQ(kill(pid, GetParam()), 0);
+  EXPECT_EQ(Status(*tmux), 128 + GetParam());
+  ExpectUsableTerminal(*tmux);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, TerminalSignalTest, ::testing::Values(SIGINT, SIGTERM));
 
 TEST_F(TerminalTest, RedirectedOutputGetsTheConsoleBytesAndTheTerminalOnlyTheWindows) {
   tree_.WriteFile("bbs/FILECFG.PRO", "");
