@@ -99,15 +99,15 @@ std::string_view TrimLeft(std::string_view s) {
 }
 
 // "NAME.EXT     size MM/DD/YY [00] " and the description, wrapped at blanks.
-void AppendEntry(std::string& out, std::string_view name, const struct stat& st,
+void AppendEntry(std::string& out, const std::string& name, const struct stat& st,
                  std::string_view desc) {
   struct tm when;
   time_t mtime = st.st_mtime;
   localtime_r(&mtime, &when);
   char head[64];
-  int n = snprintf(head, sizeof head, "%-12.12s %8llu %02d/%02d/%02d [00] ",
-                   std::string(name).c_str(), static_cast<unsigned long long>(st.st_size),
-                   when.tm_mon + 1, when.tm_mday, when.tm_year % 100);
+  int n = snprintf(head, sizeof head, "%-12.12s %8llu %02d/%02d/%02d [00] ", name.c_str(),
+                   static_cast<unsigned long long>(st.st_size), when.tm_mon + 1, when.tm_mday,
+                   when.tm_year % 100);
   out.append(head, static_cast<size_t>(n));
   bool first = true;
   while (!desc.empty()) {

@@ -41,6 +41,8 @@ ENTRIES_PER_DIR = 20
 DEFAULT_SIZES = [10_000, 100_000, 1_000_000]
 QUICK_SIZES = [10_000, 100_000]
 TIME_TOOL = "/usr/bin/time"
+MIN_TIMED_SECONDS = 2.0  # short cases get more runs, up to MAX_RUNS, so noise averages out
+MAX_RUNS = 25
 TMUX_TIMEOUT = 900  # seconds: a run that waits for a key is ended after this
 MIB = 1024 * 1024
 
@@ -126,13 +128,20 @@ def list_bytes(bbs):
     return sum(e.stat().st_size for e in os.scandir(lists))
 
 
+def runs_for(warm_up_wall, runs):
+    """At least `runs`, and enough for about MIN_TIMED_SECONDS of timed runs."""
+    wanted = int(MIN_TIMED_SECONDS / max(warm_up_wall, 1e-3)) + 1
+    return max(runs, min(MAX_RUNS, wanted))
+
+
 def measure(programs, binaries, info, work, target, runs):
-    """Warm-up (with the peak) and then `runs` timed runs per program, taking turns."""
+    """Warm-up (with the peak) and then timed runs per program, taking turns."""
     stdout_path = os.devnull if target == "null" else os.path.join(work, "stdout.txt")
     stderr_path = os.path.join(work, "stderr.txt")
     peak_path = os.path.join(work, "peak.txt")
     results = {p: {"wall": [], "cpu": [], "peak": None, "bytes": 0, "out": 0} for p in programs}
-    for round_ in range(runs + 1):
+    round_ = 0
+    while round_ <= runs:
         for program in programs:
             bbs = fresh_output(work)
             job = make_job(program, binaries[program], info["path"], bbs)
@@ -149,18 +158,27 @@ def measure(programs, binaries, info, work, target, runs):
                 entry["bytes"] = list_bytes(bbs)
                 if target == "file":
                     entry["out"] = os.path.getsize(stdout_path)
+                entry["warm_up"] = wall
             else:
                 entry["wall"].append(wall)
                 entry["cpu"].append(cpu)
+        if round_ == 0:
+            runs = runs_for(max(results[p]["warm_up"] for p in programs), runs)
+        round_ += 1
     return results
 
 
 def tmux_measure(binary, info, work, runs, script):
     """vorn in a tmux pane of 80 x 25, the pane its standard output; median wall and cpu."""
-    socket = "vorn-bench-%d" % os.getpid()
+    socket = os.path.join(work, "tmux.sock")  # a server of our own, never the user's
     walls, cpus = [], []
+    # One server for all runs: kept alive between sessions, so a new run never
+    # meets a server that is still exiting after the last one.
+    subprocess.run(["tmux", "-S", socket, "-f", "/dev/null", "start-server", ";",
+                    "set-option", "-g", "exit-empty", "off"], check=True)
     try:
-        for round_ in range(runs + 1):
+        round_ = 0
+        while round_ <= runs:
             bbs = fresh_output(work)
             job = make_job("vorn", binary, info["path"], bbs)
             spec_path = os.path.join(work, "tmux-spec.json")
@@ -173,19 +191,24 @@ def tmux_measure(binary, info, work, runs, script):
                            "stderr": os.path.join(work, "stderr.txt"), "result": result_path,
                            "socket": socket, "channel": channel}, f)
             command = shlex.join([sys.executable, script, "--tmux-child", spec_path])
-            subprocess.run(["tmux", "-L", socket, "-f", "/dev/null", "new-session", "-d",
-                            "-x", "80", "-y", "25", command], check=True)
-            subprocess.run(["tmux", "-L", socket, "wait-for", channel], check=True,
+            subprocess.run(["tmux", "-S", socket, "new-session", "-d", "-x", "80", "-y", "25",
+                            command], check=True)
+            subprocess.run(["tmux", "-S", socket, "wait-for", channel], check=True,
                            timeout=TMUX_TIMEOUT)
             with open(result_path) as f:
                 result = json.load(f)
             check_output(job, bbs, info["dirs"], os.path.join(work, "stderr.txt"), result["code"])
-            if round_ > 0:
+            if round_ == 0:
+                runs = runs_for(result["wall"], runs)
+            else:
                 walls.append(result["wall"])
                 cpus.append(result["cpu"])
+            round_ += 1
     finally:
-        subprocess.run(["tmux", "-L", socket, "kill-server"], stderr=subprocess.DEVNULL)
-    return statistics.median(walls), statistics.median(cpus)
+        subprocess.run(["tmux", "-S", socket, "kill-server"], stderr=subprocess.DEVNULL)
+        if os.path.exists(socket):
+            os.remove(socket)
+    return statistics.median(walls), statistics.median(cpus), len(walls)
 
 
 def tmux_child(spec_path):
@@ -204,7 +227,7 @@ def tmux_child(spec_path):
         result = {"wall": 0, "cpu": 0, "code": -1, "error": str(error)}
     with open(spec["result"], "w") as f:
         json.dump(result, f)
-    subprocess.run(["tmux", "-L", spec["socket"], "wait-for", "-S", spec["channel"]])
+    subprocess.run(["tmux", "-S", spec["socket"], "wait-for", "-S", spec["channel"]])
     return 0
 
 
@@ -218,13 +241,14 @@ def fmt_peak(peak):
 
 def print_table(rows, programs):
     both = len(programs) == 2
-    header = ["entries", "stdout"] + ["%s wall" % p for p in programs]
+    header = ["entries", "stdout", "runs"] + ["%s wall" % p for p in programs]
     header += ["ratio"] if both else []
     header += ["%s cpu" % p for p in programs] + ["%s peak" % p for p in programs]
     header += ["%s/entry" % p for p in programs]
     table = [header]
     for r in rows:
-        line = {"entries": "{:,}".format(r["size"]), "stdout": r["target"]}
+        line = {"entries": "{:,}".format(r["size"]), "stdout": r["target"],
+                "runs": str(len(r[programs[0]]["runs"]))}
         if both:
             line["ratio"] = "%.2f" % r["ratio"]
         for p in programs:
@@ -341,7 +365,7 @@ def main():
             info = make_tree.ensure_tree(args.cache, size // ENTRIES_PER_DIR, ENTRIES_PER_DIR,
                                          args.seed)
             for target in ("null", "file"):
-                log("{:,} entries, stdout {}: {} run(s) after a warm-up...".format(
+                log("{:,} entries, stdout {}: a warm-up and at least {} runs...".format(
                     size, target, runs))
                 results = measure(programs, binaries, info, work, target, runs)
                 row = {"size": size, "target": target}
@@ -352,9 +376,9 @@ def main():
                 rows.append(row)
                 if target == "null" and args.tmux:
                     log("{:,} entries, vorn in tmux 80x25...".format(size))
-                    wall, cpu = tmux_measure(binaries["vorn"], info, work, runs,
+                    wall, cpu, count = tmux_measure(binaries["vorn"], info, work, runs,
                                              os.path.abspath(__file__))
-                    tmux_rows.append({"size": size, "wall": wall, "cpu": cpu,
+                    tmux_rows.append({"size": size, "wall": wall, "cpu": cpu, "count": count,
                                       "ratio": wall / row["vorn"]["wall"]})
     except (RuntimeError, OSError, subprocess.SubprocessError) as error:
         log("run.py: %s" % error)
@@ -362,7 +386,7 @@ def main():
     finally:
         shutil.rmtree(os.path.join(work, "bbs"), ignore_errors=True)
 
-    print("medians of %d runs after a warm-up; %d entries per directory; %d cores" % (
+    print("medians of at least %d runs after a warm-up; %d entries per directory; %d cores" % (
         runs, ENTRIES_PER_DIR, os.cpu_count() or 1))
     print_table(rows, programs)
     print()
@@ -376,8 +400,8 @@ def main():
         print()
         print("vorn in tmux 80x25 (the pane is stdout and screen) against stdout to /dev/null:")
         for t in tmux_rows:
-            print("  {:>9,} entries: {} wall, {} cpu, {:.2f}x the /dev/null run".format(
-                t["size"], fmt_time(t["wall"]), fmt_time(t["cpu"]), t["ratio"]))
+            print("  {:>9,} entries: {} wall, {} cpu, {:.2f}x the /dev/null run ({} runs)".format(
+                t["size"], fmt_time(t["wall"]), fmt_time(t["cpu"]), t["ratio"], t["count"]))
     ok = check_targets(rows, tmux_rows) if not args.floor_only else True
     if args.json:
         with open(args.json, "w") as f:
