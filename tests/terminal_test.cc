@@ -50,12 +50,13 @@ class TerminalTest : public ::testing::Test {
 
   // vorn in the pane; then the shell notes its exit status and the
   // terminal's modes and writes a word, as the operator's shell would.
-  std::unique_ptr<TmuxSession> Start(const std::string& redirect = "") {
+  std::unique_ptr<TmuxSession> Start(const std::string& redirect = "",
+                                     const std::string& cd_drive = "D:") {
     std::string command =
         "cd " + ShellQuote(tree_.Path("bbs")) +
         " && env LANG=C.UTF-8 LC_ALL= VORN_DRIVE_C=" + ShellQuote(tree_.Path("bbs")) +
         " VORN_DRIVE_D=" + ShellQuote(tree_.Path("cd")) + " " + ShellQuote(VORN_BINARY) +
-        " /A10 /G1 /PD: /NC:\\\\CDLIST\\\\DISC " + redirect + "; echo $? > " +
+        " /A10 /G1 /P" + cd_drive + " /NC:\\\\CDLIST\\\\DISC " + redirect + "; echo $? > " +
         ShellQuote(tree_.Path("state/status.tmp")) + "; stty -a > " +
         ShellQuote(tree_.Path("state/stty")) + "; mv " +
         ShellQuote(tree_.Path("state/status.tmp")) + " " + ShellQuote(tree_.Path("state/status")) +
@@ -353,6 +354,24 @@ TEST_F(TerminalTest, NormalRunLeavesItsTextAndTheCursorAfterIt) {
   // The shell's word follows on the row after "Done!!!".
   EXPECT_EQ(all.find("AFTER"), all.find('\n', done) + 1) << all;
   ExpectUsableTerminal(*tmux);
+}
+
+// A note on standard error waits until the screen is given back, so it does
+// not tear the screen, and is not lost.
+TEST_F(TerminalTest, NotesOnStandardErrorComeAfterTheRun) {
+  tree_.WriteFile("bbs/FILECFG.PRO", "");
+  std::unique_ptr<TmuxSession> tmux = Start("", "E:");
+  EXPECT_EQ(Status(*tmux), 0);
+  ASSERT_TRUE(tmux->WaitFor(
+      [](const PaneContents& pane) { return pane.All().find("AFTER") != std::string::npos; }));
+  std::string all = tmux->Capture().All();
+  size_t done = all.find("Done!!!");
+  size_t note = all.find("VORN_DRIVE_E");
+  ASSERT_NE(done, std::string::npos) << all;
+  ASSERT_NE(note, std::string::npos) << all;
+  EXPECT_LT(done, note) << all;
+  EXPECT_EQ(all.find("VORN_DRIVE_E", note + 1), std::string::npos) << all;
+  EXPECT_EQ(all.find("vorn: "), all.find('\n', done) + 1) << all;
 }
 
 }  // namespace
