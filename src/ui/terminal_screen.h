@@ -32,9 +32,8 @@ class TerminalScreen : public Screen {
   // terminal itself; otherwise they belong on standard output, byte for byte.
   Console& console();
 
-  struct State;
-
  private:
+  struct State;
   std::shared_ptr<State> state_;
   std::unique_ptr<TerminalTicker> ticker_;
 };
