@@ -129,7 +129,7 @@ TEST_F(RunTest, ContinuationLines) {
 
 TEST_F(RunTest, LowerCaseCdAndLongDescription) {
   std::string description;
-  for (int i = 0; i < 70; ++i) description += "word" + std::to_string(i % 10) + " ";
+  for (int i = 0; i < 77; ++i) description += "word" + std::to_string(i % 10) + " ";
   tree_.WriteFile("cd/games/files.bbs", CrLf({"tiny.com      " + description}));
   tree_.MakeFile("cd/games/tiny.com", 7, 2001, 2, 3);
   ProcessResult result = RunDefault();
@@ -151,16 +151,17 @@ TEST_F(RunTest, LowerCaseCdAndLongDescription) {
 }
 
 TEST_F(RunTest, RecordRemainsAndNumbers) {
-  tree_.WriteFile("cd/LONGNAME1/FILES.BBS", "");
-  tree_.WriteFile("cd/LONGNAME1/AB/FILES.BBS", "");
+  tree_.WriteFile("cd/LONGNAME.123/FILES.BBS", "");
+  tree_.WriteFile("cd/LONGNAME.123/AB/FILES.BBS", "");
   ProcessResult result = Run({"/A-1", "/G257", "/PD:", "/NC:\\CDLIST\\DISC"});
   EXPECT_EQ(result.status, 0) << result.err;
   ASSERT_EQ(Config().size(), 2 * kRecordSize);
-  EXPECT_EQ(Record(0), ExpectedRecord("LONGNAME1", "C:\\CDLIST\\DISC0.BBS", "D:\\LONGNAME1\\",
-                                      65535, 1));
+  EXPECT_EQ(Record(0), ExpectedRecord("LONGNAME.123", "C:\\CDLIST\\DISC0.BBS",
+                                      "D:\\LONGNAME.123\\", 65535, 1));
   std::string second = Record(1);
-  EXPECT_EQ(second.substr(0, 12), std::string("AB\0GNAME1\0\0\0", 12));
-  EXPECT_EQ(second.substr(160, 18), std::string("D:\\LONGNAME1\\AB\\\0\0", 18));
+  // The shorter name leaves the rest of the longer one behind its NUL.
+  EXPECT_EQ(second.substr(0, 15), std::string("AB\0GNAME.123\0\0\0", 15));
+  EXPECT_EQ(second.substr(160, 20), std::string("D:\\LONGNAME.123\\AB\\\0", 20));
   EXPECT_EQ(static_cast<uint8_t>(second[240]), 0xFF);
   EXPECT_EQ(static_cast<uint8_t>(second[241]), 0xFF);
   EXPECT_EQ(static_cast<uint8_t>(second[253]), 1);
@@ -168,7 +169,7 @@ TEST_F(RunTest, RecordRemainsAndNumbers) {
   EXPECT_EQ(tree_.ReadFile("bbs/CDLIST/DISC0.BBS"), "");
   EXPECT_EQ(tree_.ReadFile("bbs/CDLIST/DISC1.BBS"), "");
 
-  ProcessResult group = Run({"/A1", "/G-1", "/PD:\\LONGNAME1", "/NC:\\CDLIST\\G"});
+  ProcessResult group = Run({"/A1", "/G-1", "/PD:\\LONGNAME.123", "/NC:\\CDLIST\\G"});
   EXPECT_EQ(group.status, 0) << group.err;
   EXPECT_EQ(static_cast<uint8_t>(Record(2)[253]), 255);
 }
@@ -291,7 +292,10 @@ TEST_F(RunTest, DeepDirectoryIsLeftOutAndNamed) {
   EXPECT_NE(result.err.find("TOODEEP"), std::string::npos) << result.err;
   EXPECT_EQ(result.out.find("TOODEEP"), std::string::npos);
   EXPECT_EQ(result.out.find("BELOW"), std::string::npos);
-  EXPECT_NE(result.out.find("AREA: ABCDEFG "), std::string::npos);
+  EXPECT_NE(result.out.find("\\DIR3ABCD.EFG\\ABCDEFG\\\r"), std::string::npos);
+  // Its list file's name would not fit 65 characters: not opened under a cut name.
+  EXPECT_NE(result.err.find("ABCDEFG\\FILES.BBS is longer than 65"), std::string::npos);
+  EXPECT_EQ(Config(), "");
 }
 
 TEST_F(RunTest, ListFileNameTooLongEndsBeforeItsRecord) {
