@@ -31,7 +31,7 @@ import time
 DEFAULT_CACHE = "/tmp/vorn-bench"
 LIST_NAME = "FILES.BBS"
 DESC_COLUMN = 14  # the description starts in this column (1-based)
-FORMAT_VERSION = 1  # bump when the tree's content changes, so old caches are rebuilt
+FORMAT_VERSION = 2  # bump when the tree's content changes, so old caches are rebuilt
 
 AREA_WORDS = [
     "GAMES", "UTILS", "GRAPHICS", "SOUND", "MUSIC", "MODS", "COMMS", "BBS", "DOORS",
@@ -212,8 +212,10 @@ def make_directory(args):
         name = file_name(rng, taken)
         taken.add(name)
         files.append(name)
-    with open(os.path.join(where, LIST_NAME), "wb") as out:
+    list_path = os.path.join(where, LIST_NAME)
+    with open(list_path, "wb") as out:
         out.write(("\r\n".join(lines) + "\r\n").encode("ascii"))
+    os.utime(list_path, (LAST_DATE, LAST_DATE))
     for name in files:
         fd = os.open(os.path.join(where, name), os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o644)
         try:

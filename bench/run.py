@@ -7,9 +7,11 @@ Takes the programs from an existing build (default ./build: DIR/vorn and
 DIR/bench/vorn_floor; it builds nothing), makes or reuses one tree per size
 (20 entries per directory, so 500, 5,000 and 50,000 directories by default;
 see make_tree.py) and runs each program on each tree after a warm-up run, with
-standard output to /dev/null and to a file, several times each, vorn and the
-floor taking turns. Every run starts from a fresh output state: an empty
-FILECFG.PRO and an empty list directory.
+standard output to /dev/null and to a file, vorn and the floor taking turns:
+--runs times each (default 5), and more for short cases, enough for about two
+seconds of timed runs (at most 25). Every run starts from a fresh output
+state: an empty FILECFG.PRO and an empty list directory, and is checked to
+have made one record and one list file per directory.
 
 Wall time is measured around the child's whole life, CPU time (user + system)
 with wait4, peak memory (maximum resident set) by /usr/bin/time around the
