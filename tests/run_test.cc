@@ -341,25 +341,27 @@ TEST_F(RunTest, MissingListDirectory) {
 
 TEST_F(RunTest, LockHeldByAnotherProcess) {
   MakeWorkedExample("cd/GAMES");
-  int pipe_fds[2];
-  ASSERT_EQ(pipe(pipe_fds), 0);
+  int ready_pipe[2];
+  int release_pipe[2];
+  ASSERT_EQ(pipe(ready_pipe), 0);
+  ASSERT_EQ(pipe(release_pipe), 0);
   pid_t holder = fork();
   if (holder == 0) {
     int fd = open(tree_.Path("bbs/FILECFG.PRO").c_str(), O_RDWR);
     flock(fd, LOCK_EX);
-    char ready = 'x';
-    (void)!write(pipe_fds[1], &ready, 1);
-    char wait_byte;
-    close(pipe_fds[1]);
-    (void)!read(pipe_fds[0], &wait_byte, 1);
+    char byte = 'x';
+    (void)!write(ready_pipe[1], &byte, 1);
+    close(release_pipe[1]);
+    (void)!read(release_pipe[0], &byte, 1);  // until the test closes its end
     _exit(0);
   }
+  close(ready_pipe[1]);
+  close(release_pipe[0]);
   char ready;
-  ASSERT_EQ(read(pipe_fds[0], &ready, 1), 1);
+  ASSERT_EQ(read(ready_pipe[0], &ready, 1), 1);
   ProcessResult result = RunDefault();
-  close(pipe_fds[1]);
-  close(pipe_fds[0]);
-  kill(holder, SIGTERM);
+  close(release_pipe[1]);
+  close(ready_pipe[0]);
   waitpid(holder, nullptr, 0);
   EXPECT_EQ(result.status, 32);
   EXPECT_NE(result.err.find("Error: 32 - File Is Already Locked"), std::string::npos) << result.err;
