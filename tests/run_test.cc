@@ -308,6 +308,16 @@ TEST_F(RunTest, ListFileNameTooLongEndsBeforeItsRecord) {
   EXPECT_EQ(Config(), "");
 }
 
+TEST_F(RunTest, ListFileNameBeyondEightThreeEndsBeforeItsRecord) {
+  tree_.WriteFile("cd/A/FILES.BBS", "");
+  // DISCLIST0.BBS would be cut to DISCLIST.BBS by DOS, and shared.
+  ProcessResult result = Run({"/A1", "/G1", "/PD:", "/NC:\\CDLIST\\DISCLIST"});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_NE(result.err.find("8.3"), std::string::npos) << result.err;
+  EXPECT_EQ(Config(), "");
+  EXPECT_FALSE(tree_.Exists("bbs/CDLIST/DISCLIST0.BBS"));
+}
+
 TEST_F(RunTest, FileFailuresEndTheRunWithTheirNumber) {
   MakeWorkedExample("cd/GAMES");
 

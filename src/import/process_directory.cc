@@ -4,6 +4,7 @@
 
 #include "import/convert_file_list.h"
 #include "platform/dos_error.h"
+#include "platform/dos_name.h"
 #include "ui/diagnostics.h"
 #include "ui/end_run.h"
 #include "ui/open_file_checked.h"
@@ -17,8 +18,7 @@ constexpr std::string_view kClearFilename =
 // A write to an output file failed (a full disk, an I/O error): reported like
 // a failed open, and the run ends with the error as its status.
 [[noreturn]] void EndOnWriteFailure(DeclaredFile& file, RunContext& context) {
-  ReportFileError(file.Name() + " File could not be written", context.data.errors,
-                  context.screen);
+  ReportFileError(file.Name() + " File could not be written", context.data.errors, context.screen);
   EndRun(context.data.errors.ErrorNumber);
 }
 
@@ -51,6 +51,14 @@ void ProcessDirectory(const RunState& state, RunContext& context) {
   if (list_file.size() > TextFileName::kSize) {
     Diagnose("the list file name " + list_file +
              " is longer than 65 characters: give /N a shorter prefix");
+    EndRun(1);
+  }
+  // DOS would cut a longer name to 8.3, and two areas would share one list.
+  std::string_view list_name =
+      std::string_view(list_file).substr(list_file.find_last_of("\\/:") + 1);
+  if (!IsValidShortName(list_name)) {
+    Diagnose("the list file name " + list_file +
+             " is not a DOS 8.3 name: give /N a shorter name part");
     EndRun(1);
   }
 
