@@ -11,6 +11,7 @@
 #include "ui/end_run.h"
 #include "ui/no_screen.h"
 #include "ui/stream_console.h"
+#include "ui/terminal_screen.h"
 
 namespace vorn {
 
@@ -20,9 +21,13 @@ int RunProgram(int argc, char** argv) {
 
   std::unique_ptr<HostFileSystem> fs = HostFileSystem::FromEnvironment(Diagnose);
   StreamConsole stream_console;
+  bool stdout_is_terminal = OutputStream(1, 0).IsTerminal();
+  std::unique_ptr<TerminalScreen> terminal = OpenTerminalScreen(stdout_is_terminal);
   NoScreen no_screen;
-  Console* console = &stream_console;
-  Screen* screen = &no_screen;
+  Screen* screen = terminal ? static_cast<Screen*>(terminal.get()) : &no_screen;
+  // Console texts are drawn on the screen only when standard output is the
+  // terminal; redirected, they go there byte for byte.
+  Console* console = terminal && stdout_is_terminal ? &terminal->console() : &stream_console;
   AtEndRun([console] { console->Flush(); });
 
   RunContext context(*fs, *console, *screen);
