@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 namespace vorn {
@@ -36,6 +37,8 @@ struct GlyphCase {
   const char* ascii;
 };
 
+void PrintTo(const GlyphCase& c, std::ostream* os) { *os << int(c.byte); }
+
 class Cp437GlyphCaseTest : public testing::TestWithParam<GlyphCase> {};
 
 TEST_P(Cp437GlyphCaseTest, Shows) {
@@ -60,6 +63,8 @@ struct LocaleCase {
   const char* lang;
   bool utf8;
 };
+
+void PrintTo(const LocaleCase& c, std::ostream* os) { *os << (c.lang ? c.lang : "unset"); }
 
 class LocaleTest : public testing::TestWithParam<LocaleCase> {};
 

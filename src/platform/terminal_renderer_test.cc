@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -190,6 +191,8 @@ struct SgrCase {
   const char* sgr;
 };
 
+void PrintTo(const SgrCase& c, std::ostream* os) { *os << int(c.attribute); }
+
 class AttributeSgrTest : public testing::TestWithParam<SgrCase> {};
 
 TEST_P(AttributeSgrTest, MapsDosColoursToAnsi) {
@@ -270,6 +273,8 @@ struct ScrollCase {
   std::string text;
   bool scroll;
 };
+
+void PrintTo(const ScrollCase& c, std::ostream* os) { *os << c.name; }
 
 class ScrollRenderTest : public testing::TestWithParam<ScrollCase> {};
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -78,6 +79,8 @@ struct MessageKeysCase {
   bool pressed;   // the button was drawn pressed and the pause taken
 };
 
+void PrintTo(const MessageKeysCase& c, std::ostream* os) { *os << c.name; }
+
 class MessageWindowKeysTest : public testing::TestWithParam<MessageKeysCase> {};
 
 TEST_P(MessageWindowKeysTest, ClosesOnlyOnItsKeys) {
@@ -148,6 +151,8 @@ struct HaltKeysCase {
   HaltChoice choice;
   bool system_shown;
 };
+
+void PrintTo(const HaltKeysCase& c, std::ostream* os) { *os << c.name; }
 
 class HaltWindowKeysTest : public testing::TestWithParam<HaltKeysCase> {};
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,8 @@ struct WriteCase {
   int cursor_column;
   uint64_t scrolled;
 };
+
+void PrintTo(const WriteCase& c, std::ostream* os) { *os << c.name; }
 
 class ConsoleWriteTest : public testing::TestWithParam<WriteCase> {};
 
@@ -127,6 +130,8 @@ struct CursorCase {
   int expected_row;
   int expected_column;
 };
+
+void PrintTo(const CursorCase& c, std::ostream* os) { *os << c.row << "," << c.column; }
 
 class SetCursorTest : public testing::TestWithParam<CursorCase> {};
 

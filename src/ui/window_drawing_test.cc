@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,10 @@ struct PlacementCase {
   Rect expected;
 };
 
+void PrintTo(const PlacementCase& c, std::ostream* os) {
+  *os << c.rows << "x" << c.columns << " on " << c.screen_rows << "x" << c.screen_columns;
+}
+
 class PlaceWindowTest : public testing::TestWithParam<PlacementCase> {};
 
 TEST_P(PlaceWindowTest, CentresAndKeepsOnTheScreen) {
@@ -70,6 +75,8 @@ struct ShadowCase {
   uint8_t shadow;
 };
 
+void PrintTo(const ShadowCase& c, std::ostream* os) { *os << int(c.attribute); }
+
 class ShadowAttributeTest : public testing::TestWithParam<ShadowCase> {};
 
 TEST_P(ShadowAttributeTest, BlackBackgroundDarkerForeground) {
@@ -92,6 +99,8 @@ struct CellsCase {
   int character;  // -1: not checked
   uint8_t attribute;
 };
+
+void PrintTo(const CellsCase& c, std::ostream* os) { *os << c.what; }
 
 class MessageWindowCellsTest : public testing::TestWithParam<CellsCase> {
  protected:
@@ -155,6 +164,8 @@ struct ButtonCase {
   std::vector<uint8_t> attributes;
 };
 
+void PrintTo(const ButtonCase& c, std::ostream* os) { *os << c.text; }
+
 class ButtonTest : public testing::TestWithParam<ButtonCase> {};
 
 TEST_P(ButtonTest, DrawsLabelAndHotKey) {
@@ -183,6 +194,8 @@ struct CentringCase {
   std::string line;
   std::string shown;
 };
+
+void PrintTo(const CentringCase& c, std::ostream* os) { *os << c.name; }
 
 class CentredLineTest : public testing::TestWithParam<CentringCase> {};
 
@@ -223,6 +236,8 @@ struct ScreenSizeCase {
   int rows;
   int columns;
 };
+
+void PrintTo(const ScreenSizeCase& c, std::ostream* os) { *os << c.rows << "x" << c.columns; }
 
 class WindowRestoreTest : public testing::TestWithParam<ScreenSizeCase> {};
 
@@ -300,6 +315,8 @@ struct HaltReportCase {
   std::vector<std::string> box;
 };
 
+void PrintTo(const HaltReportCase& c, std::ostream* os) { *os << c.name; }
+
 class HaltWindowReportTest : public testing::TestWithParam<HaltReportCase> {};
 
 TEST_P(HaltWindowReportTest, ListsTheReportInTheBox) {
@@ -355,6 +372,10 @@ struct FocusCase {
   bool pressed;
   std::string row;  // window columns 15 to 50 of the button row
 };
+
+void PrintTo(const FocusCase& c, std::ostream* os) {
+  *os << "focus " << c.focus << (c.pressed ? " pressed" : "");
+}
 
 class HaltButtonsTest : public testing::TestWithParam<FocusCase> {};
 
