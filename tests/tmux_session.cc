@@ -136,9 +136,14 @@ TmuxSession::TmuxSession(int columns, int rows, const std::string& command)
   socket_ = "vorn-test-" + std::to_string(getpid()) + "-" + std::to_string(counter++);
   Tmux({"-f", "/dev/null", "new-session", "-d", "-x", std::to_string(columns), "-y",
         std::to_string(rows), "-s", "t", "sh", "-c", command});
+  socket_path_ = Display("#{socket_path}");
 }
 
-TmuxSession::~TmuxSession() { Tmux({"kill-server"}); }
+TmuxSession::~TmuxSession() {
+  Tmux({"kill-server"});
+  // The server leaves its socket behind.
+  if (!socket_path_.empty()) unlink(socket_path_.c_str());
+}
 
 std::string TmuxSession::Tmux(const std::vector<std::string>& args) {
   std::vector<std::string> argv = {"tmux", "-L", socket_};

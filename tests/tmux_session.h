@@ -57,6 +57,7 @@ class TmuxSession {
   std::string Tmux(const std::vector<std::string>& args);
 
   std::string socket_;
+  std::string socket_path_;
   int rows_;
   int columns_;
 };
