@@ -183,16 +183,16 @@ def tmux_measure(binary, info, work, runs, script):
         while round_ <= runs:
             bbs = fresh_output(work)
             job = make_job("vorn", binary, info["path"], bbs)
-            spec_path = os.path.join(work, "tmux-spec.json")
+            plan_path = os.path.join(work, "tmux-run.json")
             result_path = os.path.join(work, "tmux-result.json")
             if os.path.exists(result_path):
                 os.remove(result_path)
             channel = "vorn-done-%d" % round_
-            with open(spec_path, "w") as f:
+            with open(plan_path, "w") as f:
                 json.dump({"argv": job.argv, "cwd": job.cwd, "env": job.env,
                            "stderr": os.path.join(work, "stderr.txt"), "result": result_path,
                            "socket": socket, "channel": channel}, f)
-            command = shlex.join([sys.executable, script, "--tmux-child", spec_path])
+            command = shlex.join([sys.executable, script, "--tmux-child", plan_path])
             subprocess.run(["tmux", "-S", socket, "new-session", "-d", "-x", "80", "-y", "25",
                             command], check=True)
             subprocess.run(["tmux", "-S", socket, "wait-for", channel], check=True,
@@ -213,23 +213,23 @@ def tmux_measure(binary, info, work, runs, script):
     return statistics.median(walls), statistics.median(cpus), len(walls)
 
 
-def tmux_child(spec_path):
+def tmux_child(plan_path):
     """Runs inside the pane: times vorn with the pane as its terminal, then wakes the waiter."""
-    with open(spec_path) as f:
-        spec = json.load(f)
+    with open(plan_path) as f:
+        plan = json.load(f)
     try:
-        with open(spec["stderr"], "wb") as err:
+        with open(plan["stderr"], "wb") as err:
             started = time.perf_counter()
-            child = subprocess.Popen(spec["argv"], cwd=spec["cwd"], env=spec["env"], stderr=err)
+            child = subprocess.Popen(plan["argv"], cwd=plan["cwd"], env=plan["env"], stderr=err)
             _, status, usage = os.wait4(child.pid, 0)
             wall = time.perf_counter() - started
         child.returncode = os.waitstatus_to_exitcode(status)
         result = {"wall": wall, "cpu": usage.ru_utime + usage.ru_stime, "code": child.returncode}
     except OSError as error:
         result = {"wall": 0, "cpu": 0, "code": -1, "error": str(error)}
-    with open(spec["result"], "w") as f:
+    with open(plan["result"], "w") as f:
         json.dump(result, f)
-    subprocess.run(["tmux", "-S", spec["socket"], "wait-for", "-S", spec["channel"]])
+    subprocess.run(["tmux", "-S", plan["socket"], "wait-for", "-S", plan["channel"]])
     return 0
 
 
