@@ -42,11 +42,12 @@ int RunMain(std::string_view command_tail, RunContext& context) {
 
   DirQueue queue;
   WriteLine(context.console, "Getting Directory Tree stucture from CD-Rom...");
-  DirectoryTree(context.search, queue).CollectDirectoryTree(state);
-
   state.AreaCount = 0;
-  size_t n = queue.Count();
-  for (size_t k = 1; k <= n; ++k) {
+  // Each collected directory is processed as soon as the breadth-first
+  // collection reaches it, in the order of the queue: the same order, and
+  // the same files, as collecting the whole tree first, from one reading of
+  // each directory.
+  auto process = [&](size_t k) {
     std::string base(state.ListNamePrefix.Trimmed());
     base.append(std::to_string(state.AreaCount));
     state.ListFileBase.Assign(base);
@@ -55,7 +56,8 @@ int RunMain(std::string_view command_tail, RunContext& context) {
     state.DirName.Assign(entry.Name.view());
     state.CurrentPath.Assign(entry.Path.view().substr(0, 63));
     ProcessDirectory(state, context);
-  }
+  };
+  DirectoryTree(context.search, queue).CollectDirectoryTree(state, process);
 
   WriteLine(context.console, "Done!!!");
   return context.list_read_failed ? 1 : 0;

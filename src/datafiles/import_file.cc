@@ -99,7 +99,8 @@ int16_t ImportFile::ReadNext() {
     if (errors_.ErrorNumber == kDosOk) errors_.Post(kDosRecordNotAvailable, declared_name_);
     return errors_.ErrorNumber;
   }
-  fil_.Clear();
+  // Only the columns the last line filled need blanking again.
+  std::memset(fil_.data(), ' ', stored_);
   if (!StoreLine()) SkipRest();
   return errors_.ErrorNumber;
 }
@@ -135,7 +136,8 @@ bool ImportFile::Fill() {
 
 bool ImportFile::StoreLine() {
   char* out = fil_.data();
-  size_t column = 0;
+  size_t& column = stored_;
+  column = 0;
   while (column < kFilRecordSize) {
     // The end of the file ends the line.
     if (!Available()) return true;

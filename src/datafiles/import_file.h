@@ -46,6 +46,8 @@ class ImportFile {
   std::string_view IMPORT() const { return fil_.view().substr(0, 255); }
   std::string_view IMPORT2() const { return fil_.view().substr(255); }
   bool read_failed() const { return read_failed_; }
+  // How many columns of FIL the last line filled; the record is blank after them.
+  size_t stored_length() const { return stored_; }
 
  private:
   // The file is read in large blocks, so a run over a million lines makes few
@@ -69,6 +71,7 @@ class ImportFile {
   std::unique_ptr<File> file_;
   FixedText<kFilRecordSize> fil_;
   bool read_failed_ = false;
+  size_t stored_ = 0;
   std::unique_ptr<char[]> buffer_;
   size_t pos_ = 0;     // next byte in buffer_
   size_t len_ = 0;     // bytes held in buffer_

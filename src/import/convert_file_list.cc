@@ -42,13 +42,14 @@ bool FindListedFile(const RunState& state, RunContext& context, std::string_view
   return context.search.Examine(&context.work.FindFileInfo) == kDosOk;
 }
 
-int16_t ConvertEntry(const RunState& state, RunContext& context, std::string_view fil) {
+int16_t ConvertEntry(const RunState& state, RunContext& context, std::string_view fil,
+                     size_t stored) {
   ConversionWork& work = context.work;
   work.EntrySeen = true;
   std::string_view name = TrimTrailingBlanks(fil.substr(0, kNameField));
 
   size_t start = static_cast<size_t>(state.StartColumn);
-  size_t e = fil.size();
+  size_t e = stored;
   while (e >= start && fil[e - 1] == ' ') --e;
   if (e < start) return kDosOk;
   size_t s = start;
@@ -87,9 +88,10 @@ int16_t ConvertEntry(const RunState& state, RunContext& context, std::string_vie
 }  // namespace
 
 int16_t ConvertLine(const RunState& state, RunContext& context) {
-  std::string_view fil = context.data.import_file.FIL().view();
+  const ImportFile& in = context.data.import_file;
+  std::string_view fil = in.FIL().view();
   if (fil[0] == ' ') return ConvertContinuation(context, fil);
-  return ConvertEntry(state, context, fil);
+  return ConvertEntry(state, context, fil, in.stored_length());
 }
 
 int16_t ConvertFileList(const RunState& state, RunContext& context) {

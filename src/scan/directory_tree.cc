@@ -13,7 +13,7 @@ constexpr size_t kMaxPathLength = 63;
 }  // namespace
 
 void DirectoryTree::ScanDirectory(RunState& state) {
-  std::string pattern(state.CurrentPath.value());
+  std::string pattern(TrimTrailingBlanks(state.CurrentPath.value()));
   pattern.append("*.*");
   if (!search_.FindFirst(pattern, kAttrDirectory)) return;
   do {
@@ -21,7 +21,7 @@ void DirectoryTree::ScanDirectory(RunState& state) {
     if (entry.name == "." || entry.name == "..") continue;
     if ((entry.attributes & kAttrDirectory) == 0) continue;
 
-    std::string path(state.CurrentPath.value());
+    std::string path(TrimTrailingBlanks(state.CurrentPath.value()));
     path.append(entry.name).push_back('\\');
     if (path.size() > kMaxPathLength) {
       Diagnose("directory " + path + " is left out, with all below it: its path is longer than " +
@@ -40,9 +40,11 @@ void DirectoryTree::ScanDirectory(RunState& state) {
   } while (search_.FindNext());
 }
 
-void DirectoryTree::CollectDirectoryTree(RunState& state) {
+void DirectoryTree::CollectDirectoryTree(RunState& state, const Visit& visit) {
   ScanDirectory(state);
+  // The count is taken afresh each time: entries appended by the scans count.
   for (size_t i = 1; i <= queue_.Count(); ++i) {
+    if (visit) visit(i);
     state.CurrentPath.Assign(queue_.At(i).Path.Trimmed().substr(0, kMaxPathLength));
     ScanDirectory(state);
   }
