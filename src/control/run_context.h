@@ -18,7 +18,10 @@ struct ConversionWork {
   bool EntrySeen = false;
   std::vector<std::string_view> DescLines;  // views into the FIL record
   FileInfo FindFileInfo;
-  std::string search_path;  // reused buffers, so no line allocates
+  // Reused buffers, so that no line allocates: the directory's path and the
+  // listed name looked up in it, and the text being built.
+  std::string search_path;
+  size_t search_dir_length = 0;
   std::string text;
 };
 

@@ -33,10 +33,10 @@ int16_t ConvertContinuation(RunContext& context, std::string_view fil) {
 
 // Finds the listed file in the directory; false when it is not there as a
 // normal file. A name that would lead outside the directory finds nothing.
-bool FindListedFile(const RunState& state, RunContext& context, std::string_view name) {
+bool FindListedFile(RunContext& context, std::string_view name) {
   if (!IsSafeEntryName(name)) return false;
   std::string& path = context.work.search_path;
-  path.assign(TrimTrailingBlanks(state.CurrentPath.value()));
+  path.resize(context.work.search_dir_length);
   path.append(name);
   if (!context.search.FindFirst(path, 0)) return false;
   return context.search.Examine(&context.work.FindFileInfo) == kDosOk;
@@ -56,7 +56,7 @@ int16_t ConvertEntry(const RunState& state, RunContext& context, std::string_vie
   while (fil[s - 1] == ' ') ++s;
   WrapDescription(fil, s, e, &work.DescLines);
 
-  if (!FindListedFile(state, context, name)) return kDosOk;
+  if (!FindListedFile(context, name)) return kDosOk;
   const std::string& found = context.search.found().name;
 
   std::string& text = work.text;
@@ -85,8 +85,6 @@ int16_t ConvertEntry(const RunState& state, RunContext& context, std::string_vie
   return error;
 }
 
-}  // namespace
-
 int16_t ConvertLine(const RunState& state, RunContext& context) {
   const ImportFile& in = context.data.import_file;
   std::string_view fil = in.FIL().view();
@@ -94,7 +92,13 @@ int16_t ConvertLine(const RunState& state, RunContext& context) {
   return ConvertEntry(state, context, fil, in.stored_length());
 }
 
+}  // namespace
+
 int16_t ConvertFileList(const RunState& state, RunContext& context) {
+  // Every listed file is looked up in this directory.
+  ConversionWork& work = context.work;
+  work.search_path.assign(TrimTrailingBlanks(state.CurrentPath.value()));
+  work.search_dir_length = work.search_path.size();
   ImportFile& in = context.data.import_file;
   while (!in.AtEnd()) {
     in.ReadNext();

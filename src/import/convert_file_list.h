@@ -22,7 +22,4 @@ namespace vorn {
 // or the error of an append that failed (posted in the FileErrorState).
 int16_t ConvertFileList(const RunState& state, RunContext& context);
 
-// One line of FIL; the same rules, for the line at hand.
-int16_t ConvertLine(const RunState& state, RunContext& context);
-
 }  // namespace vorn
