@@ -32,8 +32,11 @@ int16_t ConvertContinuation(RunContext& context, std::string_view fil) {
 }
 
 // Finds the listed file in the directory; false when it is not there as a
-// normal file. A name that would lead outside the directory finds nothing.
-bool FindListedFile(RunContext& context, std::string_view name) {
+// normal file. As DOS does, the name ends at its first blank (so a date that
+// runs into the name field is no part of it); a name that would lead outside
+// the directory finds nothing.
+bool FindListedFile(RunContext& context, std::string_view field) {
+  std::string_view name = CutAtBlank(field);
   if (!IsSafeEntryName(name)) return false;
   std::string& path = context.work.search_path;
   path.resize(context.work.search_dir_length);
