@@ -21,30 +21,9 @@ ExportFile::~ExportFile() {
 }
 
 int16_t ExportFile::Open() {
-  errors_.Reset();
-  if (file_) {
-    errors_.Post(kDosFileAlreadyOpen, declared_name_);
+  if (OpenNamed(OpenMode::kReadWriteDenyWrite, kWriteBufferSize) != kDosOk) {
     return errors_.ErrorNumber;
   }
-  // A cut name could name another file.
-  if (name_.cut()) {
-    errors_.Post(kDosPathNotFound, name_.view());
-    return errors_.ErrorNumber;
-  }
-  if (!pending_) {
-    pending_.reset(new (std::nothrow) char[kWriteBufferSize]);
-    if (!pending_) {
-      errors_.Post(kDosInsufficientMemory, name_.view());
-      return errors_.ErrorNumber;
-    }
-  }
-  int16_t result = fs_.Open(name_.OpenName(), OpenMode::kReadWriteDenyWrite, &file_);
-  if (result != kDosOk) {
-    file_.reset();
-    errors_.Post(result, name_.view());
-    return errors_.ErrorNumber;
-  }
-  declared_name_.assign(name_.view());
   pending_size_ = 0;
   write_failed_ = false;
   if (FindDataEnd() != kDosOk) {
@@ -64,15 +43,14 @@ int16_t ExportFile::FindDataEnd() {
     size_t got = 0;
     while (got < step) {
       size_t count = 0;
-      if (int16_t result = file_->Read(pending_.get() + got, step - got, &count);
-          result != kDosOk) {
+      if (int16_t result = file_->Read(buffer_.get() + got, step - got, &count); result != kDosOk) {
         return result;
       }
       if (count == 0) return kDosAccessDenied;  // the file shrank under us
       got += count;
     }
     size_t keep = step;
-    while (keep > 0 && pending_[keep - 1] == kCtrlZ) --keep;
+    while (keep > 0 && buffer_[keep - 1] == kCtrlZ) --keep;
     end -= step - keep;
     if (keep > 0) break;
   }
@@ -96,11 +74,7 @@ int16_t ExportFile::Create() {
 }
 
 int16_t ExportFile::Close() {
-  errors_.Reset();
-  if (!file_) {
-    errors_.Post(kDosFileNotOpen, name_.view());
-    return errors_.ErrorNumber;
-  }
+  if (!CheckOpen()) return errors_.ErrorNumber;
   Flush();
   file_.reset();
   return errors_.ErrorNumber;
@@ -109,19 +83,15 @@ int16_t ExportFile::Close() {
 std::string ExportFile::Name() const { return std::string(name_.view()); }
 
 int16_t ExportFile::AppendLine() {
-  errors_.Reset();
-  if (!file_) {
-    errors_.Post(kDosFileNotOpen, name_.view());
-    return errors_.ErrorNumber;
-  }
+  if (!CheckOpen()) return errors_.ErrorNumber;
   if (write_failed_) return FailWrite();
   std::string_view text = FIELD1.Trimmed();
   if (pending_size_ + text.size() + kLineEnd.size() > kWriteBufferSize) {
     if (Flush() != kDosOk) return errors_.ErrorNumber;
   }
-  std::memcpy(pending_.get() + pending_size_, text.data(), text.size());
+  std::memcpy(buffer_.get() + pending_size_, text.data(), text.size());
   pending_size_ += text.size();
-  std::memcpy(pending_.get() + pending_size_, kLineEnd.data(), kLineEnd.size());
+  std::memcpy(buffer_.get() + pending_size_, kLineEnd.data(), kLineEnd.size());
   pending_size_ += kLineEnd.size();
   return kDosOk;
 }
@@ -132,7 +102,7 @@ int16_t ExportFile::Flush() {
     if (file_->Truncate(data_end_) != kDosOk) return FailWrite();
     drop_run_ = false;
   }
-  if (file_->Seek(data_end_) != kDosOk || file_->Write(pending_.get(), pending_size_) != kDosOk) {
+  if (file_->Seek(data_end_) != kDosOk || file_->Write(buffer_.get(), pending_size_) != kDosOk) {
     // No partial line may stay behind.
     file_->Truncate(data_end_);
     return FailWrite();

@@ -12,6 +12,7 @@
 #include "datafiles/declared_file.h"
 #include "datafiles/fields.h"
 #include "datafiles/file_error_state.h"
+#include "datafiles/text_file.h"
 #include "datafiles/text_file_name.h"
 #include "platform/file_system.h"
 
@@ -19,10 +20,10 @@ namespace vorn {
 
 constexpr size_t kExpRecordSize = 80;
 
-class ExportFile : public DeclaredFile {
+class ExportFile : public DeclaredFile, private TextFile {
  public:
   ExportFile(FileSystem& fs, FileErrorState& errors, const TextFileName& name)
-      : fs_(fs), errors_(errors), name_(name) {}
+      : TextFile(fs, errors, name) {}
   // An open file gets its pending lines written.
   ~ExportFile() override;
 
@@ -59,12 +60,6 @@ class ExportFile : public DeclaredFile {
   // Posts 5 for the open file and takes no more lines.
   int16_t FailWrite();
 
-  FileSystem& fs_;
-  FileErrorState& errors_;
-  const TextFileName& name_;
-  std::string declared_name_;
-  std::unique_ptr<File> file_;
-  std::unique_ptr<char[]> pending_;
   size_t pending_size_ = 0;
   uint64_t data_end_ = 0;
   // The ^Z run behind data_end_ is cut off with the first write.

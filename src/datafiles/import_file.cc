@@ -21,30 +21,7 @@ inline bool IsSpecial(char c) { return c == kCr || c == kTab || c == kCtrlZ; }
 }  // namespace
 
 int16_t ImportFile::Open() {
-  errors_.Reset();
-  if (file_) {
-    errors_.Post(kDosFileAlreadyOpen, declared_name_);
-    return errors_.ErrorNumber;
-  }
-  // A cut name could name another file.
-  if (name_.cut()) {
-    errors_.Post(kDosPathNotFound, name_.view());
-    return errors_.ErrorNumber;
-  }
-  if (!buffer_) {
-    buffer_.reset(new (std::nothrow) char[kReadBufferSize]);
-    if (!buffer_) {
-      errors_.Post(kDosInsufficientMemory, name_.view());
-      return errors_.ErrorNumber;
-    }
-  }
-  int16_t result = fs_.Open(name_.OpenName(), OpenMode::kRead, &file_);
-  if (result != kDosOk) {
-    file_.reset();
-    errors_.Post(result, name_.view());
-    return errors_.ErrorNumber;
-  }
-  declared_name_.assign(name_.view());
+  if (OpenNamed(OpenMode::kRead, kReadBufferSize) != kDosOk) return errors_.ErrorNumber;
   // The data is what the file held at the open: a file that grows while it
   // is read (our own list written into it) must not be read for ever.
   if (file_->Size(&size_) != kDosOk) {
@@ -57,20 +34,12 @@ int16_t ImportFile::Open() {
 }
 
 void ImportFile::Close() {
-  errors_.Reset();
-  if (!file_) {
-    errors_.Post(kDosFileNotOpen, name_.view());
-    return;
-  }
+  if (!CheckOpen()) return;
   file_.reset();
 }
 
 void ImportFile::Start() {
-  errors_.Reset();
-  if (!file_) {
-    errors_.Post(kDosFileNotOpen, name_.view());
-    return;
-  }
+  if (!CheckOpen()) return;
   RestartReading();
   if (file_->Seek(0) != kDosOk) {
     errors_.Post(kDosAccessDenied, declared_name_);
@@ -80,21 +49,13 @@ void ImportFile::Start() {
 }
 
 bool ImportFile::AtEnd() {
-  errors_.Reset();
-  if (!file_) {
-    errors_.Post(kDosFileNotOpen, name_.view());
-    return true;
-  }
+  if (!CheckOpen()) return true;
   // A ^Z where a line would begin ends the data.
   return !Available() || buffer_[pos_] == kCtrlZ;
 }
 
 int16_t ImportFile::ReadNext() {
-  errors_.Reset();
-  if (!file_) {
-    errors_.Post(kDosFileNotOpen, name_.view());
-    return errors_.ErrorNumber;
-  }
+  if (!CheckOpen()) return errors_.ErrorNumber;
   if (!Available() || buffer_[pos_] == kCtrlZ) {
     if (errors_.ErrorNumber == kDosOk) errors_.Post(kDosRecordNotAvailable, declared_name_);
     return errors_.ErrorNumber;

@@ -15,6 +15,7 @@
 
 #include "datafiles/fields.h"
 #include "datafiles/file_error_state.h"
+#include "datafiles/text_file.h"
 #include "datafiles/text_file_name.h"
 #include "platform/file_system.h"
 
@@ -22,10 +23,10 @@ namespace vorn {
 
 constexpr size_t kFilRecordSize = 480;
 
-class ImportFile {
+class ImportFile : private TextFile {
  public:
   ImportFile(FileSystem& fs, FileErrorState& errors, const TextFileName& name)
-      : fs_(fs), errors_(errors), name_(name) {}
+      : TextFile(fs, errors, name) {}
 
   // Opens the file named by TextFileName for reading (CDs are read-only
   // media). A cut name is not opened: that posts 3 "Path Not Found". The
@@ -64,15 +65,9 @@ class ImportFile {
   void SkipRest();
   void RestartReading();
 
-  FileSystem& fs_;
-  FileErrorState& errors_;
-  const TextFileName& name_;
-  std::string declared_name_;
-  std::unique_ptr<File> file_;
   FixedText<kFilRecordSize> fil_;
   bool read_failed_ = false;
   size_t stored_ = 0;
-  std::unique_ptr<char[]> buffer_;
   size_t pos_ = 0;     // next byte in buffer_
   size_t len_ = 0;     // bytes held in buffer_
   uint64_t size_ = 0;  // the file's length when it was opened
