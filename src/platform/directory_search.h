@@ -33,6 +33,9 @@ class DirectorySearch {
   int16_t Examine(FileInfo* info);
 
  private:
+  // When `pattern` names a file of the kept listing's directory, spelt as
+  // the pattern that read it spelt that directory: *name is its name part.
+  bool InListedDirectory(std::string_view pattern, std::string_view* name) const;
   // Makes `dir`'s listing the kept one, reading it unless the kept one is
   // of that directory and nothing was created since.
   bool LoadListing(std::string_view dir);
@@ -44,12 +47,16 @@ class DirectorySearch {
   FileSystem& fs_;
   std::vector<DirEntry> listing_;
   std::string listing_dir_;  // the directory part as the pattern gave it
+  // Whether listing_dir_ is the pattern's own text (not "." put for a bare
+  // name), so a later pattern that begins with it is in that directory.
+  bool listing_dir_is_prefix_ = false;
   bool listing_valid_ = false;
   uint64_t listing_creations_ = 0;
 
   ShortNameFields pattern_{};
   bool wildcards_ = false;
-  std::string exact_name_;  // without wildcards: the name searched for
+  bool compare_fields_ = false;  // whether an entry's name must be matched field by field
+  std::string exact_name_;       // without wildcards: the name searched for
   uint8_t mask_ = 0;
   size_t position_ = 0;  // the next entry to look at
   bool searching_ = false;

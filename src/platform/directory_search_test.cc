@@ -114,6 +114,33 @@ TEST_F(DirectorySearchTest, ListingIsReadOncePerDirectory) {
   EXPECT_EQ(fs_.list_count(), 4);
 }
 
+// One search object, patterns in turn: each is looked up in the directory
+// read for the one before when it is in that directory, and only then.
+TEST_F(DirectorySearchTest, PatternsThatBeginWithTheListedDirectory) {
+  fs_.AddFile("D:\\CD\\SUB\\INNER.TXT", "");
+  struct Case {
+    const char* pattern;
+    uint8_t mask;
+    Names names;
+  } cases[] = {
+      {"D:\\CD\\GAME.ZIP", 0, {"GAME.ZIP"}},
+      {"D:\\CD\\SUB\\INNER.TXT", 0, {"INNER.TXT"}},
+      {"D:\\CD\\GAME.ZIP", 0, {"GAME.ZIP"}},
+      {"D:\\CD\\GAME.ZIP \\SUB\\INNER.TXT", 0, {"GAME.ZIP"}},  // the blank ends the name
+      {"D:\\CD\\SUB/INNER.TXT", 0, {"INNER.TXT"}},
+      {"D:\\CD\\GAME.ZIP?", 0, {"GAME.ZIP"}},  // a wildcard beyond the field is dropped
+      {"D:\\CD\\GAME*.ZIP", 0, {"GAME.ZIP"}},
+      {"D:\\CD\\*.*", 0, {"GAME.ZIP", "NOEXT", "README.TXT", "RO.TXT"}},
+      {"D:*.*", kAttrDirectory, {"CD"}},
+      {"D:CD", kAttrDirectory, {"CD"}},
+      {"D:CD\\*.ZIP", 0, {"GAME.ZIP"}},
+      {"d:\\cd\\game.zip", 0, {"GAME.ZIP"}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(FindAll(search_, c.pattern, c.mask), c.names) << c.pattern;
+  }
+}
+
 // A file system whose listing holds the same DOS name twice, as a host with
 // case-sensitive names can.
 class FixedListing : public FileSystem {

@@ -2,8 +2,6 @@
 
 #include <time.h>
 
-#include <cstring>
-
 namespace vorn {
 namespace {
 
@@ -14,12 +12,19 @@ constexpr int kLastYear = 2107;
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
-bool IsShortNameChar(char c) {
-  unsigned char u = static_cast<unsigned char>(c);
-  if (u >= 0x80) return true;
-  if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) return true;
-  return std::strchr("!#$%&'()-@^_`{}~", c) != nullptr && c != '\0';
-}
+// Which bytes a DOS 8.3 name may hold, by byte: every name of every
+// directory read is checked.
+constexpr std::array<bool, 256> kShortNameChars = [] {
+  std::array<bool, 256> table{};
+  for (int c = 0x80; c < 0x100; ++c) table[c] = true;
+  for (int c = 'A'; c <= 'Z'; ++c) table[c] = true;
+  for (int c = 'a'; c <= 'z'; ++c) table[c] = true;
+  for (int c = '0'; c <= '9'; ++c) table[c] = true;
+  for (char c : std::string_view("!#$%&'()-@^_`{}~")) table[static_cast<unsigned char>(c)] = true;
+  return table;
+}();
+
+bool IsShortNameChar(char c) { return kShortNameChars[static_cast<unsigned char>(c)]; }
 
 bool IsValidField(std::string_view field, size_t width) {
   if (field.empty() || field.size() > width) return false;
@@ -46,8 +51,6 @@ size_t FillField(std::string_view text, size_t i, ShortNameFields& fields, size_
 
 }  // namespace
 
-char DosUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
 std::string DosUpper(std::string_view text) {
   std::string result(text);
   for (char& c : result) c = DosUpper(c);
@@ -61,16 +64,27 @@ std::string_view CutAtBlank(std::string_view name) {
 }
 
 DosPath NormalizeDosName(std::string_view name, const DosPath& current) {
-  name = CutAtBlank(name);
   DosPath result;
+  NormalizeDosName(name, current, &result);
+  return result;
+}
+
+void NormalizeDosName(std::string_view name, const DosPath& current, DosPath* result) {
+  name = CutAtBlank(name);
+  std::vector<std::string>& parts = result->components;
+  // parts[0, count) is the path so far; the slots after it are kept for reuse.
+  size_t count = 0;
   size_t i = 0;
   if (name.size() >= 2 && name[1] == ':') {
-    result.drive = DosUpper(name[0]);
+    result->drive = DosUpper(name[0]);
     i = 2;
-  } else if (!name.empty() && IsSeparator(name[0])) {
-    result.drive = current.drive;
   } else {
-    result = current;
+    result->drive = current.drive;
+    if (name.empty() || !IsSeparator(name[0])) {
+      count = current.components.size();
+      if (parts.size() < count) parts.resize(count);
+      for (size_t k = 0; k < count; ++k) parts[k].assign(current.components[k]);
+    }
   }
   while (i < name.size()) {
     size_t end = i;
@@ -79,12 +93,15 @@ DosPath NormalizeDosName(std::string_view name, const DosPath& current) {
     i = end + 1;
     if (component.empty() || component == ".") continue;
     if (component == "..") {
-      if (!result.components.empty()) result.components.pop_back();
+      if (count > 0) --count;
       continue;
     }
-    result.components.push_back(DosUpper(component));
+    if (count == parts.size()) parts.emplace_back();
+    std::string& part = parts[count++];
+    part.assign(component);
+    for (char& c : part) c = DosUpper(c);
   }
-  return result;
+  parts.resize(count);
 }
 
 std::string FormatDosPath(const DosPath& path) {
@@ -110,7 +127,12 @@ bool IsValidShortName(std::string_view name) {
 
 bool IsSafeEntryName(std::string_view name) {
   if (name.empty() || name == "." || name == "..") return false;
-  return name.find_first_of("\\/:") == std::string_view::npos;
+  // A loop, not find_first_of: that costs a memchr per character, and every
+  // listed file's name comes by here.
+  for (char c : name) {
+    if (IsSeparator(c) || c == ':') return false;
+  }
+  return true;
 }
 
 ShortNameFields ToShortNameFields(std::string_view name) {
@@ -123,19 +145,22 @@ ShortNameFields ToShortNameFields(std::string_view name) {
 }
 
 std::string FieldsToName(const ShortNameFields& fields) {
-  std::string name;
-  for (size_t i = 0; i < kBaseWidth && fields[i] != ' '; ++i) name.push_back(fields[i]);
+  char name[kBaseWidth + 1 + kExtensionWidth];
+  size_t size = 0;
+  for (size_t i = 0; i < kBaseWidth && fields[i] != ' '; ++i) name[size++] = fields[i];
   if (fields[kBaseWidth] != ' ') {
-    name.push_back('.');
-    for (size_t i = kBaseWidth; i < fields.size() && fields[i] != ' '; ++i) {
-      name.push_back(fields[i]);
-    }
+    name[size++] = '.';
+    for (size_t i = kBaseWidth; i < fields.size() && fields[i] != ' '; ++i)
+      name[size++] = fields[i];
   }
-  return name;
+  return std::string(name, size);
 }
 
 bool HasWildcards(std::string_view pattern) {
-  return pattern.find_first_of("*?") != std::string_view::npos;
+  for (char c : pattern) {
+    if (c == '*' || c == '?') return true;
+  }
+  return false;
 }
 
 bool MatchesFields(const ShortNameFields& pattern, const ShortNameFields& name) {

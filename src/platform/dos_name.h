@@ -22,7 +22,9 @@ struct DosPath {
 };
 
 // Upper-cases a to z; no other byte changes.
-char DosUpper(char c);
+inline char DosUpper(char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
 std::string DosUpper(std::string_view text);
 
 // The part of `name` that DOS uses: up to its first blank or NUL.
@@ -33,6 +35,10 @@ std::string_view CutAtBlank(std::string_view name);
 // names drive X (relative to its root); a leading separator means the
 // current drive's root; anything else is relative to `current`.
 DosPath NormalizeDosName(std::string_view name, const DosPath& current);
+// The same into `*result`, reusing its storage: a path normalised again and
+// again (every lookup of a run) costs no allocation. `result` must not be
+// `&current`.
+void NormalizeDosName(std::string_view name, const DosPath& current, DosPath* result);
 
 // "C:\BBS\FILE.TXT", "C:\" for a root; "\BBS" when the drive is 0.
 std::string FormatDosPath(const DosPath& path);

@@ -31,8 +31,12 @@ TEST(DosNameTest, Normalize) {
       {" D:\\X", "C:\\BBS\\cdlist"},
       {"\xe4\xf6.txt", "C:\\BBS\\cdlist\\\xe4\xf6.TXT"},
   };
+  // One path normalised into again and again keeps no part of the one before.
+  DosPath reused{'Q', {"LEFT", "OVER", "FROM", "BEFORE", "X"}};
   for (const Case& c : cases) {
     EXPECT_EQ(FormatDosPath(NormalizeDosName(c.name, current)), c.expected) << c.name;
+    NormalizeDosName(c.name, current, &reused);
+    EXPECT_EQ(FormatDosPath(reused), c.expected) << c.name;
   }
   EXPECT_EQ(FormatDosPath(NormalizeDosName(std::string_view("D:\\A\0B", 6), current)), "D:\\A");
 }

@@ -30,6 +30,9 @@ struct DirEntry {
   // through a link can be told apart; 0 and 0 for files.
   uint64_t device = 0;
   uint64_t inode = 0;
+  // Which listing of its file system delivered the entry (0: none in
+  // particular), so Examine can reach it through the directory just read.
+  uint64_t listing = 0;
 };
 
 // What a directory search reports beyond the name: size and DOS date.

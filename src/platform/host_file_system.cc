@@ -16,6 +16,7 @@
 #endif
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <new>
 
@@ -28,18 +29,25 @@ constexpr uint64_t kLargestSize = 0xFFFFFFFFu;
 // Bounds on what is kept: a million-file tree must not keep every name.
 constexpr size_t kMaxResolved = 4096;
 constexpr size_t kMaxNameListings = 8;
+// As much of a directory as one getdents call reads.
+constexpr size_t kDirentBufferSize = 32 * 1024;
+
+void JoinInto(std::string* path, const std::string& dir, std::string_view name) {
+  path->assign(dir);
+  if (path->empty() || path->back() != '/') path->push_back('/');
+  path->append(name);
+}
 
 std::string Join(const std::string& dir, std::string_view name) {
-  std::string path(dir);
-  if (path.empty() || path.back() != '/') path.push_back('/');
-  path.append(name);
+  std::string path;
+  JoinInto(&path, dir, name);
   return path;
 }
 
-int OpenRetrying(const std::string& path, int flags, mode_t mode = 0) {
+int OpenRetrying(int dir_fd, const char* path, int flags, mode_t mode = 0) {
   int fd;
   do {
-    fd = ::open(path.c_str(), flags, mode);
+    fd = ::openat(dir_fd, path, flags, mode);
   } while (fd < 0 && errno == EINTR);
   return fd;
 }
@@ -112,18 +120,6 @@ bool Below(const std::string& root, const std::string& path, std::vector<std::st
   return true;
 }
 
-// Hidden and system as a FAT file system keeps them; other file systems
-// keep no DOS attributes.
-bool KeepsDosAttributes(int dir_fd) {
-#ifdef __linux__
-  struct statfs info;
-  return ::fstatfs(dir_fd, &info) == 0 && info.f_type == MSDOS_SUPER_MAGIC;
-#else
-  (void)dir_fd;
-  return false;
-#endif
-}
-
 uint8_t DosAttributesOf(int dir_fd, const char* name) {
 #ifdef __linux__
   int fd = ::openat(dir_fd, name, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
@@ -140,9 +136,29 @@ uint8_t DosAttributesOf(int dir_fd, const char* name) {
 #endif
 }
 
+// Every listing gets its own number, across file systems too, so an entry
+// is never taken for one of another listing.
+uint64_t NextListingId() {
+  static std::atomic<uint64_t> last{0};
+  return ++last;
+}
+
+// A name of at most 16 bytes as two numbers that order as its bytes do: the
+// bytes big-end first, padded with zeros, which sort before every byte a
+// name holds.
+void PackName(std::string_view name, uint64_t* high, uint64_t* low) {
+  uint64_t words[2] = {0, 0};
+  for (size_t i = 0; i < name.size() && i < 16; ++i) {
+    words[i / 8] |= uint64_t{static_cast<unsigned char>(name[i])} << (56 - 8 * (i % 8));
+  }
+  *high = words[0];
+  *low = words[1];
+}
+
 class HostFile : public File {
  public:
-  HostFile(int fd, bool writable) : fd_(fd), writable_(writable) {}
+  // `size`: what the file held at the open, seen after the lock was taken.
+  HostFile(int fd, bool writable, uint64_t size) : fd_(fd), writable_(writable), size_(size) {}
   ~HostFile() override { ::close(fd_); }  // the lock goes with it
   HostFile(const HostFile&) = delete;
   HostFile& operator=(const HostFile&) = delete;
@@ -167,12 +183,14 @@ class HostFile : public File {
       ssize_t n = ::pwrite(fd_, data + done, size - done, static_cast<off_t>(start + done));
       if (n < 0 && errno == EINTR) continue;
       if (n <= 0) {
+        size_known_ = false;
         UndoPartialAppend(start, done);
         return kDosAccessDenied;
       }
       done += static_cast<size_t>(n);
     }
     position_ = start + size;
+    size_ = std::max(size_, position_);
     return kDosOk;
   }
 
@@ -182,10 +200,16 @@ class HostFile : public File {
     return kDosOk;
   }
 
+  // A CD's file does not change under us, and a writer holds the deny-write
+  // lock, so the size changes only by our own writes, which keep it.
   int16_t Size(uint64_t* size) override {
-    struct stat st;
-    if (::fstat(fd_, &st) != 0) return DosErrorFromErrno(errno);
-    *size = static_cast<uint64_t>(st.st_size);
+    if (!size_known_) {
+      struct stat st;
+      if (::fstat(fd_, &st) != 0) return DosErrorFromErrno(errno);
+      size_ = static_cast<uint64_t>(st.st_size);
+      size_known_ = true;
+    }
+    *size = size_;
     return kDosOk;
   }
 
@@ -196,7 +220,12 @@ class HostFile : public File {
     do {
       result = ::ftruncate(fd_, static_cast<off_t>(size));
     } while (result < 0 && errno == EINTR);
-    return result == 0 ? kDosOk : kDosAccessDenied;
+    if (result != 0) {
+      size_known_ = false;
+      return kDosAccessDenied;
+    }
+    size_ = size;
+    return kDosOk;
   }
 
  private:
@@ -215,6 +244,8 @@ class HostFile : public File {
 
   int fd_;
   bool writable_;
+  uint64_t size_;
+  bool size_known_ = true;
   uint64_t position_ = 0;
 };
 
@@ -263,7 +294,10 @@ HostFileSystem::HostFileSystem(const std::map<char, std::string>& drives, const 
   }
 }
 
-HostFileSystem::~HostFileSystem() = default;
+HostFileSystem::~HostFileSystem() {
+  CloseCreated();
+  CloseListedDirectory();
+}
 
 std::unique_ptr<HostFileSystem> HostFileSystem::FromEnvironment(Note note) {
   std::map<char, std::string> drives;
@@ -296,32 +330,40 @@ const std::string* HostFileSystem::DriveRoot(char drive) {
   return nullptr;
 }
 
+void HostFileSystem::BuildKey(const DosPath& path, size_t count) {
+  key_.assign(1, path.drive == 0 ? '\\' : path.drive);
+  prefix_ends_.clear();
+  prefix_ends_.push_back(key_.size());
+  for (size_t i = 0; i < count; ++i) {
+    key_.push_back('\\');
+    key_.append(path.components[i]);
+    prefix_ends_.push_back(key_.size());
+  }
+}
+
+const std::string* HostFileSystem::DeepestResolved(size_t count, size_t* depth) const {
+  for (size_t d = count + 1; d-- > 0;) {
+    auto it = resolved_.find(std::string_view(key_).substr(0, prefix_ends_[d]));
+    if (it != resolved_.end()) {
+      *depth = d;
+      return &it->second;
+    }
+  }
+  return nullptr;
+}
+
 int16_t HostFileSystem::ResolveDirectory(const DosPath& path, size_t count, std::string* host_dir) {
   const std::string* root = DriveRoot(path.drive);
   if (root == nullptr) return kDosPathNotFound;
 
-  // The DOS prefix of each depth, and the deepest one resolved already.
-  std::string key(1, path.drive == 0 ? '\\' : path.drive);
-  std::vector<size_t> prefix_length{key.size()};
-  for (size_t i = 0; i < count; ++i) {
-    key.push_back('\\');
-    key.append(path.components[i]);
-    prefix_length.push_back(key.size());
-  }
-  size_t depth = count + 1;
-  std::string dir;
-  while (depth > 0) {
-    auto it = resolved_.find(key.substr(0, prefix_length[depth - 1]));
-    if (it != resolved_.end()) {
-      dir = it->second;
-      break;
-    }
-    --depth;
-  }
+  BuildKey(path, count);
+  size_t depth = 0;
+  const std::string* cached = DeepestResolved(count, &depth);
+  std::string dir = cached == nullptr ? std::string() : *cached;
   if (resolved_.size() >= kMaxResolved) resolved_.clear();
 
   struct stat st;
-  if (depth == 0) {
+  if (cached == nullptr) {
     if (::stat(root->c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
       if (path.drive != 0 && !noted_[path.drive]) {
         noted_[path.drive] = true;
@@ -333,11 +375,10 @@ int16_t HostFileSystem::ResolveDirectory(const DosPath& path, size_t count, std:
       return kDosPathNotFound;
     }
     dir = *root;
-    resolved_.emplace(key.substr(0, prefix_length[0]), dir);
-    depth = 1;
+    resolved_.emplace(key_.substr(0, prefix_ends_[0]), dir);
   }
 
-  for (size_t i = depth - 1; i < count; ++i) {
+  for (size_t i = depth; i < count; ++i) {
     const std::string& component = path.components[i];
     std::string next = Join(dir, component);
     if (::stat(next.c_str(), &st) != 0) {
@@ -350,21 +391,63 @@ int16_t HostFileSystem::ResolveDirectory(const DosPath& path, size_t count, std:
     }
     if (!S_ISDIR(st.st_mode)) return kDosPathNotFound;
     dir = std::move(next);
-    resolved_.emplace(key.substr(0, prefix_length[i + 1]), dir);
+    resolved_.emplace(key_.substr(0, prefix_ends_[i + 1]), dir);
   }
   *host_dir = std::move(dir);
   return kDosOk;
 }
 
-bool HostFileSystem::ResolveParent(const DosPath& path, std::string* host_dir, int16_t* error) {
-  if (path.components.empty()) {
-    // A drive's root: a directory, not a file.
-    *error = ResolveDirectory(path, 0, host_dir);
-    if (*error == kDosOk) *error = kDosAccessDenied;
-    return false;
+int16_t HostFileSystem::LocateDirectory(const DosPath& path, size_t count, std::string* host_dir,
+                                        bool* sure) {
+  const std::string* root = DriveRoot(path.drive);
+  if (root == nullptr) return kDosPathNotFound;
+  BuildKey(path, count);
+  size_t depth = 0;
+  const std::string* cached = DeepestResolved(count, &depth);
+  host_dir->assign(cached == nullptr ? *root : *cached);
+  *sure = cached != nullptr && depth == count;
+  // An entry with exactly the component's bytes is the one the lookup would
+  // take, so a path that works as it stands needs no lookup.
+  for (size_t i = cached == nullptr ? 0 : depth; i < count; ++i) {
+    if (host_dir->empty() || host_dir->back() != '/') host_dir->push_back('/');
+    host_dir->append(path.components[i]);
   }
-  *error = ResolveDirectory(path, path.components.size() - 1, host_dir);
-  return *error == kDosOk;
+  return kDosOk;
+}
+
+template <typename Attempt>
+int16_t HostFileSystem::InDirectory(const DosPath& path, size_t count, std::string* host_dir,
+                                    Attempt attempt) {
+  bool sure = false;
+  int16_t error = LocateDirectory(path, count, host_dir, &sure);
+  if (error != kDosOk) return error;
+  if (attempt(*host_dir)) {
+    if (!sure) Remember(path, count, *host_dir);
+    return kDosOk;
+  }
+  if (sure) return kDosOk;
+
+  int attempt_error = errno;
+  std::string located = *host_dir;
+  error = ResolveDirectory(path, count, host_dir);
+  if (error != kDosOk) return error;
+  if (*host_dir == located) {
+    errno = attempt_error;  // the directory was right: the attempt failed on its own
+  } else {
+    attempt(*host_dir);
+  }
+  return kDosOk;
+}
+
+void HostFileSystem::Remember(const DosPath& path, size_t count, const std::string& host_dir) {
+  if (resolved_.size() >= kMaxResolved) resolved_.clear();
+  BuildKey(path, count);
+  resolved_.try_emplace(key_, host_dir);
+}
+
+int16_t HostFileSystem::RootAsFile(const DosPath& path) {
+  int16_t error = ResolveDirectory(path, 0, &dir_);
+  return error == kDosOk ? int16_t{kDosAccessDenied} : error;
 }
 
 HostFileSystem::Names* HostFileSystem::NamesOf(const std::string& host_dir, int16_t* error) {
@@ -436,25 +519,80 @@ void HostFileSystem::AddCreatedName(const std::string& host_dir, const std::stri
   }
 }
 
+int HostFileSystem::OpenIn(const std::string& dir, std::string_view name, int flags, mode_t mode) {
+  if (listed_fd_ >= 0 && dir == listed_dir_) {
+    host_path_.assign(name);
+    return OpenRetrying(listed_fd_, host_path_.c_str(), flags, mode);
+  }
+  JoinInto(&host_path_, dir, name);
+  return OpenRetrying(AT_FDCWD, host_path_.c_str(), flags, mode);
+}
+
+int16_t HostFileSystem::TakeCreated(std::unique_ptr<File>* file) {
+  int fd = created_fd_;
+  created_fd_ = -1;
+  file->reset(new (std::nothrow) HostFile(fd, true, created_size_));
+  if (!*file) {
+    ::close(fd);
+    return kDosInsufficientMemory;
+  }
+  return kDosOk;
+}
+
+void HostFileSystem::CloseCreated() {
+  if (created_fd_ < 0) return;
+  CloseKeepingErrno(created_fd_);
+  created_fd_ = -1;
+}
+
+void HostFileSystem::CloseListedDirectory() {
+  if (listed_fd_ < 0) return;
+  CloseKeepingErrno(listed_fd_);
+  listed_fd_ = -1;
+  listed_id_ = 0;
+}
+
 int16_t HostFileSystem::Open(std::string_view dos_name, OpenMode mode,
                              std::unique_ptr<File>* file) {
   file->reset();
-  DosPath path = NormalizeDosName(dos_name, current_);
-  std::string dir;
-  int16_t error;
-  if (!ResolveParent(path, &dir, &error)) return error;
+  NormalizeDosName(dos_name, current_, &path_);
+  if (path_.components.empty()) {
+    CloseCreated();
+    return RootAsFile(path_);
+  }
+  const bool writable = mode == OpenMode::kReadWriteDenyWrite;
+  const std::string& name = path_.components.back();
+  const size_t count = path_.components.size() - 1;
+
+  if (created_fd_ >= 0 && writable && name == created_component_) {
+    bool sure = false;
+    if (LocateDirectory(path_, count, &dir_, &sure) == kDosOk && dir_ == created_dir_) {
+      return TakeCreated(file);
+    }
+  }
+  CloseCreated();
 
   // O_NONBLOCK: opening a FIFO must not wait for a writer.
-  int flags = (mode == OpenMode::kRead ? O_RDONLY : O_RDWR) | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
-  int fd = OpenRetrying(Join(dir, path.components.back()), flags);
+  const int flags = (writable ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
+  int fd = -1;
+  int16_t error = InDirectory(path_, count, &dir_, [&](const std::string& dir) {
+    fd = OpenIn(dir, name, flags);
+    return fd >= 0;
+  });
+  if (error != kDosOk) return error;
   if (fd < 0 && errno == ENOENT) {
     std::string host_name;
-    error = FindByUpperName(dir, path.components.back(), &host_name);
+    error = FindByUpperName(dir_, name, &host_name);
     if (error != kDosOk) return error;
-    fd = OpenRetrying(Join(dir, host_name), flags);
+    fd = OpenIn(dir_, host_name, flags);
   }
   if (fd < 0) return DosErrorFromErrno(errno);
 
+  if (writable && FlockRetrying(fd) != 0) {
+    CloseKeepingErrno(fd);
+    return DosErrorFromErrno(errno);
+  }
+  // After the lock: the size no one else changes while we hold it.
   struct stat st;
   if (::fstat(fd, &st) != 0) {
     CloseKeepingErrno(fd);
@@ -462,15 +600,11 @@ int16_t HostFileSystem::Open(std::string_view dos_name, OpenMode mode,
   }
   // A CD's file is read to its end: a device there (a node on a hostile
   // disc) could be endless, so only regular files are read.
-  if (S_ISDIR(st.st_mode) || (mode == OpenMode::kRead && !S_ISREG(st.st_mode))) {
+  if (S_ISDIR(st.st_mode) || (!writable && !S_ISREG(st.st_mode))) {
     ::close(fd);
     return kDosAccessDenied;
   }
-  if (mode == OpenMode::kReadWriteDenyWrite && FlockRetrying(fd) != 0) {
-    CloseKeepingErrno(fd);
-    return DosErrorFromErrno(errno);
-  }
-  file->reset(new (std::nothrow) HostFile(fd, mode != OpenMode::kRead));
+  file->reset(new (std::nothrow) HostFile(fd, writable, static_cast<uint64_t>(st.st_size)));
   if (!*file) {
     ::close(fd);
     return kDosInsufficientMemory;
@@ -479,102 +613,222 @@ int16_t HostFileSystem::Open(std::string_view dos_name, OpenMode mode,
 }
 
 int16_t HostFileSystem::Create(std::string_view dos_name) {
-  DosPath path = NormalizeDosName(dos_name, current_);
-  std::string dir;
-  int16_t error;
-  if (!ResolveParent(path, &dir, &error)) return error;
+  CloseCreated();
+  NormalizeDosName(dos_name, current_, &path_);
+  if (path_.components.empty()) return RootAsFile(path_);
+  const std::string& component = path_.components.back();
+  const size_t count = path_.components.size() - 1;
 
-  // An existing file of that name, in whatever case, is the one cut to 0.
-  std::string host_name = path.components.back();
-  struct stat st;
-  bool existed = ::stat(Join(dir, host_name).c_str(), &st) == 0;
-  if (!existed) {
-    std::string found;
-    error = FindByUpperName(dir, host_name, &found);
-    if (error == kDosOk) {
-      host_name = found;
-      existed = true;
-    } else if (error != kDosFileNotFound) {
-      return error;
+  // The directory's names say which file an existing one of that name is,
+  // in whatever case; reading them also shows the directory is there.
+  Names* names = nullptr;
+  int16_t names_error = kDosOk;
+  int16_t error = InDirectory(path_, count, &dir_, [&](const std::string& dir) {
+    names = NamesOf(dir, &names_error);
+    return names != nullptr;
+  });
+  if (error != kDosOk) return error;
+  if (names == nullptr) return names_error;
+
+  std::string host_name = component;
+  bool existed = false;
+  auto it = names->by_upper.find(DosUpper(component));
+  if (it != names->by_upper.end()) {
+    existed = true;
+    // The first in byte order is the exact name when that is upper case; a
+    // component kept from the working directory may exist as it stands.
+    struct stat st;
+    if (it->second != component && ::stat(Join(dir_, component).c_str(), &st) != 0) {
+      host_name = it->second;
     }
   }
 
   // Not O_TRUNC: a file that another program holds locked must keep its
-  // data, so it is cut only once the lock is ours.
-  int fd = OpenRetrying(Join(dir, host_name),
-                        O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0666);
+  // data, so it is cut only once the lock is ours. Read and write, for the
+  // Open that takes it over.
+  const int flags = O_RDWR | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
+  int fd = -1;
+  if (!existed) {
+    fd = OpenIn(dir_, host_name, flags | O_EXCL, 0666);
+    // Made since the names were read, by someone else: cut it as any other.
+    if (fd < 0 && errno == EEXIST) existed = true;
+  }
+  const bool made = fd >= 0;
+  if (existed) fd = OpenIn(dir_, host_name, flags, 0666);
   if (fd < 0) return errno == ENOENT ? int16_t{kDosPathNotFound} : DosErrorFromErrno(errno);
   if (FlockRetrying(fd) != 0) {
     CloseKeepingErrno(fd);
     return DosErrorFromErrno(errno);
   }
-  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::ftruncate(fd, 0) != 0) {
-    CloseKeepingErrno(fd);
-    return DosErrorFromErrno(errno);
+  // A file made just now is empty already.
+  uint64_t size = 0;
+  if (!made) {
+    struct stat st;
+    if (::fstat(fd, &st) != 0) {
+      CloseKeepingErrno(fd);
+      return DosErrorFromErrno(errno);
+    }
+    if (S_ISREG(st.st_mode)) {
+      if (::ftruncate(fd, 0) != 0) {
+        CloseKeepingErrno(fd);
+        return DosErrorFromErrno(errno);
+      }
+    } else {
+      size = static_cast<uint64_t>(st.st_size);
+    }
   }
-  ::close(fd);
+  created_fd_ = fd;
+  created_size_ = size;
+  created_dir_ = dir_;
+  created_component_ = component;
   CountCreation();
-  if (!existed) AddCreatedName(dir, host_name);
+  if (made) AddCreatedName(dir_, host_name);
   return kDosOk;
+}
+
+const HostFileSystem::Device& HostFileSystem::DeviceOf(int dir_fd, dev_t id) {
+  for (const Device& device : devices_) {
+    if (device.id == id) return device;
+  }
+  Device& device = devices_.emplace_back();
+  device.id = id;
+#ifdef __linux__
+  struct statfs info;
+  if (::fstatfs(dir_fd, &info) == 0) {
+    device.dos_attributes = info.f_type == MSDOS_SUPER_MAGIC;
+    // Where a directory entry's inode number is known to be the inode's
+    // own. Not on FAT (numbers made up per lookup), btrfs (a subvolume's
+    // entry holds its id), overlays (a layer's numbers) and the unknown.
+    device.entry_inodes = info.f_type == EXT4_SUPER_MAGIC || info.f_type == XFS_SUPER_MAGIC ||
+                          info.f_type == TMPFS_MAGIC;
+  }
+#else
+  (void)dir_fd;
+#endif
+  return device;
+}
+
+void HostFileSystem::AddEntry(int dir_fd, const Device& device, const char* host_name,
+                              unsigned char type, uint64_t inode) {
+  std::string_view name(host_name);
+  // Also leaves out "." and "..": no valid name begins with a point.
+  if (!IsValidShortName(name)) return;
+  uint8_t attributes = 0;
+  uint64_t id_device = 0;
+  uint64_t id_inode = 0;
+  if (type == DT_DIR && device.entry_inodes && !device.dos_attributes) {
+    attributes = kAttrDirectory;
+    id_device = static_cast<uint64_t>(device.id);
+    id_inode = inode;
+  } else if (type == DT_DIR || type == DT_LNK || type == DT_UNKNOWN) {
+    struct stat st;
+    // A broken link or a loop cannot be examined and is left out.
+    if (::fstatat(dir_fd, host_name, &st, 0) != 0) return;
+    if (S_ISDIR(st.st_mode)) {
+      attributes = kAttrDirectory;
+      id_device = static_cast<uint64_t>(st.st_dev);
+      id_inode = static_cast<uint64_t>(st.st_ino);
+    } else if (!S_ISREG(st.st_mode)) {
+      return;
+    }
+  } else if (type != DT_REG) {
+    return;  // devices, FIFOs and sockets are no DOS files
+  }
+  if (device.dos_attributes) attributes |= DosAttributesOf(dir_fd, host_name);
+
+  keys_.push_back(SortKey{0, 0, static_cast<uint32_t>(found_.size())});
+  DirEntry& entry = found_.emplace_back();
+  entry.host_name.assign(name);
+  entry.name.assign(name);
+  for (char& c : entry.name) c = DosUpper(c);
+  entry.attributes = attributes;
+  entry.device = id_device;
+  entry.inode = id_inode;
+  PackName(entry.name, &keys_.back().high, &keys_.back().low);
+}
+
+void HostFileSystem::ReadEntries(int dir_fd, const Device& device) {
+  found_.clear();
+  keys_.clear();
+#ifdef __linux__
+  if (dirent_buffer_.empty()) dirent_buffer_.resize(kDirentBufferSize);
+  for (;;) {
+    ssize_t n = ::getdents64(dir_fd, dirent_buffer_.data(), dirent_buffer_.size());
+    if (n < 0 && errno == EINTR) continue;
+    // A read error part-way (a damaged disc) ends the listing with what was
+    // read, as a DOS find next that fails ends a search.
+    if (n <= 0) return;
+    for (size_t pos = 0; pos < static_cast<size_t>(n);) {
+      const auto* entry = reinterpret_cast<const struct dirent64*>(dirent_buffer_.data() + pos);
+      AddEntry(dir_fd, device, entry->d_name, entry->d_type, entry->d_ino);
+      pos += entry->d_reclen;
+    }
+  }
+#else
+  // The stream owns what it reads from: a descriptor of its own.
+  int stream_fd = ::dup(dir_fd);
+  DIR* dir = stream_fd < 0 ? nullptr : ::fdopendir(stream_fd);
+  if (dir == nullptr) {
+    if (stream_fd >= 0) ::close(stream_fd);
+    return;
+  }
+  while (dirent* entry = ::readdir(dir)) {
+    AddEntry(dir_fd, device, entry->d_name, entry->d_type, entry->d_ino);
+  }
+  ::closedir(dir);
+#endif
 }
 
 int16_t HostFileSystem::ListDirectory(std::string_view dos_dir, std::vector<DirEntry>* entries) {
   entries->clear();
-  DosPath path = NormalizeDosName(dos_dir, current_);
-  std::string host_dir;
-  int16_t error = ResolveDirectory(path, path.components.size(), &host_dir);
+  CloseCreated();
+  CloseListedDirectory();
+  NormalizeDosName(dos_dir, current_, &path_);
+  int fd = -1;
+  int16_t error = InDirectory(path_, path_.components.size(), &dir_, [&](const std::string& dir) {
+    fd = OpenRetrying(AT_FDCWD, dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    return fd >= 0;
+  });
   if (error != kDosOk) return error;
-
-  int dir_fd = OpenRetrying(host_dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir_fd < 0) return DirectoryError(errno);
-  DIR* dir = ::fdopendir(dir_fd);
-  if (dir == nullptr) {
-    CloseKeepingErrno(dir_fd);
+  if (fd < 0) return DirectoryError(errno);
+  struct stat st;
+  if (::fstat(fd, &st) != 0) {
+    CloseKeepingErrno(fd);
     return DirectoryError(errno);
   }
-  bool dos_attributes = KeepsDosAttributes(dir_fd);
-  // A read error part-way (a damaged disc) ends the listing with what was
-  // read, as a DOS find next that fails ends a search.
-  while (dirent* found = ::readdir(dir)) {
-    std::string_view name(found->d_name);
-    if (name == "." || name == "..") continue;
-    std::string upper = DosUpper(name);
-    if (!IsValidShortName(upper)) continue;
-    DirEntry entry;
-    unsigned char type = found->d_type;
-    if (type == DT_DIR || type == DT_LNK || type == DT_UNKNOWN) {
-      struct stat st;
-      // A broken link or a loop cannot be examined and is left out.
-      if (::fstatat(dir_fd, found->d_name, &st, 0) != 0) continue;
-      if (S_ISDIR(st.st_mode)) {
-        entry.attributes = kAttrDirectory;
-        entry.device = static_cast<uint64_t>(st.st_dev);
-        entry.inode = static_cast<uint64_t>(st.st_ino);
-      } else if (!S_ISREG(st.st_mode)) {
-        continue;
-      }
-    } else if (type != DT_REG) {
-      continue;  // devices, FIFOs and sockets are no DOS files
-    }
-    if (dos_attributes) entry.attributes |= DosAttributesOf(dir_fd, found->d_name);
-    entry.name = std::move(upper);
-    entry.host_name.assign(name);
-    entries->push_back(std::move(entry));
-  }
-  ::closedir(dir);
-  std::sort(entries->begin(), entries->end(), [](const DirEntry& a, const DirEntry& b) {
-    return a.name != b.name ? a.name < b.name : a.host_name < b.host_name;
+
+  ReadEntries(fd, DeviceOf(fd, st.st_dev));
+  std::sort(keys_.begin(), keys_.end(), [this](const SortKey& a, const SortKey& b) {
+    if (a.high != b.high) return a.high < b.high;
+    if (a.low != b.low) return a.low < b.low;
+    return found_[a.index].host_name < found_[b.index].host_name;
   });
+  const uint64_t id = NextListingId();
+  entries->reserve(keys_.size());
+  for (const SortKey& key : keys_) {
+    entries->push_back(std::move(found_[key.index]));
+    entries->back().listing = id;
+  }
+  // Kept open: the entries are examined next, through it.
+  listed_fd_ = fd;
+  listed_dir_ = dir_;
+  listed_id_ = id;
   return kDosOk;
 }
 
 int16_t HostFileSystem::Examine(std::string_view dos_dir, const DirEntry& entry, FileInfo* info) {
-  DosPath path = NormalizeDosName(dos_dir, current_);
-  std::string host_dir;
-  int16_t error = ResolveDirectory(path, path.components.size(), &host_dir);
-  if (error != kDosOk) return error;
   struct stat st;
-  if (::stat(Join(host_dir, entry.host_name).c_str(), &st) != 0) return DosErrorFromErrno(errno);
+  int result;
+  if (listed_fd_ >= 0 && entry.listing == listed_id_) {
+    result = ::fstatat(listed_fd_, entry.host_name.c_str(), &st, 0);
+  } else {
+    NormalizeDosName(dos_dir, current_, &path_);
+    int16_t error = ResolveDirectory(path_, path_.components.size(), &dir_);
+    if (error != kDosOk) return error;
+    JoinInto(&host_path_, dir_, entry.host_name);
+    result = ::stat(host_path_.c_str(), &st);
+  }
+  if (result != 0) return DosErrorFromErrno(errno);
   uint64_t size = S_ISDIR(st.st_mode) ? 0 : static_cast<uint64_t>(st.st_size);
   info->size = static_cast<uint32_t>(std::min(size, kLargestSize));
   info->date = DosDateFromTime(static_cast<int64_t>(st.st_mtim.tv_sec));

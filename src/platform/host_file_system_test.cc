@@ -14,6 +14,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "platform/directory_search.h"
@@ -31,6 +32,11 @@ std::string ReadAll(File& file) {
   while (file.Read(buffer, sizeof buffer, &count) == kDosOk && count > 0)
     text.append(buffer, count);
   return text;
+}
+
+// The descriptors this process has open, to see that none is left behind.
+long OpenDescriptors() {
+  return std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator());
 }
 
 std::vector<std::string> Names(const std::vector<DirEntry>& entries) {
@@ -249,6 +255,18 @@ class LockHolder {
   bool locked_ = false;
 };
 
+// Whether a process of its own can take the lock on `path` at once.
+bool AnotherProcessCanLock(const fs::path& path) {
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    int fd = ::open(path.c_str(), O_RDWR);
+    ::_exit(fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0 ? 0 : 1);
+  }
+  int status = 0;
+  return pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) &&
+         WEXITSTATUS(status) == 0;
+}
+
 TEST_F(HostFileSystemTest, DenyWriteOpenTakesAnExclusiveLock) {
   Write("bbs/FILECFG.PRO", "records");
   std::unique_ptr<File> first;
@@ -285,8 +303,12 @@ TEST_F(HostFileSystemTest, ReadWriteSeekTruncate) {
   ASSERT_EQ(file->Write(" world", 6), kDosOk);
   ASSERT_EQ(file->Seek(0), kDosOk);
   EXPECT_EQ(ReadAll(*file), "hello world");
+  ASSERT_EQ(file->Size(&size), kDosOk);
+  EXPECT_EQ(size, 11u);
   ASSERT_EQ(file->Truncate(4), kDosOk);
   EXPECT_EQ(Read("bbs/LIST.BBS"), "hell");
+  ASSERT_EQ(file->Size(&size), kDosOk);
+  EXPECT_EQ(size, 4u);
 }
 
 TEST_F(HostFileSystemTest, WriteToAFullDeviceFails) {
@@ -459,9 +481,152 @@ TEST_F(HostFileSystemTest, CreateNamesTheFileInUpperCaseOrCutsTheExistingOne) {
   EXPECT_EQ(Read("bbs/list/NEW.BBS"), "line\r\n");
 }
 
+TEST_F(HostFileSystemTest, TheOpenAfterACreateTakesTheFileOver) {
+  fs::create_directories(root_ / "bbs/list");
+  std::unique_ptr<File> file;
+  std::unique_ptr<File> other;
+  ASSERT_EQ(Host().Create("LIST\\NEW.BBS"), kDosOk);
+  ASSERT_EQ(Host().Open("C:\\LIST\\NEW.BBS", OpenMode::kReadWriteDenyWrite, &file), kDosOk);
+  uint64_t size = 1;
+  ASSERT_EQ(file->Size(&size), kDosOk);
+  EXPECT_EQ(size, 0u);
+  ASSERT_EQ(file->Write("line\r\n", 6), kDosOk);
+  EXPECT_EQ(Host().Open("C:\\LIST\\NEW.BBS", OpenMode::kReadWriteDenyWrite, &other),
+            kDosFileLocked);
+  file.reset();
+  EXPECT_EQ(Read("bbs/list/NEW.BBS"), "line\r\n");
+
+  // Whatever comes next, the created file is not left open and locked.
+  struct Case {
+    const char* name;
+    std::function<void(HostFileSystem&)> next;
+  } cases[] = {
+      {"a read-only open of it",
+       [](HostFileSystem& host) {
+         std::unique_ptr<File> read;
+         EXPECT_EQ(host.Open("LIST\\NEXT.BBS", OpenMode::kRead, &read), kDosOk);
+       }},
+      {"an open of another file",
+       [](HostFileSystem& host) {
+         std::unique_ptr<File> cfg;
+         EXPECT_EQ(host.Open("LIST\\NEW.BBS", OpenMode::kReadWriteDenyWrite, &cfg), kDosOk);
+       }},
+      {"a listing",
+       [](HostFileSystem& host) {
+         std::vector<DirEntry> entries;
+         EXPECT_EQ(host.ListDirectory("LIST", &entries), kDosOk);
+       }},
+      {"a second create, taken over",
+       [](HostFileSystem& host) {
+         ASSERT_EQ(host.Create("LIST\\NEXT.BBS"), kDosOk);
+         std::unique_ptr<File> list;
+         EXPECT_EQ(host.Open("LIST\\NEXT.BBS", OpenMode::kReadWriteDenyWrite, &list), kDosOk);
+       }},
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(Host().Create("LIST\\NEXT.BBS"), kDosOk) << c.name;
+    c.next(Host());
+    EXPECT_TRUE(AnotherProcessCanLock(root_ / "bbs/list/NEXT.BBS")) << c.name;
+  }
+}
+
+TEST_F(HostFileSystemTest, OpenAndCreateFindACaseVariantThatAppeared) {
+  fs::create_directories(root_ / "bbs/list");
+  std::unique_ptr<File> file;
+  ASSERT_EQ(Host().Open("LIST\\A1.BBS", OpenMode::kReadWriteDenyWrite, &file), kDosFileNotFound);
+  // Another program writes it under a lower-case name before the create.
+  Write("bbs/list/a1.bbs", "old lines");
+  SetTime(root_ / "bbs/list", LocalTime(2001, 1, 1));
+  ASSERT_EQ(Host().Create("LIST\\A1.BBS"), kDosOk);
+  EXPECT_EQ(Read("bbs/list/a1.bbs"), "");
+  EXPECT_FALSE(fs::exists(root_ / "bbs/list/A1.BBS"));
+  ASSERT_EQ(Host().Open("LIST\\A1.BBS", OpenMode::kReadWriteDenyWrite, &file), kDosOk);
+  ASSERT_EQ(file->Write("new", 3), kDosOk);
+  file.reset();
+  EXPECT_EQ(Read("bbs/list/a1.bbs"), "new");
+
+  // And an existing variant is opened, not shadowed by a new file.
+  Write("bbs/list/a2.bbs", "kept");
+  ASSERT_EQ(Host().Open("C:\\LIST\\A2.BBS", OpenMode::kReadWriteDenyWrite, &file), kDosOk);
+  EXPECT_EQ(ReadAll(*file), "kept");
+  file.reset();
+  EXPECT_FALSE(fs::exists(root_ / "bbs/list/A2.BBS"));
+}
+
+TEST_F(HostFileSystemTest, EntriesAreExaminedAfterOtherDirectoriesWereListed) {
+  Write("cd/one/a.txt", "1");
+  Write("cd/two/a.txt", "22");
+  Write("cd/two/b.txt", "333");
+  std::vector<DirEntry> one;
+  std::vector<DirEntry> two;
+  ASSERT_EQ(Host().ListDirectory("D:\\ONE\\", &one), kDosOk);
+  ASSERT_EQ(Host().ListDirectory("D:\\TWO\\", &two), kDosOk);
+  ASSERT_EQ(Names(one), (std::vector<std::string>{"A.TXT"}));
+  ASSERT_EQ(Names(two), (std::vector<std::string>{"A.TXT", "B.TXT"}));
+  FileInfo info;
+  ASSERT_EQ(Host().Examine("D:\\ONE\\", one[0], &info), kDosOk);
+  EXPECT_EQ(info.size, 1u);
+  ASSERT_EQ(Host().Examine("D:\\TWO\\", two[0], &info), kDosOk);
+  EXPECT_EQ(info.size, 2u);
+  ASSERT_EQ(Host().ListDirectory("D:\\ONE\\", &one), kDosOk);
+  ASSERT_EQ(Host().Examine("D:\\TWO\\", two[1], &info), kDosOk);
+  EXPECT_EQ(info.size, 3u);
+
+  // A file that went since the listing is not found, through either way.
+  fs::remove(root_ / "cd/one/a.txt");
+  fs::remove(root_ / "cd/two/a.txt");
+  EXPECT_EQ(Host().Examine("D:\\ONE\\", one[0], &info), kDosFileNotFound);
+  EXPECT_EQ(Host().Examine("D:\\TWO\\", two[0], &info), kDosFileNotFound);
+}
+
+TEST_F(HostFileSystemTest, ListingsLeaveNoDirectoryOpenBehind) {
+  for (int i = 0; i < 50; ++i) Write("cd/dir" + std::to_string(i) + "/x.txt", "");
+  Host();
+  const long descriptors = OpenDescriptors();
+  std::vector<DirEntry> entries;
+  for (int round = 0; round < 3; ++round) {
+    for (int i = 0; i < 50; ++i) {
+      ASSERT_EQ(Host().ListDirectory("D:\\DIR" + std::to_string(i), &entries), kDosOk);
+      ASSERT_EQ(Names(entries), (std::vector<std::string>{"X.TXT"}));
+    }
+  }
+  EXPECT_LE(OpenDescriptors(), descriptors + 1);  // the last one listed stays open
+  host_.reset();
+  EXPECT_EQ(OpenDescriptors(), descriptors);
+}
+
+TEST_F(HostFileSystemTest, DirectoriesReachedAgainThroughLinksHaveOneIdentity) {
+  // A loop: a link down in the tree leads back up to "games".
+  Write("cd/games/arcade/files.bbs", "");
+  fs::create_directory_symlink("../../games", root_ / "cd/games/arcade/back");
+  fs::create_directory_symlink(root_ / "cd/games", root_ / "cd/alias");
+
+  std::vector<DirEntry> top;
+  std::vector<DirEntry> below;
+  ASSERT_EQ(Host().ListDirectory("D:\\", &top), kDosOk);
+  ASSERT_EQ(Names(top), (std::vector<std::string>{"ALIAS", "GAMES"}));
+  ASSERT_EQ(Host().ListDirectory("D:\\GAMES\\ARCADE\\", &below), kDosOk);
+  ASSERT_EQ(Names(below), (std::vector<std::string>{"BACK", "FILES.BBS"}));
+  for (const DirEntry* entry : {&top[0], &top[1], &below[0]}) {
+    EXPECT_EQ(entry->attributes, kAttrDirectory) << entry->name;
+    EXPECT_EQ(entry->device, top[1].device) << entry->name;
+    EXPECT_EQ(entry->inode, top[1].inode) << entry->name;
+  }
+  std::vector<DirEntry> games;
+  ASSERT_EQ(Host().ListDirectory("D:\\GAMES\\", &games), kDosOk);
+  ASSERT_EQ(Names(games), (std::vector<std::string>{"ARCADE"}));
+  EXPECT_NE(games[0].inode, top[1].inode);
+  struct stat st;
+  ASSERT_EQ(::stat((root_ / "cd/games/arcade").c_str(), &st), 0);
+  EXPECT_EQ(games[0].device, static_cast<uint64_t>(st.st_dev));
+  EXPECT_EQ(games[0].inode, static_cast<uint64_t>(st.st_ino));
+}
+
 TEST_F(HostFileSystemTest, ManyCreatesInOneDirectoryStayFindable) {
   fs::create_directories(root_ / "bbs/cdlist");
   std::unique_ptr<File> file;
+  Host();
+  const long descriptors = OpenDescriptors();
   for (int i = 0; i < 300; ++i) {
     std::string name = "C:\\CDLIST\\DISC" + std::to_string(i) + ".BBS";
     ASSERT_EQ(Host().Open(name, OpenMode::kReadWriteDenyWrite, &file), kDosFileNotFound) << name;
@@ -471,6 +636,7 @@ TEST_F(HostFileSystemTest, ManyCreatesInOneDirectoryStayFindable) {
   }
   EXPECT_EQ(std::distance(fs::directory_iterator(root_ / "bbs/cdlist"), fs::directory_iterator()),
             300);
+  EXPECT_EQ(OpenDescriptors(), descriptors);
 
   // A file that another program adds is found once the directory changed.
   Write("bbs/cdlist/other.bbs", "x");
