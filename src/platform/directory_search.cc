@@ -52,11 +52,9 @@ bool DirectorySearch::FindFirst(std::string_view pattern, uint8_t attribute_mask
   } else {
     // Thousands of listed files are looked up in one directory: find the
     // name in the sorted listing instead of scanning it.
-    exact_name_ = FieldsToName(pattern_);
-    auto first = std::lower_bound(
-        listing_.begin(), listing_.end(), exact_name_,
-        [](const DirEntry& entry, const std::string& key) { return entry.name < key; });
-    position_ = static_cast<size_t>(first - listing_.begin());
+    exact_name_ = PackName(FieldsToName(pattern_));
+    position_ = static_cast<size_t>(std::lower_bound(keys_.begin(), keys_.end(), exact_name_) -
+                                    keys_.begin());
   }
   return Advance();
 }
@@ -100,10 +98,12 @@ bool DirectorySearch::LoadListing(std::string_view dir) {
   listing_dir_.assign(dir);
   listing_dir_is_prefix_ = dir != ".";
   listing_creations_ = fs_.creations();
+  keys_.clear();
   if (fs_.ListDirectory(listing_dir_, &listing_) != kDosOk) {
     listing_.clear();
     return false;
   }
+  for (const DirEntry& entry : listing_) keys_.push_back(PackName(entry.name));
   listing_valid_ = true;
   return true;
 }
@@ -118,7 +118,7 @@ bool DirectorySearch::Advance() {
   for (; position_ < listing_.size(); ++position_) {
     const DirEntry& entry = listing_[position_];
     // Without wildcards the matches are the run of entries of that name.
-    if (!wildcards_ && entry.name != exact_name_) break;
+    if (!wildcards_ && keys_[position_] != exact_name_) break;
     if (Delivers(entry)) {
       has_found_ = true;
       return true;

@@ -46,7 +46,8 @@ class DirectorySearch {
 
   FileSystem& fs_;
   std::vector<DirEntry> listing_;
-  std::string listing_dir_;  // the directory part as the pattern gave it
+  std::vector<PackedName> keys_;  // of listing_'s names, for the binary search
+  std::string listing_dir_;       // the directory part as the pattern gave it
   // Whether listing_dir_ is the pattern's own text (not "." put for a bare
   // name), so a later pattern that begins with it is in that directory.
   bool listing_dir_is_prefix_ = false;
@@ -56,7 +57,7 @@ class DirectorySearch {
   ShortNameFields pattern_{};
   bool wildcards_ = false;
   bool compare_fields_ = false;  // whether an entry's name must be matched field by field
-  std::string exact_name_;       // without wildcards: the name searched for
+  PackedName exact_name_;        // without wildcards: the name searched for
   uint8_t mask_ = 0;
   size_t position_ = 0;  // the next entry to look at
   bool searching_ = false;

@@ -2,6 +2,9 @@
 
 #include <time.h>
 
+#include <algorithm>
+#include <cstring>
+
 namespace vorn {
 namespace {
 
@@ -34,8 +37,8 @@ bool IsValidField(std::string_view field, size_t width) {
   return true;
 }
 
-// Fills fields[begin, end) from `text` up to the next point; returns the
-// position after what it consumed (the point itself is left).
+// Fills fields[begin, end) from `text` up to the next point, blank padded;
+// returns the position after what it consumed (the point itself is left).
 size_t FillField(std::string_view text, size_t i, ShortNameFields& fields, size_t begin,
                  size_t end) {
   size_t pos = begin;
@@ -46,7 +49,15 @@ size_t FillField(std::string_view text, size_t i, ShortNameFields& fields, size_
       fields[pos++] = DosUpper(text[i]);
     }
   }
+  while (pos < end) fields[pos++] = ' ';
   return i;
+}
+
+// Written out byte by byte, which compilers turn into one load and a byte
+// swap.
+uint64_t BigEndianWord(const unsigned char* p) {
+  return uint64_t{p[0]} << 56 | uint64_t{p[1]} << 48 | uint64_t{p[2]} << 40 | uint64_t{p[3]} << 32 |
+         uint64_t{p[4]} << 24 | uint64_t{p[5]} << 16 | uint64_t{p[6]} << 8 | uint64_t{p[7]};
 }
 
 }  // namespace
@@ -137,11 +148,16 @@ bool IsSafeEntryName(std::string_view name) {
 
 ShortNameFields ToShortNameFields(std::string_view name) {
   ShortNameFields fields;
-  fields.fill(' ');
   size_t i = FillField(name, 0, fields, 0, kBaseWidth);
   // The extension ends at a second point, as a DOS name field does.
-  if (i < name.size()) FillField(name, i + 1, fields, kBaseWidth, kBaseWidth + kExtensionWidth);
+  FillField(name, i + 1, fields, kBaseWidth, kBaseWidth + kExtensionWidth);
   return fields;
+}
+
+PackedName PackName(std::string_view name) {
+  unsigned char bytes[16] = {};
+  std::memcpy(bytes, name.data(), std::min<size_t>(name.size(), sizeof bytes));
+  return PackedName{BigEndianWord(bytes), BigEndianWord(bytes + 8)};
 }
 
 std::string FieldsToName(const ShortNameFields& fields) {

@@ -4,6 +4,7 @@
 // program can name (8.3), how a search pattern matches, and the DOS date word.
 
 #include <array>
+#include <compare>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -59,6 +60,16 @@ ShortNameFields ToShortNameFields(std::string_view name);
 
 // The name that the fields stand for: "FOO.TXT", "FOO" without extension.
 std::string FieldsToName(const ShortNameFields& fields);
+
+// A name of up to 16 bytes (an 8.3 name) as two numbers that order as its
+// bytes do: big end first, zero padded, and no name holds a zero byte. Names
+// are sorted and searched by comparing two numbers instead of two strings.
+struct PackedName {
+  uint64_t high = 0;
+  uint64_t low = 0;
+  friend auto operator<=>(const PackedName&, const PackedName&) = default;
+};
+PackedName PackName(std::string_view name);
 
 bool HasWildcards(std::string_view pattern);
 

@@ -133,6 +133,18 @@ TEST(DosNameTest, Match) {
   EXPECT_FALSE(HasWildcards("A.TXT"));
 }
 
+TEST(DosNameTest, PackedNamesOrderAsTheirBytes) {
+  const char* names[] = {"A",        "AB",          "A.B",          "B",
+                         "ABCDEFGH", "ABCDEFGH.TX", "ABCDEFGH.TXT", "ABCDEFGI",
+                         "Z",        "\x80",        "\xe4.TXT",     "~"};
+  for (std::string_view a : names) {
+    for (std::string_view b : names) {
+      EXPECT_EQ(PackName(a) < PackName(b), a < b) << a << " " << b;
+      EXPECT_EQ(PackName(a) == PackName(b), a == b) << a << " " << b;
+    }
+  }
+}
+
 TEST(DosNameTest, Date) {
   struct Case {
     int year, month, day;

@@ -65,7 +65,8 @@ class FileSystem {
   virtual ~FileSystem() = default;
 
   virtual int16_t Open(std::string_view dos_name, OpenMode mode, std::unique_ptr<File>* file) = 0;
-  // Makes an empty file (cutting an existing one to length 0) and closes it.
+  // Makes an empty file (cutting an existing one to length 0). No file is
+  // handed out: Open it to use it.
   virtual int16_t Create(std::string_view dos_name) = 0;
   // The entries of a directory that a DOS search can deliver (valid 8.3
   // names, no "." or "..", nothing that cannot be examined), sorted by name.

@@ -143,18 +143,6 @@ uint64_t NextListingId() {
   return ++last;
 }
 
-// A name of at most 16 bytes as two numbers that order as its bytes do: the
-// bytes big-end first, padded with zeros, which sort before every byte a
-// name holds.
-void PackName(std::string_view name, uint64_t* high, uint64_t* low) {
-  uint64_t words[2] = {0, 0};
-  for (size_t i = 0; i < name.size() && i < 16; ++i) {
-    words[i / 8] |= uint64_t{static_cast<unsigned char>(name[i])} << (56 - 8 * (i % 8));
-  }
-  *high = words[0];
-  *low = words[1];
-}
-
 class HostFile : public File {
  public:
   // `size`: what the file held at the open, seen after the lock was taken.
@@ -736,7 +724,7 @@ void HostFileSystem::AddEntry(int dir_fd, const Device& device, const char* host
   }
   if (device.dos_attributes) attributes |= DosAttributesOf(dir_fd, host_name);
 
-  keys_.push_back(SortKey{0, 0, static_cast<uint32_t>(found_.size())});
+  keys_.push_back(SortKey{{}, static_cast<uint32_t>(found_.size())});
   DirEntry& entry = found_.emplace_back();
   entry.host_name.assign(name);
   entry.name.assign(name);
@@ -744,7 +732,7 @@ void HostFileSystem::AddEntry(int dir_fd, const Device& device, const char* host
   entry.attributes = attributes;
   entry.device = id_device;
   entry.inode = id_inode;
-  PackName(entry.name, &keys_.back().high, &keys_.back().low);
+  keys_.back().name = PackName(entry.name);
 }
 
 void HostFileSystem::ReadEntries(int dir_fd, const Device& device) {
@@ -799,8 +787,7 @@ int16_t HostFileSystem::ListDirectory(std::string_view dos_dir, std::vector<DirE
 
   ReadEntries(fd, DeviceOf(fd, st.st_dev));
   std::sort(keys_.begin(), keys_.end(), [this](const SortKey& a, const SortKey& b) {
-    if (a.high != b.high) return a.high < b.high;
-    if (a.low != b.low) return a.low < b.low;
+    if (a.name != b.name) return a.name < b.name;
     return found_[a.index].host_name < found_[b.index].host_name;
   });
   const uint64_t id = NextListingId();

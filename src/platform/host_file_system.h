@@ -84,11 +84,9 @@ class HostFileSystem : public FileSystem {
     bool entry_inodes = false;
   };
 
-  // One entry read from a directory, before sorting: its name packed into
-  // two numbers that order as the bytes do.
+  // One entry read from a directory, before sorting.
   struct SortKey {
-    uint64_t high;
-    uint64_t low;
+    PackedName name;
     uint32_t index;
   };
 
