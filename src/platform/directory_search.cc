@@ -37,25 +37,32 @@ bool DirectorySearch::FindFirst(std::string_view pattern, uint8_t attribute_mask
     if (!LoadListing(dir)) return false;
   }
 
-  pattern_ = ToShortNameFields(name);
-  // A wildcard beyond a field's width is dropped with it: what counts is
-  // whether the fields hold one.
-  wildcards_ = std::find(pattern_.begin(), pattern_.end(), '?') != pattern_.end();
+  if (IsValidShortName(name)) {
+    // The common case, a listed file: a valid 8.3 name is the name its
+    // fields stand for, upper-cased.
+    char upper[kMaxShortName];
+    for (size_t i = 0; i < name.size(); ++i) upper[i] = DosUpper(name[i]);
+    exact_name_ = PackName(std::string_view(upper, name.size()));
+    wildcards_ = false;
+  } else {
+    pattern_ = ToShortNameFields(name);
+    // A wildcard beyond a field's width is dropped with it: what counts is
+    // whether the fields hold one.
+    wildcards_ = std::find(pattern_.begin(), pattern_.end(), '?') != pattern_.end();
+    if (!wildcards_) exact_name_ = PackName(FieldsToName(pattern_));
+  }
   // Without wildcards an entry of the searched name has the pattern's
   // fields, and "*.*" matches every name: neither needs a comparison.
   compare_fields_ =
       wildcards_ && std::any_of(pattern_.begin(), pattern_.end(), [](char c) { return c != '?'; });
   mask_ = attribute_mask;
   searching_ = true;
-  if (wildcards_) {
-    position_ = 0;
-  } else {
-    // Thousands of listed files are looked up in one directory: find the
-    // name in the sorted listing instead of scanning it.
-    exact_name_ = PackName(FieldsToName(pattern_));
-    position_ = static_cast<size_t>(std::lower_bound(keys_.begin(), keys_.end(), exact_name_) -
-                                    keys_.begin());
-  }
+  // Thousands of listed files are looked up in one directory: an exact name
+  // is found in the sorted listing instead of by scanning it.
+  position_ = wildcards_
+                  ? 0
+                  : static_cast<size_t>(std::lower_bound(keys_.begin(), keys_.end(), exact_name_) -
+                                        keys_.begin());
   return Advance();
 }
 

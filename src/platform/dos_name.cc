@@ -29,14 +29,6 @@ constexpr std::array<bool, 256> kShortNameChars = [] {
 
 bool IsShortNameChar(char c) { return kShortNameChars[static_cast<unsigned char>(c)]; }
 
-bool IsValidField(std::string_view field, size_t width) {
-  if (field.empty() || field.size() > width) return false;
-  for (char c : field) {
-    if (!IsShortNameChar(c)) return false;
-  }
-  return true;
-}
-
 // Fills fields[begin, end) from `text` up to the next point, blank padded;
 // returns the position after what it consumed (the point itself is left).
 size_t FillField(std::string_view text, size_t i, ShortNameFields& fields, size_t begin,
@@ -130,10 +122,18 @@ std::string FormatDosPath(const DosPath& path) {
 }
 
 bool IsValidShortName(std::string_view name) {
-  size_t point = name.find('.');
-  if (point == std::string_view::npos) return IsValidField(name, kBaseWidth);
-  return IsValidField(name.substr(0, point), kBaseWidth) &&
-         IsValidField(name.substr(point + 1), kExtensionWidth);
+  // One pass: every name of every directory read comes by here.
+  size_t i = 0;
+  while (i < name.size() && i <= kBaseWidth && IsShortNameChar(name[i])) ++i;
+  if (i == 0 || i > kBaseWidth) return false;
+  if (i == name.size()) return true;
+  if (name[i] != '.') return false;
+  size_t extension = name.size() - i - 1;
+  if (extension == 0 || extension > kExtensionWidth) return false;
+  for (++i; i < name.size(); ++i) {
+    if (!IsShortNameChar(name[i])) return false;
+  }
+  return true;
 }
 
 bool IsSafeEntryName(std::string_view name) {

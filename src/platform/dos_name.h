@@ -47,6 +47,8 @@ std::string FormatDosPath(const DosPath& path);
 // A valid DOS 8.3 name: 1 to 8 characters, optionally a point and 1 to 3
 // more; letters, digits, ! # $ % & ' ( ) - @ ^ _ ` { } ~ and bytes from 0x80.
 bool IsValidShortName(std::string_view name);
+// The longest valid 8.3 name.
+constexpr size_t kMaxShortName = 12;
 
 // False for a name that could lead outside its directory: one holding "\",
 // "/" or ":", one that is "." or "..", and the empty name.

@@ -380,6 +380,20 @@ TEST_F(HostFileSystemTest, SearchDeliversOnlyDosNames) {
   }
 }
 
+TEST_F(HostFileSystemTest, ALargeDirectoryIsListedWhole) {
+  // More entries than one read of the directory returns.
+  std::vector<std::string> expected;
+  for (int i = 0; i < 3000; ++i) {
+    std::string name = "f" + std::to_string(i) + ".txt";
+    std::ofstream(root_ / "cd" / name);
+    expected.push_back(DosUpper(name));
+  }
+  std::sort(expected.begin(), expected.end());
+  std::vector<DirEntry> entries;
+  ASSERT_EQ(Host().ListDirectory("D:\\", &entries), kDosOk);
+  EXPECT_EQ(Names(entries), expected);
+}
+
 TEST_F(HostFileSystemTest, DatesAreLocalAndClamped) {
   struct Case {
     const char* name;
