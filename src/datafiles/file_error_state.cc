@@ -5,6 +5,9 @@
 namespace vorn {
 
 void FileErrorState::Reset() {
+  // Every operation resets: after a success there is nothing to clear, since
+  // only Post sets the state.
+  if (ErrorNumber == kDosOk && ErrorFile.empty()) return;
   ErrorNumber = kDosOk;
   ErrorText.Clear();
   ErrorFile.clear();
