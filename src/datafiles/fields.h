@@ -21,6 +21,14 @@ namespace vorn {
 // The value without its trailing blanks (space characters only).
 inline std::string_view TrimTrailingBlanks(std::string_view text) {
   size_t end = text.size();
+  // Fixed-width fields are mostly padding: eight blanks at a time first.
+  constexpr uint64_t kEightBlanks = 0x2020202020202020;
+  while (end >= 8) {
+    uint64_t word;
+    std::memcpy(&word, text.data() + end - 8, 8);
+    if (word != kEightBlanks) break;
+    end -= 8;
+  }
   while (end > 0 && text[end - 1] == ' ') --end;
   return text.substr(0, end);
 }

@@ -1,6 +1,7 @@
 #include "datafiles/import_file.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <new>
 
@@ -15,8 +16,29 @@ constexpr char kLf = '\n';
 constexpr char kCtrlZ = '\x1a';
 constexpr size_t kTabStop = 8;
 
-// Bytes that are not simply stored in the record.
-inline bool IsSpecial(char c) { return c == kCr || c == kTab || c == kCtrlZ; }
+// Bytes that are not simply stored in the record; all of them are control
+// characters, so most bytes need one comparison.
+inline bool IsSpecial(char c) {
+  return static_cast<unsigned char>(c) < 0x20 && (c == kCr || c == kTab || c == kCtrlZ);
+}
+
+// The length of the run of ordinary bytes at the start of `run`, at most
+// `room`. Eight bytes at a time while none of them is below 0x20: the
+// classic test (w - 0x20 in each byte) & ~w & 0x80 in each byte flags a byte
+// below 0x20 (and never one from 0x80 on).
+size_t OrdinaryRun(const char* run, size_t room) {
+  constexpr uint64_t kOnes = 0x0101010101010101;
+  constexpr uint64_t kHighBits = 0x8080808080808080;
+  size_t n = 0;
+  while (n + 8 <= room) {
+    uint64_t word;
+    std::memcpy(&word, run + n, 8);
+    if (((word - 0x20 * kOnes) & ~word & kHighBits) != 0) break;
+    n += 8;
+  }
+  while (n < room && !IsSpecial(run[n])) ++n;
+  return n;
+}
 
 }  // namespace
 
@@ -105,8 +127,7 @@ bool ImportFile::StoreLine() {
     // Ordinary bytes go over in one run straight from the buffer.
     const char* run = buffer_.get() + pos_;
     size_t room = std::min(kFilRecordSize - column, len_ - pos_);
-    size_t n = 0;
-    while (n < room && !IsSpecial(run[n])) ++n;
+    size_t n = OrdinaryRun(run, room);
     std::memcpy(out + column, run, n);
     column += n;
     pos_ += n;

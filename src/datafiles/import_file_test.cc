@@ -352,5 +352,54 @@ TEST(ImportFileOnHostTest, ReadsAListFileOfAMountedDisc) {
   EXPECT_EQ(file.Open(), kDosPathNotFound);
 }
 
+// Lines of every kind of byte, read byte by byte the plain way: the reader's
+// fast scan over ordinary bytes must give the same records.
+TEST_F(ImportFileTest, MixedBytesReadAsThePlainRulesSay) {
+  const std::string ordinary("abcXYZ 09~\x7f\x80\xe9\xff\x01\x1f\x00", 16);
+  std::string alphabet;
+  for (int i = 0; i < 8; ++i) alphabet += ordinary;
+  alphabet += std::string("\t\t\r\r\r\n\n") + '\x1a';
+  uint32_t seed = 12345;
+  auto next = [&seed] {
+    seed = seed * 1103515245 + 12345;
+    return (seed >> 16) & 0x7FFF;
+  };
+  std::string content;
+  for (int i = 0; i < 20000; ++i) content.push_back(alphabet[next() % alphabet.size()]);
+
+  std::vector<std::string> expected;
+  size_t at = 0;
+  while (at < content.size() && content[at] != '\x1a') {
+    std::string record(kFilRecordSize, ' ');
+    size_t column = 0;
+    bool ended = false;
+    while (at < content.size() && column < kFilRecordSize && !ended) {
+      char c = content[at++];
+      if (c == '\x1a') {
+        ended = true;
+      } else if (c == '\r' && at < content.size() && content[at] == '\n') {
+        ++at;
+        ended = true;
+      } else if (c == '\t') {
+        column = std::min((column / 8 + 1) * 8, kFilRecordSize);
+      } else {
+        record[column++] = c;
+      }
+    }
+    if (!ended) {  // a full record: the rest of the line is skipped
+      while (at < content.size()) {
+        char c = content[at++];
+        if (c == '\x1a') break;
+        if (c == '\r' && at < content.size() && content[at] == '\n') {
+          ++at;
+          break;
+        }
+      }
+    }
+    expected.push_back(record);
+  }
+  EXPECT_EQ(ReadAll(content), expected);
+}
+
 }  // namespace
 }  // namespace vorn
