@@ -29,7 +29,9 @@ std::string Processing(const std::string& path) {
   return "Processing Directory: " + Padded(path, 63) + "\r";
 }
 std::string Area(const std::string& name) { return "AREA: " + Padded(name, 45) + "\r\n"; }
-std::string Filename(const std::string& name) { return "Filename: " + name + std::string(12, ' ') + "\r"; }
+std::string Filename(const std::string& name) {
+  return "Filename: " + name + std::string(12, ' ') + "\r";
+}
 const std::string kListEnd = std::string(47, ' ') + "\r";
 const std::string kGetting = "Getting Directory Tree stucture from CD-Rom...\r\n";
 const std::string kDone = "Done!!!\r\n";
@@ -86,8 +88,8 @@ class RunTest : public ::testing::Test {
 };
 
 // The bytes of a record that holds these texts over a buffer that was zero.
-std::string ExpectedRecord(const std::string& area, const std::string& list,
-                           const std::string& dir, uint16_t level, uint8_t group) {
+std::string ExpectedRecord(const std::string& area, const std::string& list, const std::string& dir,
+                           uint16_t level, uint8_t group) {
   std::string record(kRecordSize, '\0');
   record.replace(0, area.size(), area);
   record.replace(80, list.size(), list);
@@ -113,18 +115,18 @@ TEST_F(RunTest, WorkedExample) {
 }
 
 TEST_F(RunTest, ContinuationLines) {
-  tree_.WriteFile("cd/GAMES/FILES.BBS",
-                  CrLf({"   A heading above the first entry", "", "GAMEPACK.ZIP  Arcade games",
-                        "   | more text", "   more text", "   || x", "   + x", "",
-                        "NOFILE.ZIP    absent", "   carried over all the same",
-                        "   " + std::string(90, 'c')}));
+  tree_.WriteFile(
+      "cd/GAMES/FILES.BBS",
+      CrLf({"   A heading above the first entry", "", "GAMEPACK.ZIP  Arcade games",
+            "   | more text", "   more text", "   || x", "   + x", "", "NOFILE.ZIP    absent",
+            "   carried over all the same", "   " + std::string(90, 'c')}));
   tree_.MakeFile("cd/GAMES/GAMEPACK.ZIP", 123456, 1994, 3, 5);
   ProcessResult result = RunDefault();
   EXPECT_EQ(result.status, 0) << result.err;
-  EXPECT_EQ(tree_.ReadFile("bbs/CDLIST/DISC0.BBS"),
-            CrLf({"GAMEPACK.ZIP   123456 03/05/94 [00] Arcade games", " +more text",
-                  " +more text", " +| x", " ++ x", " +", " +carried over all the same",
-                  " +" + std::string(78, 'c')}));
+  EXPECT_EQ(
+      tree_.ReadFile("bbs/CDLIST/DISC0.BBS"),
+      CrLf({"GAMEPACK.ZIP   123456 03/05/94 [00] Arcade games", " +more text", " +more text",
+            " +| x", " ++ x", " +", " +carried over all the same", " +" + std::string(78, 'c')}));
 }
 
 TEST_F(RunTest, LowerCaseCdAndLongDescription) {
@@ -156,8 +158,8 @@ TEST_F(RunTest, RecordRemainsAndNumbers) {
   ProcessResult result = Run({"/A-1", "/G257", "/PD:", "/NC:\\CDLIST\\DISC"});
   EXPECT_EQ(result.status, 0) << result.err;
   ASSERT_EQ(Config().size(), 2 * kRecordSize);
-  EXPECT_EQ(Record(0), ExpectedRecord("LONGNAME.123", "C:\\CDLIST\\DISC0.BBS",
-                                      "D:\\LONGNAME.123\\", 65535, 1));
+  EXPECT_EQ(Record(0), ExpectedRecord("LONGNAME.123", "C:\\CDLIST\\DISC0.BBS", "D:\\LONGNAME.123\\",
+                                      65535, 1));
   std::string second = Record(1);
   // The shorter name leaves the rest of the longer one behind its NUL.
   EXPECT_EQ(second.substr(0, 15), std::string("AB\0GNAME.123\0\0\0", 15));
@@ -178,7 +180,8 @@ TEST_F(RunTest, EmptyCommandLineGivesBannerAndUsage) {
   ProcessResult result = Run({});
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.out,
-            BannerText() + "Syntax:\r\n"
+            BannerText() +
+                "Syntax:\r\n"
                 "VORN /A\"ACCESS LEVEL\" /G\"GROUP #1\" /P\"PATH\" /N\"NAME\" /C\"START COL\" "
                 "/F\"FILES.BBS\"\r\n"
                 "Example: VORN /A35 /G1 /PD: /NC:\\PB\\CDBBS\\PIER /C14 /FFILES.BBS\r\n\r\n");
@@ -200,8 +203,8 @@ TEST_F(RunTest, DirectoryWithoutListLeavesANumberingGap) {
   ProcessResult result = RunDefault();
   EXPECT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(result.out, BannerText() + kGetting + Processing("D:\\A\\") + Area("A") + kListEnd +
-                            Processing("D:\\B\\") + Processing("D:\\C\\") + Area("C") +
-                            kListEnd + kDone);
+                            Processing("D:\\B\\") + Processing("D:\\C\\") + Area("C") + kListEnd +
+                            kDone);
   EXPECT_TRUE(tree_.Exists("bbs/CDLIST/DISC0.BBS"));
   EXPECT_FALSE(tree_.Exists("bbs/CDLIST/DISC1.BBS"));
   EXPECT_TRUE(tree_.Exists("bbs/CDLIST/DISC2.BBS"));
@@ -215,7 +218,8 @@ TEST_F(RunTest, BreadthFirstOrder) {
   ProcessResult result = RunDefault();
   EXPECT_EQ(result.status, 0);
   std::vector<std::string> dirs;
-  for (size_t k = 0; k < 5; ++k) dirs.push_back(Record(k).substr(160, Record(k).find('\0', 160) - 160));
+  for (size_t k = 0; k < 5; ++k)
+    dirs.push_back(Record(k).substr(160, Record(k).find('\0', 160) - 160));
   EXPECT_EQ(dirs, (std::vector<std::string>{"D:\\A\\", "D:\\B\\", "D:\\A\\A1\\", "D:\\B\\B1\\",
                                             "D:\\A\\A1\\X\\"}));
 }
@@ -242,10 +246,10 @@ TEST_F(RunTest, ExistingListEndingInCtrlZ) {
 }
 
 TEST_F(RunTest, NameFieldNeverLeavesItsDirectory) {
-  tree_.WriteFile("cd/GAMES/FILES.BBS",
-                  CrLf({"..\\SECRET.TXT the parent's file", "/SECRET.TXT   absolute",
-                        "C:SECRET.TXT  a drive", "..            the parent itself",
-                        "SUB           a directory", "OK.TXT        fine"}));
+  tree_.WriteFile(
+      "cd/GAMES/FILES.BBS",
+      CrLf({"..\\SECRET.TXT the parent's file", "/SECRET.TXT   absolute", "C:SECRET.TXT  a drive",
+            "..            the parent itself", "SUB           a directory", "OK.TXT        fine"}));
   tree_.MakeFile("cd/SECRET.TXT", 5, 1999, 1, 1);
   tree_.MakeFile("cd/GAMES/OK.TXT", 5, 1999, 1, 1);
   tree_.MakeDirectory("cd/GAMES/SUB");
@@ -253,6 +257,19 @@ TEST_F(RunTest, NameFieldNeverLeavesItsDirectory) {
   EXPECT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(tree_.ReadFile("bbs/CDLIST/DISC0.BBS"),
             CrLf({"OK.TXT              5 01/01/99 [00] fine"}));
+}
+
+TEST_F(RunTest, LinksBackIntoTheTreeAreCollectedOnce) {
+  tree_.WriteFile("cd/FILES.BBS", CrLf({"ROOT.TXT      the start directory is never an area"}));
+  tree_.MakeFile("cd/ROOT.TXT", 1, 1999, 1, 1);
+  tree_.WriteFile("cd/A/FILES.BBS", "");
+  ASSERT_EQ(symlink("..", tree_.Path("cd/A/UP").c_str()), 0);
+  ASSERT_EQ(symlink(".", tree_.Path("cd/A/SELF").c_str()), 0);
+  ProcessResult result = RunDefault();
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.out,
+            BannerText() + kGetting + Processing("D:\\A\\") + Area("A") + kListEnd + kDone);
+  EXPECT_EQ(Config().size(), kRecordSize);
 }
 
 TEST_F(RunTest, StandardOutputHoldsOnlyConsoleBytes) {

@@ -18,6 +18,8 @@ class DirectorySearch {
  public:
   explicit DirectorySearch(FileSystem& fs) : fs_(fs) {}
 
+  FileSystem& file_system() { return fs_; }
+
   // Starts a search for `pattern`: a DOS path whose last component may hold
   // "*" and "?". Hidden, system and directory entries are delivered only when
   // their bit is in `attribute_mask`; volume labels never. False when nothing

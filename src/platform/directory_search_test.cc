@@ -158,6 +158,9 @@ class FixedListing : public FileSystem {
     info->size = static_cast<uint32_t>(entry.host_name.size());
     return kDosOk;
   }
+  int16_t IdentifyDirectory(std::string_view, uint64_t*, uint64_t*) override {
+    return kDosPathNotFound;
+  }
 
  private:
   std::vector<DirEntry> entries_;

@@ -73,6 +73,9 @@ class FileSystem {
   virtual int16_t ListDirectory(std::string_view dos_dir, std::vector<DirEntry>* entries) = 0;
   // Size and date of an entry that ListDirectory delivered for `dos_dir`.
   virtual int16_t Examine(std::string_view dos_dir, const DirEntry& entry, FileInfo* info) = 0;
+  // The identity of a directory, as a DirEntry of it would carry it.
+  virtual int16_t IdentifyDirectory(std::string_view dos_dir, uint64_t* device,
+                                    uint64_t* inode) = 0;
 
   // Goes up with every Create, so a listing taken earlier is known stale.
   uint64_t creations() const { return creations_; }

@@ -822,4 +822,16 @@ int16_t HostFileSystem::Examine(std::string_view dos_dir, const DirEntry& entry,
   return kDosOk;
 }
 
+int16_t HostFileSystem::IdentifyDirectory(std::string_view dos_dir, uint64_t* device,
+                                          uint64_t* inode) {
+  NormalizeDosName(dos_dir, current_, &path_);
+  int16_t error = ResolveDirectory(path_, path_.components.size(), &dir_);
+  if (error != kDosOk) return error;
+  struct stat st;
+  if (::stat(dir_.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return kDosPathNotFound;
+  *device = st.st_dev;
+  *inode = st.st_ino;
+  return kDosOk;
+}
+
 }  // namespace vorn

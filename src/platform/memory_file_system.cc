@@ -285,4 +285,14 @@ int16_t MemoryFileSystem::Examine(std::string_view dos_dir, const DirEntry& entr
   return kDosOk;
 }
 
+int16_t MemoryFileSystem::IdentifyDirectory(std::string_view dos_dir, uint64_t* device,
+                                            uint64_t* inode) {
+  int16_t error;
+  const Node* dir = Lookup(Normalize(dos_dir), &error);
+  if (dir == nullptr || !dir->is_directory) return kDosPathNotFound;
+  *device = 1;
+  *inode = dir->inode;
+  return kDosOk;
+}
+
 }  // namespace vorn

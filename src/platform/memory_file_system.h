@@ -59,6 +59,7 @@ class MemoryFileSystem : public FileSystem {
   int16_t Create(std::string_view dos_name) override;
   int16_t ListDirectory(std::string_view dos_dir, std::vector<DirEntry>* entries) override;
   int16_t Examine(std::string_view dos_dir, const DirEntry& entry, FileInfo* info) override;
+  int16_t IdentifyDirectory(std::string_view dos_dir, uint64_t* device, uint64_t* inode) override;
 
  private:
   struct Node;

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/dos_error.h"
 #include "platform/file_system.h"
 #include "ui/diagnostics.h"
 
@@ -41,6 +42,14 @@ void DirectoryTree::ScanDirectory(RunState& state) {
 }
 
 void DirectoryTree::CollectDirectoryTree(RunState& state, const Visit& visit) {
+  // The start directory counts as collected: a link back to it must not
+  // bring the whole tree in a second time.
+  uint64_t device = 0;
+  uint64_t inode = 0;
+  std::string start(TrimTrailingBlanks(state.CurrentPath.value()));
+  if (search_.file_system().IdentifyDirectory(start, &device, &inode) == kDosOk) {
+    seen_.insert({device, inode});
+  }
   ScanDirectory(state);
   // The count is taken afresh each time: entries appended by the scans count.
   for (size_t i = 1; i <= queue_.Count(); ++i) {
