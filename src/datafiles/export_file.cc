@@ -60,15 +60,7 @@ int16_t ExportFile::FindDataEnd() {
 }
 
 int16_t ExportFile::Create() {
-  errors_.Reset();
-  if (file_) {
-    errors_.Post(kDosFileAlreadyOpen, declared_name_);
-    return errors_.ErrorNumber;
-  }
-  if (name_.cut()) {
-    errors_.Post(kDosPathNotFound, name_.view());
-    return errors_.ErrorNumber;
-  }
+  if (!CanTakeName()) return errors_.ErrorNumber;
   if (fs_.Create(name_.OpenName()) != kDosOk) errors_.Post(kDosAccessDenied, name_.view());
   return errors_.ErrorNumber;
 }

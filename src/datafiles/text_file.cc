@@ -6,16 +6,21 @@
 
 namespace vorn {
 
-int16_t TextFile::OpenNamed(OpenMode mode, size_t buffer_size) {
+bool TextFile::CanTakeName() {
   errors_.Reset();
   if (file_) {
     errors_.Post(kDosFileAlreadyOpen, declared_name_);
-    return errors_.ErrorNumber;
+    return false;
   }
   if (name_.cut()) {
     errors_.Post(kDosPathNotFound, name_.view());
-    return errors_.ErrorNumber;
+    return false;
   }
+  return true;
+}
+
+int16_t TextFile::OpenNamed(OpenMode mode, size_t buffer_size) {
+  if (!CanTakeName()) return errors_.ErrorNumber;
   if (!buffer_) {
     buffer_.reset(new (std::nothrow) char[buffer_size]);
     if (!buffer_) {

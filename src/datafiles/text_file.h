@@ -18,10 +18,11 @@ class TextFile {
   TextFile(FileSystem& fs, FileErrorState& errors, const TextFileName& name)
       : fs_(fs), errors_(errors), name_(name) {}
 
-  // Resets the error state and opens the file TextFileName names. Refused
-  // while the file is open (52) and for a cut name (3), which could name
-  // another file; 8 when there is no memory for the buffer. Posts and returns
-  // the error.
+  // Resets the error state; false, with the error posted, while the file is
+  // open (52) and for a cut name (3), which could name another file.
+  bool CanTakeName();
+  // Opens the file TextFileName names: refused as CanTakeName says, and with
+  // 8 when there is no memory for the buffer. Posts and returns the error.
   int16_t OpenNamed(OpenMode mode, size_t buffer_size);
   // Resets the error state; posts 37 and gives false when the file is not open.
   bool CheckOpen();
