@@ -68,6 +68,27 @@ void FileAreaRecord::Clear() {
   Text263.Clear();
 }
 
+void FileAreaRecord::AssignArea(std::string_view area_name, std::string_view list_file,
+                                std::string_view file_dir, int16_t level, int16_t group) {
+  AreaName.Assign(area_name);
+  ListFile.Assign(list_file);
+  FileDir.Assign(file_dir);
+  Level = static_cast<uint16_t>(level);
+  Long242 = 0;
+  Byte246 = 1;
+  Short247 = 0;
+  Short249 = 0;
+  Byte251 = 0;
+  Byte252 = 0;
+  Group = static_cast<uint8_t>(group & 0xFF);
+  Byte254 = 0;
+  Byte255 = 0;
+  Byte256 = 0;
+  Byte257 = 0;
+  Byte258 = 0;
+  Long259 = 0;
+}
+
 std::array<uint8_t, kFileAreaRecordSize> FileAreaRecord::Serialize() const {
   RecordBytes out{};
   StoreText(out, kAreaNameAt, AreaName.bytes());

@@ -23,6 +23,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string_view>
 
 #include "datafiles/fields.h"
 
@@ -55,6 +56,11 @@ struct FileAreaRecord {
 
   // Field by field: NUL first bytes, zero numbers, three blanks in Text263.
   void Clear();
+  // Every field but Text263 as an area gets it: its name, list file and
+  // directory, the access level's 16 bits and the group's low 8 bits,
+  // Byte246 1 and every other number 0.
+  void AssignArea(std::string_view area_name, std::string_view list_file, std::string_view file_dir,
+                  int16_t level, int16_t group);
   std::array<uint8_t, kFileAreaRecordSize> Serialize() const;
 };
 

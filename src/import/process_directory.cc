@@ -64,23 +64,7 @@ void ProcessDirectory(const RunState& state, RunContext& context) {
 
   OpenFileChecked(data.area_config_file, data, context.screen);
   FileAreaRecord& record = data.area_record;
-  record.AreaName.Assign(state.DirName.Trimmed());
-  record.ListFile.Assign(list_file);
-  record.FileDir.Assign(path);
-  record.Level = static_cast<uint16_t>(state.AccessLevel);
-  record.Long242 = 0;
-  record.Byte246 = 1;
-  record.Short247 = 0;
-  record.Short249 = 0;
-  record.Byte251 = 0;
-  record.Byte252 = 0;
-  record.Group = static_cast<uint8_t>(state.GroupNumber & 0xFF);
-  record.Byte254 = 0;
-  record.Byte255 = 0;
-  record.Byte256 = 0;
-  record.Byte257 = 0;
-  record.Byte258 = 0;
-  record.Long259 = 0;
+  record.AssignArea(state.DirName.Trimmed(), list_file, path, state.AccessLevel, state.GroupNumber);
   if (data.area_config_file.Append(record) != kDosOk) {
     EndOnWriteFailure(data.area_config_file, context);
   }
