@@ -5,15 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "ui/string_console.h"
+
 namespace vorn {
 namespace {
-
-class StringConsole : public Console {
- public:
-  void Write(std::string_view text) override { bytes.append(text); }
-  void Flush() override {}
-  std::string bytes;
-};
 
 RunState StateFor(std::string_view tail) {
   RunState state;

@@ -6,16 +6,10 @@
 #include <vector>
 
 #include "platform/memory_file_system.h"
+#include "ui/string_console.h"
 
 namespace vorn {
 namespace {
-
-class StringConsole : public Console {
- public:
-  void Write(std::string_view text) override { bytes.append(text); }
-  void Flush() override {}
-  std::string bytes;
-};
 
 class NoWindows : public Screen {
  public:
