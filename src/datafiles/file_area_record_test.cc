@@ -15,13 +15,7 @@ std::string Field(const Bytes& bytes, size_t at, size_t size) {
 
 // What the program assigns for one area.
 void AssignArea(FileAreaRecord& record, std::string_view name, int16_t level, int16_t group) {
-  record.AreaName.Assign(name);
-  record.ListFile.Assign("C:\\BBS\\CDLIST\\DISC0.BBS");
-  record.FileDir.Assign("D:\\GAMES\\");
-  record.Level = static_cast<uint16_t>(level);
-  record.Long242 = 0;
-  record.Byte246 = 1;
-  record.Group = static_cast<uint8_t>(group);
+  record.AssignArea(name, "C:\\BBS\\CDLIST\\DISC0.BBS", "D:\\GAMES\\", level, group);
 }
 
 TEST(FileAreaRecordTest, ANewRecordIsZeroButForThreeBlanksAtTheEnd) {
