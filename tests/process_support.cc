@@ -116,8 +116,7 @@ ProcessResult RunVorn(const std::vector<std::string>& args, const RunOptions& op
   waitpid(pid, &wait_status, 0);
 
   ProcessResult result;
-  result.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status)
-                                         : 128 + WTERMSIG(wait_status);
+  result.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : 128 + WTERMSIG(wait_status);
   lseek(out_fd, 0, SEEK_SET);
   lseek(err_fd, 0, SEEK_SET);
   result.out = ReadAll(out_fd);

@@ -27,8 +27,8 @@ struct ConversionWork {
 
 // What the run works with besides its RunState.
 struct RunContext {
-  RunContext(FileSystem& fs, Console& console, Screen& screen)
-      : fs(fs), search(fs), data(fs), console(console), screen(screen) {}
+  RunContext(FileSystem& file_system, Console& out, Screen& shown_on)
+      : fs(file_system), search(file_system), data(file_system), console(out), screen(shown_on) {}
 
   FileSystem& fs;
   DirectorySearch search;

@@ -112,8 +112,7 @@ bool ReadSwitches(RunState& state, std::string* problem) {
   state.CurrentPath.Assign(path);
 
   if (state.StartColumn < 1 || state.StartColumn > 480) {
-    *problem = "the start column /C" + std::to_string(state.StartColumn) +
-               " is outside 1 to 480";
+    *problem = "the start column /C" + std::to_string(state.StartColumn) + " is outside 1 to 480";
     return false;
   }
   if (path.size() > kCurrentPathLength) {

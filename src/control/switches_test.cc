@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/string_console.h"
+#include "doubles/string_console.h"
 
 namespace vorn {
 namespace {
@@ -88,10 +88,24 @@ TEST(SwitchesTest, SwitchNumber) {
     int32_t value;
   };
   const std::vector<Case> cases = {
-      {"35", 35},   {"+7", 7},        {"-5", -5},     {"12X", 12},  {"X", 0},
-      {"", 0},      {"3.99", 3},      {"-3.99", -3},  {".5", 0},    {"1E2", 100},
-      {"1D2", 100}, {"1E", 1},        {"1E+", 1},     {"2E-1", 0},  {"1.5E1", 15},
-      {"-", 0},     {"99999999999", 2147483647},     {"-99999999999", -2147483647 - 1},
+      {"35", 35},
+      {"+7", 7},
+      {"-5", -5},
+      {"12X", 12},
+      {"X", 0},
+      {"", 0},
+      {"3.99", 3},
+      {"-3.99", -3},
+      {".5", 0},
+      {"1E2", 100},
+      {"1D2", 100},
+      {"1E", 1},
+      {"1E+", 1},
+      {"2E-1", 0},
+      {"1.5E1", 15},
+      {"-", 0},
+      {"99999999999", 2147483647},
+      {"-99999999999", -2147483647 - 1},
   };
   for (const Case& c : cases) EXPECT_EQ(SwitchNumber(c.text), c.value) << c.text;
 }

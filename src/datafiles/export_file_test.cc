@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "datafiles/host_test_support.h"
+#include "doubles/host_files.h"
+#include "doubles/memory_file_system.h"
 #include "platform/dos_error.h"
 #include "platform/host_file_system.h"
-#include "platform/memory_file_system.h"
 
 namespace vorn {
 namespace {

@@ -68,7 +68,8 @@ int16_t ConvertEntry(const RunState& state, RunContext& context, std::string_vie
 
   Column size = FormatSizeColumn(work.FindFileInfo.size);
   uint16_t date = work.FindFileInfo.date;
-  Column date_column = FormatDateColumn(DecodeDosDate(date & 0xFF, date >> 8));
+  Column date_column = FormatDateColumn(
+      DecodeDosDate(static_cast<uint8_t>(date & 0xFF), static_cast<uint8_t>(date >> 8)));
   TexGroup& tex = context.data.tex;
   tex.DESC.Assign(work.DescLines[0]);
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/memory_file_system.h"
-#include "ui/string_console.h"
+#include "doubles/memory_file_system.h"
+#include "doubles/string_console.h"
 
 namespace vorn {
 namespace {
@@ -117,8 +117,7 @@ TEST_F(ProcessDirectoryTest, HiddenFilesAndDirectoriesAreNotListed) {
   fs_.AddFile("D:\\CD\\A.TXT", "a");
   Process("CD", "D:\\CD\\", 0);
   // A wildcard name finds the first match, as a DOS search does.
-  EXPECT_EQ(*fs_.Content("C:\\BBS\\LISTS\\L0.BBS"),
-            "A.TXT               1 00/00/80 [00] w\r\n");
+  EXPECT_EQ(*fs_.Content("C:\\BBS\\LISTS\\L0.BBS"), "A.TXT               1 00/00/80 [00] w\r\n");
 }
 
 }  // namespace

@@ -20,8 +20,8 @@ TEST(SizeColumnTest, Sizes) {
     std::string column;
   };
   const std::vector<Case> cases = {
-      {0, "        "},         {1, "       1"},        {512, "     512"},
-      {1234567, " 1234567"},   {99999999, "99999999"}, {100000000, "########"},
+      {0, "        "},         {1, "       1"},           {512, "     512"},
+      {1234567, " 1234567"},   {99999999, "99999999"},    {100000000, "########"},
       {123456789, "########"}, {4294967295u, "########"},
   };
   for (const Case& c : cases) EXPECT_EQ(Text(FormatSizeColumn(c.size)), c.column) << c.size;
@@ -44,10 +44,12 @@ TEST(DateColumnTest, Dates) {
       {DosDate(1990, 15, 31), "15/31/90"},
   };
   for (const Case& c : cases) {
-    DecodedDate date = DecodeDosDate(c.word & 0xFF, c.word >> 8);
+    DecodedDate date =
+        DecodeDosDate(static_cast<uint8_t>(c.word & 0xFF), static_cast<uint8_t>(c.word >> 8));
     EXPECT_EQ(Text(FormatDateColumn(date)), c.column) << c.word;
   }
-  DecodedDate last = DecodeDosDate(DosDate(2107, 12, 31) & 0xFF, DosDate(2107, 12, 31) >> 8);
+  DecodedDate last = DecodeDosDate(static_cast<uint8_t>(DosDate(2107, 12, 31) & 0xFF),
+                                   static_cast<uint8_t>(DosDate(2107, 12, 31) >> 8));
   EXPECT_EQ(last.Year2, 207);
   EXPECT_EQ(last.Month, 12);
   EXPECT_EQ(last.Day, 31);

@@ -33,12 +33,13 @@ TEST(WrapDescriptionTest, Rules) {
        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789 end",
        {"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqr", "stuvwxyz0123456789 end"}},
       {"exactly 44 characters fit one line", std::string(44, 'a'), {std::string(44, 'a')}},
-      {"45 characters take two lines", std::string(45, 'a'),
-       {std::string(44, 'a'), "a"}},
-      {"a last single character after a break", std::string(43, 'a') + " b",
+      {"45 characters take two lines", std::string(45, 'a'), {std::string(44, 'a'), "a"}},
+      {"a last single character after a break",
+       std::string(43, 'a') + " b",
        {std::string(43, 'a'), "b"}},
       {"a break on the first of two blanks keeps the second",
-       std::string(44, 'a') + "  bbbbbbb", {std::string(44, 'a'), " bbbbbbb"}},
+       std::string(44, 'a') + "  bbbbbbb",
+       {std::string(44, 'a'), " bbbbbbb"}},
       {"44 then a blank", std::string(44, 'a') + " cc", {std::string(44, 'a'), "cc"}},
   };
   for (const Case& c : cases) EXPECT_EQ(Wrap(c.description), c.lines) << c.name;

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "doubles/memory_file_system.h"
 #include "platform/dos_error.h"
-#include "platform/memory_file_system.h"
 
 namespace vorn {
 namespace {

@@ -87,7 +87,7 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"HighByte", "\xc3", kMore, {KeyCode::kOther}, 1},
         DecodeCase{"OnlyTheFirstKey", "ab", kMore, {KeyCode::kLetter, 'a'}, 1},
         DecodeCase{"Nothing", "", kMore, kNeedMore, 0}),
-    [](const testing::TestParamInfo<DecodeCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<DecodeCase>& case_info) { return case_info.param.name; });
 
 // Bytes arriving in chunks; an empty chunk is a wait that times out.
 class ScriptedBytes : public KeyBytes {

@@ -300,7 +300,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ScrollCase{"MoreThanRows", "\n\n\n\n\n\n\nq", true},
                     ScrollCase{"WrapScrolls", "abcdefghijklm", true},
                     ScrollCase{"WithoutTerminalScrolling", "ab\r\n\ncd", false}),
-    [](const testing::TestParamInfo<ScrollCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<ScrollCase>& case_info) { return case_info.param.name; });
 
 TEST(TerminalRendererTest, ClearedScreenNeedsNoCells) {
   ScreenModel model(25, 80);

@@ -127,7 +127,7 @@ INSTANTIATE_TEST_SUITE_P(
             {kEsc, Letter('O'), Letter('o'), Letter('x'), Alt('x'), kOther, kPageDown, kEnter},
             8,
             true}),
-    [](const testing::TestParamInfo<MessageKeysCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<MessageKeysCase>& case_info) { return case_info.param.name; });
 
 TEST(MessageWindowTest, EndOfInputActsAsAnswered) {
   FakeHost host(25, 80, {kEsc});
@@ -204,7 +204,7 @@ INSTANTIATE_TEST_SUITE_P(
                      true},
         HaltKeysCase{
             "SystemClosedByTab", {kShiftTab, kEnter, kTab, Alt('H')}, 4, HaltChoice::kHalt, true}),
-    [](const testing::TestParamInfo<HaltKeysCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<HaltKeysCase>& case_info) { return case_info.param.name; });
 
 TEST(HaltWindowTest, EndOfInputIsHalt) {
   FakeHost host(25, 80, {kEsc});

@@ -4,8 +4,8 @@
 
 #include <string>
 
+#include "doubles/memory_file_system.h"
 #include "platform/dos_error.h"
-#include "platform/memory_file_system.h"
 #include "ui/no_screen.h"
 
 namespace vorn {
@@ -42,8 +42,7 @@ TEST_F(OpenFileCheckedTest, CreatesAMissingListFile) {
 }
 
 TEST_F(OpenFileCheckedTest, MissingConfigurationIsNeverCreated) {
-  EXPECT_EXIT(OpenFileChecked(data_.area_config_file, data_, screen_),
-              ::testing::ExitedWithCode(2),
+  EXPECT_EXIT(OpenFileChecked(data_.area_config_file, data_, screen_), ::testing::ExitedWithCode(2),
               "The creation of FILECFG.PRO\nfailed.  The error received was:\n"
               "54 - No Create Attribute\n");
 }
@@ -85,7 +84,8 @@ TEST(FileErrorReportTest, Texts) {
       {list + " File could not be opened", list, 32,
        "Cause: " + list + " File could not be opened\n\rFile : " + list +
            "\n\rError: 32 - File Is Alrea"},
-      {"no file", "", 8, "Cause: no file\n\rError: 8 - " + Padded("Insufficient Memory", 80) + "\n\r"},
+      {"no file", "", 8,
+       "Cause: no file\n\rError: 8 - " + Padded("Insufficient Memory", 80) + "\n\r"},
   };
   for (const Case& c : cases) {
     FileErrorState errors;

@@ -100,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
                   2,
                   4,
                   0}),
-    [](const testing::TestParamInfo<WriteCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<WriteCase>& case_info) { return case_info.param.name; });
 
 TEST(ScreenModelTest, WrittenCharactersKeepTheCellsAttribute) {
   ScreenModel model(2, 4);

@@ -230,7 +230,7 @@ INSTANTIATE_TEST_SUITE_P(
         CentringCase{"Empty", "", std::string(45, ' ')},
         CentringCase{"ErrorLine", "54 - No Create Attribute" + std::string(40, ' '),
                      std::string(11, ' ') + "54 - No Create Attribute" + std::string(10, ' ')}),
-    [](const testing::TestParamInfo<CentringCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<CentringCase>& case_info) { return case_info.param.name; });
 
 struct ScreenSizeCase {
   int rows;
@@ -348,7 +348,7 @@ INSTANTIATE_TEST_SUITE_P(
                        Report(kListFile + " File could not be opened", 32, kListFile),
                        {"Cause: C:\\BBS\\CDLIST\\DISC0.BBS File could", "not be opened",
                         "File : C:\\BBS\\CDLIST\\DISC0.BBS", "Error: 32 - File Is Alrea"}}),
-    [](const testing::TestParamInfo<HaltReportCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<HaltReportCase>& case_info) { return case_info.param.name; });
 
 TEST(HaltWindowTest, FrameTitleAndShadow) {
   ScreenModel model(25, 80);
