@@ -19,6 +19,11 @@ DiagnosticsState& State() {
   return state;
 }
 
+class DiagnosedNotes : public Notes {
+ public:
+  void Note(std::string_view line) override { Diagnose(line); }
+};
+
 }  // namespace
 
 void Diagnose(std::string_view line) {
@@ -39,6 +44,11 @@ void FlushDiagnostics() {
   DiagnosticsState& state = State();
   for (const std::string& text : state.held) state.err.Write(text);
   state.held.clear();
+}
+
+Notes& ProgramNotes() {
+  static DiagnosedNotes notes;
+  return notes;
 }
 
 }  // namespace vorn

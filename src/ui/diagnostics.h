@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "platform/notes.h"
+
 namespace vorn {
 
 // The program's own notes (an unmapped drive, a skipped directory): one line
@@ -12,5 +14,9 @@ void Diagnose(std::string_view line);
 void HoldDiagnostics(bool hold);
 // Writes the held lines.
 void FlushDiagnostics();
+
+// The notes of the program, as a sink to hand to the code that makes them:
+// each one goes through Diagnose.
+Notes& ProgramNotes();
 
 }  // namespace vorn

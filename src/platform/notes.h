@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string_view>
+
+namespace vorn {
+
+// Where the program's own notes for the user go (an unmapped drive, a
+// directory left out): one line each, without prefix or line end. Passed to
+// the code that has something to say, so that none of it writes to a stream
+// of its own.
+class Notes {
+ public:
+  virtual ~Notes() = default;
+  virtual void Note(std::string_view line) = 0;
+};
+
+}  // namespace vorn
