@@ -1,0 +1,69 @@
+#include "control/help_text.h"
+
+namespace vorn {
+
+std::string HelpText() {
+  return R"(Usage: vorn [OPTION]... /A<level> /G<group> /P<CD path> /N<list prefix> [/C<column>] [/F<list name>]
+
+Turns every directory below the CD path that holds a list of its files
+(FILES.BBS) into a file area of the BBS: one record appended to FILECFG.PRO
+in the current directory, and a list file with each listed file's real size
+and date.
+
+Switches (a slash, a letter and the value with nothing between; letters in
+any case; a value ends at the next blank):
+  /A<level>    access level of every new area (required)
+  /G<group>    group number of every new area (required)
+  /P<path>     CD directory whose subdirectories become areas, without a
+               trailing backslash: /PD: for the whole disc (required)
+  /N<prefix>   drive, path and start of the list file names (required):
+               /NC:\BBS\CDLIST\DISC gives DISC0.BBS, DISC1.BBS, ...
+               A name part of n characters allows 10^(8-n) directories.
+  /C<column>   column where descriptions start in the CD's lists (default 14)
+  /F<name>     name of the list in each CD directory (default FILES.BBS)
+
+Drives: DOS drive X: is the host directory (or ISO/CUE disc image) named by
+the environment variable VORN_DRIVE_X. The current drive is the mapped drive
+whose directory holds the working directory; FILECFG.PRO is looked up there.
+  cd /srv/bbs
+  VORN_DRIVE_C=/srv VORN_DRIVE_D=/mnt/cdrom vorn /A35 /G1 /PD: '/NC:\BBS\CDLIST\DISC'
+In a Unix shell, put values with backslashes in single quotes or double each
+backslash (/NC:\\BBS\\CDLIST\\DISC).
+
+Options (taken before the switches are read; they never change a switch):
+  -h, --help            show this help and exit
+      --version         show the version and exit
+      --dry-run         do the whole run, console texts included, but create,
+                        append and lock nothing; the summary says what would
+                        have been made
+      --quiet           write notes and the summary only when something failed
+                        or was left out
+      --skip-imported   pass over every directory that already stands as an
+                        area's file directory in FILECFG.PRO (completes a run
+                        that stopped half-way; a second run changes nothing)
+      --wait            wait for another run on the same BBS to end instead of
+                        failing with status 32
+      --dosbox-conf FILE
+                        map the drives that the [autoexec] mount and imgmount
+                        lines of a DOSBox configuration mount (also
+                        VORN_DOSBOX_CONF); VORN_DRIVE_X still wins for X:
+
+Exit status:
+  0    the run completed
+  1    the run completed, but something was left out or could not be read (a
+       damaged list or disc, a directory over a limit), or the command line
+       cannot be used (a required switch missing, a bad value, an unknown option)
+  2    FILECFG.PRO is missing (VORN never creates it)
+  3    a path does not exist (the /N or /P directory, an unmapped drive)
+  4    too many open files
+  5    access denied: a file cannot be opened for writing, or a write failed
+  8    not enough memory
+  32   locked by another program (another VORN run on this BBS, the BBS)
+  129, 130, 131, 143
+       ended by SIGHUP, SIGINT (Ctrl+C), SIGQUIT, SIGTERM
+)";
+}
+
+std::string VersionText() { return std::string("vorn ") + kVersion + "\n"; }
+
+}  // namespace vorn
