@@ -26,7 +26,8 @@ Drives: DOS drive X: is the host directory (or ISO/CUE disc image) named by
 the environment variable VORN_DRIVE_X. The current drive is the mapped drive
 whose directory holds the working directory; FILECFG.PRO is looked up there.
   cd /srv/bbs
-  VORN_DRIVE_C=/srv VORN_DRIVE_D=/mnt/cdrom vorn /A35 /G1 /PD: '/NC:\BBS\CDLIST\DISC'
+  VORN_DRIVE_C=/srv VORN_DRIVE_D=/mnt/cdrom \
+    vorn /A35 /G1 /PD: '/NC:\BBS\CDLIST\DISC'
 In a Unix shell, put values with backslashes in single quotes or double each
 backslash (/NC:\\BBS\\CDLIST\\DISC).
 
@@ -52,7 +53,8 @@ Exit status:
   0    the run completed
   1    the run completed, but something was left out or could not be read (a
        damaged list or disc, a directory over a limit), or the command line
-       cannot be used (a required switch missing, a bad value, an unknown option)
+       cannot be used (a required switch missing, a bad value, an unknown
+       option)
   2    FILECFG.PRO is missing (VORN never creates it)
   3    a path does not exist (the /N or /P directory, an unmapped drive)
   4    too many open files
