@@ -1,0 +1,38 @@
+#pragma once
+
+// What a run did and what it left out, counted as it goes and told in a few
+// lines on standard error at the end.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace vorn {
+
+struct RunSummary {
+  // What was made.
+  uint64_t areas_made = 0;
+  uint64_t entries_written = 0;
+  uint64_t files_not_found = 0;  // listed, but not in the directory
+  uint64_t directories_without_list = 0;
+  uint64_t already_imported = 0;  // passed over by --skip-imported
+  uint64_t lists_appended = 0;    // list files that held lines already
+  // What was left out, by the limit or the fault that left it out.
+  uint64_t paths_too_long = 0;       // deeper than a DOS path can name
+  uint64_t past_queue_limit = 0;     // beyond the number of directories a run takes
+  uint64_t list_names_too_long = 0;  // the CD list's path would be cut
+  uint64_t links_outside = 0;        // links leading outside their drive
+  uint64_t case_duplicates = 0;      // host names that differ only in case
+  uint64_t disc_errors = 0;          // directories or files the disc failed to give
+  uint64_t lists_damaged = 0;        // CD lists that could not be read to their end
+
+  // True when something the run should have imported is not in the BBS:
+  // the run then ends with status 1.
+  bool LeftSomethingOut() const;
+};
+
+// The summary's lines, without prefix or line end. `dry_run` words it as
+// what would have been made.
+std::vector<std::string> SummaryLines(const RunSummary& summary, bool dry_run);
+
+}  // namespace vorn

@@ -1,0 +1,77 @@
+#include "control/run_summary.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace vorn {
+namespace {
+
+TEST(RunSummaryTest, LinesSayWhatWasMadeAndWhatWasLeftOut) {
+  struct Case {
+    std::string name;
+    RunSummary summary;
+    bool dry_run;
+    std::vector<std::string> lines;
+  };
+  RunSummary plain;
+  plain.areas_made = 1;
+  plain.entries_written = 4;
+  plain.files_not_found = 1;
+  RunSummary left_out;
+  left_out.areas_made = 12;
+  left_out.entries_written = 1;
+  left_out.directories_without_list = 3;
+  left_out.already_imported = 2;
+  left_out.paths_too_long = 2;
+  left_out.past_queue_limit = 1;
+  left_out.disc_errors = 1;
+  left_out.lists_appended = 2;
+  const Case cases[] = {
+      {"nothing at all", RunSummary(), false, {"0 areas made, 0 entries written"}},
+      {"a plain run", plain, false, {"1 area made, 4 entries written; 1 listed file not found"}},
+      {"a dry run",
+       plain,
+       true,
+       {"dry run: 1 area would have been made, 4 entries written; 1 listed file not found"}},
+      {"limits and warnings",
+       left_out,
+       false,
+       {"12 areas made, 1 entry written; 3 directories without a list and 2 directories "
+        "imported before",
+        "left out: 2 directories with a path over 63 characters, 1 directory past the "
+        "65535-directory limit and 1 disc error",
+        "2 list files already held lines and were appended to (the same /N prefix as an "
+        "earlier import?)"}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(SummaryLines(c.summary, c.dry_run), c.lines) << c.name;
+  }
+  EXPECT_FALSE(plain.LeftSomethingOut());
+  EXPECT_TRUE(left_out.LeftSomethingOut());
+}
+
+// Every kind of loss makes the run end with status 1; the counts of what a
+// run passes over by design do not.
+TEST(RunSummaryTest, EveryKindOfLossCounts) {
+  for (uint64_t RunSummary::*loss :
+       {&RunSummary::paths_too_long, &RunSummary::past_queue_limit,
+        &RunSummary::list_names_too_long, &RunSummary::links_outside, &RunSummary::case_duplicates,
+        &RunSummary::disc_errors, &RunSummary::lists_damaged}) {
+    RunSummary summary;
+    summary.*loss = 1;
+    EXPECT_TRUE(summary.LeftSomethingOut());
+    EXPECT_EQ(SummaryLines(summary, false).size(), 2u);
+  }
+  for (uint64_t RunSummary::*passed :
+       {&RunSummary::files_not_found, &RunSummary::directories_without_list,
+        &RunSummary::already_imported, &RunSummary::lists_appended}) {
+    RunSummary summary;
+    summary.*passed = 1;
+    EXPECT_FALSE(summary.LeftSomethingOut());
+  }
+}
+
+}  // namespace
+}  // namespace vorn
