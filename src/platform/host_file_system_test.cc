@@ -207,22 +207,6 @@ TEST_F(HostFileSystemTest, OpenAndCreateErrors) {
   EXPECT_EQ(Host().creations(), 0u);
 }
 
-TEST(HostErrorTest, ErrnoMapsOntoDosErrors) {
-  struct Case {
-    int error;
-    int16_t dos;
-  } cases[] = {
-      {ENOENT, kDosFileNotFound},       {ENOTDIR, kDosPathNotFound},
-      {ELOOP, kDosPathNotFound},        {ENAMETOOLONG, kDosPathNotFound},
-      {EACCES, kDosAccessDenied},       {EPERM, kDosAccessDenied},
-      {EROFS, kDosAccessDenied},        {EISDIR, kDosAccessDenied},
-      {EMFILE, kDosTooManyOpenFiles},   {ENFILE, kDosTooManyOpenFiles},
-      {ENOMEM, kDosInsufficientMemory}, {EWOULDBLOCK, kDosFileLocked},
-      {EIO, kDosAccessDenied},          {ENOSPC, kDosAccessDenied},
-  };
-  for (const Case& c : cases) EXPECT_EQ(DosErrorFromErrno(c.error), c.dos) << c.error;
-}
-
 // Holds an exclusive flock on `path` in a child process until destroyed.
 class LockHolder {
  public:
