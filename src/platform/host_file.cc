@@ -29,6 +29,10 @@ int16_t HostFile::Read(char* buffer, size_t size, size_t* count) {
 
 int16_t HostFile::Write(const char* data, size_t size) {
   if (!writable_) return kDosAccessDenied;
+  // What the file held before, to give it back should the write fail.
+  uint64_t before = 0;
+  int16_t error = Size(&before);
+  if (error != kDosOk) return error;
   const uint64_t start = position_;
   size_t done = 0;
   while (done < size) {
@@ -36,7 +40,7 @@ int16_t HostFile::Write(const char* data, size_t size) {
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       size_known_ = false;
-      torn_ = !UndoPartialWrite(start, done);
+      torn_ = !UndoPartialWrite(start, done, before);
       torn_at_ = start;
       return kDosAccessDenied;
     }
@@ -48,14 +52,19 @@ int16_t HostFile::Write(const char* data, size_t size) {
   return kDosOk;
 }
 
-bool HostFile::UndoPartialWrite(uint64_t start, size_t done) {
+bool HostFile::UndoPartialWrite(uint64_t start, size_t done, uint64_t before) {
   if (done == 0) return true;
   struct stat st;
   if (::fstat(fd_.get(), &st) != 0) return false;
-  // Only bytes of ours at the end can be cut; an overwrite in the middle
-  // stays as far as it got.
-  if (static_cast<uint64_t>(st.st_size) != start + done) return false;
-  return ::ftruncate(fd_.get(), static_cast<off_t>(start)) == 0;
+  const uint64_t end = static_cast<uint64_t>(st.st_size);
+  // What grew past the old end by our bytes is cut off again; anything
+  // else (bytes written over the old content, or a file that grew by
+  // someone else's) stays as it is now.
+  if (end > before) {
+    if (end != start + done) return false;
+    if (::ftruncate(fd_.get(), static_cast<off_t>(before)) != 0) return false;
+  }
+  return start >= before;
 }
 
 bool HostFile::Torn(uint64_t* offset) const {

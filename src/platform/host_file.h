@@ -1,8 +1,10 @@
 #pragma once
 
 // An open host file. A write is whole or absent: one that fails half-way at
-// the end of the file (a full disk, a file-size limit) is cut back to where
-// it began, so the file keeps no partial record.
+// the end of the file (a full disk, a file-size limit) is cut back to the
+// file's old end, so the file keeps no partial record. Bytes written over
+// old ones cannot be given back; Torn reports those, as it does an undo
+// that fails.
 
 #include <cstdint>
 
@@ -27,9 +29,9 @@ class HostFile : public File {
   int16_t Truncate(uint64_t size) override;
 
  private:
-  // Takes back the `done` bytes written at `start` before the failure;
-  // false when they stay.
-  bool UndoPartialWrite(uint64_t start, size_t done);
+  // Takes back the `done` bytes written at `start` before the failure, the
+  // file having held `before` bytes; false when some of them stay.
+  bool UndoPartialWrite(uint64_t start, size_t done, uint64_t before);
 
   UniqueFd fd_;
   bool writable_;
