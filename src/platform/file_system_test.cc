@@ -6,10 +6,7 @@
 
 #include "platform/file_system.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <time.h>
 
 #include <functional>
 #include <optional>
@@ -64,15 +61,7 @@ class HostTree {
   void AddFile(std::string_view dos_name, std::string content, uint16_t date = kDate) {
     const std::filesystem::path path = HostPath(dos_name);
     WriteHostFile(path, content);
-    tm local{};
-    local.tm_year = (date >> 9) + 80;
-    local.tm_mon = ((date >> 5) & 15) - 1;
-    local.tm_mday = date & 31;
-    local.tm_hour = 12;
-    local.tm_isdst = -1;
-    const time_t when = ::mktime(&local);
-    timespec times[2] = {{when, 0}, {when, 0}};
-    ::utimensat(AT_FDCWD, path.c_str(), times, 0);
+    SetHostTime(path, LocalNoon((date >> 9) + 1980, (date >> 5) & 15, date & 31));
   }
   void AddDirectory(std::string_view dos_dir) {
     std::filesystem::create_directories(HostPath(dos_dir));

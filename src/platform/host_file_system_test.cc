@@ -7,10 +7,9 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <sstream>
 
+#include "doubles/host_files.h"
 #include "doubles/host_locks.h"
 #include "platform/directory_search.h"
 #include "platform/dos_error.h"
@@ -40,44 +39,19 @@ std::vector<std::string> Names(const std::vector<DirEntry>& entries) {
   return names;
 }
 
-void SetTime(const fs::path& path, time_t when) {
-  timespec times[2] = {{when, 0}, {when, 0}};
-  ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << path;
-}
-
-time_t LocalTime(int year, int month, int day) {
-  tm local{};
-  local.tm_year = year - 1900;
-  local.tm_mon = month - 1;
-  local.tm_mday = day;
-  local.tm_hour = 12;
-  local.tm_isdst = -1;
-  return ::mktime(&local);
-}
-
 // A temporary tree: D: is <root>/cd (the CD, lower-case names), C: is
 // <root>/bbs, which is also the working directory.
 class HostFileSystemTest : public ::testing::Test {
  protected:
-  HostFileSystemTest() {
-    char pattern[] = "/tmp/vorn_host_XXXXXX";
-    root_ = ::mkdtemp(pattern);
+  HostFileSystemTest() : root_(dir_.path()) {
     fs::create_directories(root_ / "cd");
     fs::create_directories(root_ / "bbs");
   }
-  ~HostFileSystemTest() override { fs::remove_all(root_); }
 
   void Write(const fs::path& relative, std::string_view content) {
-    fs::path path = root_ / relative;
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << content;
+    WriteHostFile(root_ / relative, std::string(content));
   }
-  std::string Read(const fs::path& relative) {
-    std::ifstream in(root_ / relative, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
+  std::string Read(const fs::path& relative) { return ReadHostFile(root_ / relative); }
 
   HostFileSystem& Host() {
     if (!host_) {
@@ -89,6 +63,7 @@ class HostFileSystemTest : public ::testing::Test {
     return *host_;
   }
 
+  TempDir dir_;
   fs::path root_;
   std::vector<std::string> notes_;
   std::unique_ptr<HostFileSystem> host_;
@@ -189,16 +164,16 @@ TEST_F(HostFileSystemTest, DatesAreLocalAndClamped) {
     time_t when;
     uint16_t date;
   } cases[] = {
-      {"old.txt", LocalTime(1975, 6, 1), DosDate(1980, 1, 1)},
+      {"old.txt", LocalNoon(1975, 6, 1), DosDate(1980, 1, 1)},
       {"epoch.txt", 0, DosDate(1980, 1, 1)},
-      {"first.txt", LocalTime(1980, 1, 1), DosDate(1980, 1, 1)},
-      {"game.zip", LocalTime(1994, 3, 5), DosDate(1994, 3, 5)},
-      {"late.txt", LocalTime(2107, 12, 31), DosDate(2107, 12, 31)},
-      {"future.txt", LocalTime(2200, 1, 1), DosDate(2107, 12, 31)},
+      {"first.txt", LocalNoon(1980, 1, 1), DosDate(1980, 1, 1)},
+      {"game.zip", LocalNoon(1994, 3, 5), DosDate(1994, 3, 5)},
+      {"late.txt", LocalNoon(2107, 12, 31), DosDate(2107, 12, 31)},
+      {"future.txt", LocalNoon(2200, 1, 1), DosDate(2107, 12, 31)},
   };
   for (const Case& c : cases) {
     Write(fs::path("cd") / c.name, "");
-    SetTime(root_ / "cd" / c.name, c.when);
+    ASSERT_TRUE(SetHostTime(root_ / "cd" / c.name, c.when));
   }
   std::vector<DirEntry> entries;
   ASSERT_EQ(Host().ListDirectory("D:\\", &entries), kDosOk);
@@ -316,7 +291,7 @@ TEST_F(HostFileSystemTest, OpenAndCreateFindACaseVariantThatAppeared) {
   ASSERT_EQ(Host().Open("LIST\\A1.BBS", OpenMode::kReadWriteDenyWrite, &file), kDosFileNotFound);
   // Another program writes it under a lower-case name before the create.
   Write("bbs/list/a1.bbs", "old lines");
-  SetTime(root_ / "bbs/list", LocalTime(2001, 1, 1));
+  ASSERT_TRUE(SetHostTime(root_ / "bbs/list", LocalNoon(2001, 1, 1)));
   ASSERT_EQ(Host().Create("LIST\\A1.BBS"), kDosOk);
   EXPECT_EQ(Read("bbs/list/a1.bbs"), "");
   EXPECT_FALSE(fs::exists(root_ / "bbs/list/A1.BBS"));
@@ -393,7 +368,7 @@ TEST_F(HostFileSystemTest, ManyCreatesInOneDirectoryStayFindable) {
 
   // A file that another program adds is found once the directory changed.
   Write("bbs/cdlist/other.bbs", "x");
-  SetTime(root_ / "bbs/cdlist", LocalTime(2001, 1, 1));
+  ASSERT_TRUE(SetHostTime(root_ / "bbs/cdlist", LocalNoon(2001, 1, 1)));
   EXPECT_EQ(Host().Open("C:\\CDLIST\\OTHER.BBS", OpenMode::kRead, &file), kDosOk);
 }
 

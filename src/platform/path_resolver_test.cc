@@ -1,8 +1,6 @@
 #include "platform/path_resolver.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include "doubles/host_files.h"
@@ -24,8 +22,7 @@ class PathResolverTest : public ::testing::Test {
   void Touch(const fs::path& relative) { WriteHostFile(dir_.path() / relative, ""); }
   // Makes the directory look changed, as another program's write would.
   void Changed(const fs::path& relative) {
-    timespec times[2] = {{1000000000, 0}, {1000000000, 0}};
-    ::utimensat(AT_FDCWD, (dir_.path() / relative).c_str(), times, 0);
+    SetHostTime(dir_.path() / relative, LocalNoon(2001, 1, 1));
   }
 
   // The host directory of the DOS directory `dos_dir`, or the error.
