@@ -5,6 +5,10 @@
 // read by platform/directory_reader.h, files opened as platform/host_file.h.
 // Host errors come back as DOS error numbers (platform/host_error.h).
 //
+// Every drive is a host directory today (DriveKind); a drive of another kind
+// is to be told apart where a path's drive is looked up, and served by a
+// reader of its own.
+//
 // A run makes millions of calls, so the common ones are kept to the system
 // calls they need: beyond what the resolver saves, the last directory listed
 // stays open so its entries are examined and opened through it, and a file
@@ -37,6 +41,9 @@ class HostFileSystem : public FileSystem {
   // `drives`: the host directory of each mapped drive letter (upper case);
   // `cwd`: the host's current working directory.
   HostFileSystem(const std::map<char, std::string>& drives, const std::string& cwd, Note note);
+  // Its parts refer to each other: it stays where it was made.
+  HostFileSystem(const HostFileSystem&) = delete;
+  HostFileSystem& operator=(const HostFileSystem&) = delete;
 
   // Drives from VORN_DRIVE_A .. VORN_DRIVE_Z, the working directory from
   // getcwd.
