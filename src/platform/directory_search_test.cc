@@ -141,6 +141,29 @@ TEST_F(DirectorySearchTest, PatternsThatBeginWithTheListedDirectory) {
   }
 }
 
+TEST(DirectorySearchWildcardTest, NameAndExtensionMatchAsTheirFields) {
+  MemoryFileSystem fs;
+  for (const char* name : {"D:\\GAME.ZIP", "D:\\README", "D:\\OK.TX", "D:\\\xe4.TXT"}) {
+    fs.AddFile(name, "");
+  }
+  DirectorySearch search(fs);
+  struct Case {
+    const char* pattern;
+    Names names;
+  } cases[] = {
+      {"D:\\*.*", {"GAME.ZIP", "OK.TX", "README", "\xe4.TXT"}},
+      {"D:\\*", {"README"}},
+      {"D:\\*.ZIP", {"GAME.ZIP"}},
+      {"D:\\?????.*", {"GAME.ZIP", "OK.TX", "\xe4.TXT"}},
+      {"D:\\??????", {"README"}},
+      {"D:\\??.*", {"OK.TX", "\xe4.TXT"}},
+      {"D:\\*.T?", {"OK.TX"}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(FindAll(search, c.pattern, 0), c.names) << c.pattern;
+  }
+}
+
 // A file system whose listing holds the same DOS name twice, as a host with
 // case-sensitive names can.
 class FixedListing : public FileSystem {

@@ -48,8 +48,17 @@ class File {
   virtual ~File() = default;
   // Reads up to `size` bytes at the current position; *count is 0 at the end.
   virtual int16_t Read(char* buffer, size_t size, size_t* count) = 0;
-  // Writes all `size` bytes at the current position, or fails.
+  // Writes all `size` bytes at the current position, or writes none: a
+  // failed Write leaves the file exactly as it was (what a full disk let
+  // through of an append is taken back), so no partial record or line is
+  // left for later writes to follow. Where even that fails, Torn says so.
   virtual int16_t Write(const char* data, size_t size) = 0;
+  // Whether the last failed Write could not be taken back: the file then
+  // holds part of that write from *offset on.
+  virtual bool Torn(uint64_t* offset) const {
+    (void)offset;
+    return false;
+  }
   virtual int16_t Seek(uint64_t offset) = 0;
   virtual int16_t Size(uint64_t* size) = 0;
   virtual int16_t Truncate(uint64_t size) = 0;

@@ -1,22 +1,16 @@
 #include "platform/host_file_system.h"
 
-#include <errno.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <stdlib.h>
-#include <sys/file.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <sstream>
 
+#include "doubles/host_files.h"
+#include "doubles/host_locks.h"
 #include "platform/directory_search.h"
 #include "platform/dos_error.h"
 
@@ -45,44 +39,19 @@ std::vector<std::string> Names(const std::vector<DirEntry>& entries) {
   return names;
 }
 
-void SetTime(const fs::path& path, time_t when) {
-  timespec times[2] = {{when, 0}, {when, 0}};
-  ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << path;
-}
-
-time_t LocalTime(int year, int month, int day) {
-  tm local{};
-  local.tm_year = year - 1900;
-  local.tm_mon = month - 1;
-  local.tm_mday = day;
-  local.tm_hour = 12;
-  local.tm_isdst = -1;
-  return ::mktime(&local);
-}
-
 // A temporary tree: D: is <root>/cd (the CD, lower-case names), C: is
 // <root>/bbs, which is also the working directory.
 class HostFileSystemTest : public ::testing::Test {
  protected:
-  HostFileSystemTest() {
-    char pattern[] = "/tmp/vorn_host_XXXXXX";
-    root_ = ::mkdtemp(pattern);
+  HostFileSystemTest() : root_(dir_.path()) {
     fs::create_directories(root_ / "cd");
     fs::create_directories(root_ / "bbs");
   }
-  ~HostFileSystemTest() override { fs::remove_all(root_); }
 
   void Write(const fs::path& relative, std::string_view content) {
-    fs::path path = root_ / relative;
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << content;
+    WriteHostFile(root_ / relative, std::string(content));
   }
-  std::string Read(const fs::path& relative) {
-    std::ifstream in(root_ / relative, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
+  std::string Read(const fs::path& relative) { return ReadHostFile(root_ / relative); }
 
   HostFileSystem& Host() {
     if (!host_) {
@@ -94,6 +63,7 @@ class HostFileSystemTest : public ::testing::Test {
     return *host_;
   }
 
+  TempDir dir_;
   fs::path root_;
   std::vector<std::string> notes_;
   std::unique_ptr<HostFileSystem> host_;
@@ -165,119 +135,9 @@ TEST_F(HostFileSystemTest, UnmappedDriveIsNotedOnce) {
   EXPECT_NE(notes_[1].find("VORN_DRIVE_R"), std::string::npos) << notes_[1];
 }
 
-TEST_F(HostFileSystemTest, DriveMappedToAMissingDirectory) {
-  HostFileSystem host({{'E', (root_ / "not-mounted").string()}}, root_.string(),
-                      [this](std::string_view note) { notes_.emplace_back(note); });
-  std::unique_ptr<File> file;
-  EXPECT_EQ(host.Open("E:\\FILES.BBS", OpenMode::kRead, &file), kDosPathNotFound);
-  EXPECT_EQ(host.Open("E:\\FILES.BBS", OpenMode::kRead, &file), kDosPathNotFound);
-  ASSERT_EQ(notes_.size(), 1u);
-  EXPECT_NE(notes_[0].find("not-mounted"), std::string::npos) << notes_[0];
-}
-
-TEST_F(HostFileSystemTest, OpenAndCreateErrors) {
-  Write("cd/games/files.bbs", "");
-  fs::create_directories(root_ / "bbs/FILECFG.PRO");  // a directory where the file should be
-  fs::create_directories(root_ / "bbs/list/old.bbs");
-  std::unique_ptr<File> file;
-  struct Case {
-    const char* name;
-    OpenMode mode;
-    int16_t error;
-  } cases[] = {
-      {"D:\\GAMES\\NONE.ZIP", OpenMode::kRead, kDosFileNotFound},
-      {"D:\\NONE\\FILES.BBS", OpenMode::kRead, kDosPathNotFound},
-      {"D:\\GAMES\\FILES.BBS\\X", OpenMode::kRead, kDosPathNotFound},
-      {"D:\\GAMES", OpenMode::kRead, kDosAccessDenied},
-      {"D:\\", OpenMode::kRead, kDosAccessDenied},
-      {"FILECFG.PRO", OpenMode::kReadWriteDenyWrite, kDosAccessDenied},
-      {"FILECFG.PRO", OpenMode::kRead, kDosAccessDenied},
-      {"D:\\GAMES\\FILES.BBS", OpenMode::kReadWriteDenyWrite, kDosOk},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(Host().Open(c.name, c.mode, &file), c.error) << c.name;
-    EXPECT_EQ(file != nullptr, c.error == kDosOk) << c.name;
-  }
-  file.reset();
-
-  EXPECT_EQ(Host().Create("C:\\LIST\\OLD.BBS"), kDosAccessDenied);
-  EXPECT_EQ(Host().Create("C:\\NONE\\NEW.BBS"), kDosPathNotFound);
-  EXPECT_EQ(Host().Create("D:\\GAMES\\FILES.BBS\\NEW.BBS"), kDosPathNotFound);
-  EXPECT_EQ(Host().Create("C:\\"), kDosAccessDenied);
-  EXPECT_EQ(Host().creations(), 0u);
-}
-
-TEST(HostErrorTest, ErrnoMapsOntoDosErrors) {
-  struct Case {
-    int error;
-    int16_t dos;
-  } cases[] = {
-      {ENOENT, kDosFileNotFound},       {ENOTDIR, kDosPathNotFound},
-      {ELOOP, kDosPathNotFound},        {ENAMETOOLONG, kDosPathNotFound},
-      {EACCES, kDosAccessDenied},       {EPERM, kDosAccessDenied},
-      {EROFS, kDosAccessDenied},        {EISDIR, kDosAccessDenied},
-      {EMFILE, kDosTooManyOpenFiles},   {ENFILE, kDosTooManyOpenFiles},
-      {ENOMEM, kDosInsufficientMemory}, {EWOULDBLOCK, kDosFileLocked},
-      {EIO, kDosAccessDenied},          {ENOSPC, kDosAccessDenied},
-  };
-  for (const Case& c : cases) EXPECT_EQ(DosErrorFromErrno(c.error), c.dos) << c.error;
-}
-
-// Holds an exclusive flock on `path` in a child process until destroyed.
-class LockHolder {
- public:
-  explicit LockHolder(const fs::path& path) {
-    int ready[2];
-    if (::pipe(ready) != 0) return;
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      ::close(ready[0]);
-      int fd = ::open(path.c_str(), O_RDWR);
-      if (fd < 0 || ::flock(fd, LOCK_EX) != 0) ::_exit(1);
-      (void)!::write(ready[1], "x", 1);
-      for (;;) ::pause();
-    }
-    ::close(ready[1]);
-    char c;
-    locked_ = ::read(ready[0], &c, 1) == 1;
-    ::close(ready[0]);
-  }
-  ~LockHolder() {
-    if (pid_ > 0) {
-      ::kill(pid_, SIGKILL);
-      ::waitpid(pid_, nullptr, 0);
-    }
-  }
-  bool locked() const { return locked_; }
-
- private:
-  pid_t pid_ = -1;
-  bool locked_ = false;
-};
-
-// Whether a process of its own can take the lock on `path` at once.
-bool AnotherProcessCanLock(const fs::path& path) {
-  pid_t pid = ::fork();
-  if (pid == 0) {
-    int fd = ::open(path.c_str(), O_RDWR);
-    ::_exit(fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0 ? 0 : 1);
-  }
-  int status = 0;
-  return pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) &&
-         WEXITSTATUS(status) == 0;
-}
-
-TEST_F(HostFileSystemTest, DenyWriteOpenTakesAnExclusiveLock) {
+TEST_F(HostFileSystemTest, DenyWriteOpenTakesTheLockThatOtherProgramsTake) {
   Write("bbs/FILECFG.PRO", "records");
   std::unique_ptr<File> first;
-  std::unique_ptr<File> second;
-  ASSERT_EQ(Host().Open("FILECFG.PRO", OpenMode::kReadWriteDenyWrite, &first), kDosOk);
-  EXPECT_EQ(Host().Open("FILECFG.PRO", OpenMode::kReadWriteDenyWrite, &second), kDosFileLocked);
-  EXPECT_EQ(Host().Open("FILECFG.PRO", OpenMode::kRead, &second), kDosOk);  // readers may
-  first.reset();
-  EXPECT_EQ(Host().Open("FILECFG.PRO", OpenMode::kReadWriteDenyWrite, &first), kDosOk);
-  first.reset();
-
   {
     LockHolder other(root_ / "bbs/FILECFG.PRO");
     ASSERT_TRUE(other.locked());
@@ -288,110 +148,14 @@ TEST_F(HostFileSystemTest, DenyWriteOpenTakesAnExclusiveLock) {
   EXPECT_EQ(Host().Open("FILECFG.PRO", OpenMode::kReadWriteDenyWrite, &first), kDosOk);
 }
 
-TEST_F(HostFileSystemTest, ReadWriteSeekTruncate) {
-  Write("bbs/LIST.BBS", "hello");
-  std::unique_ptr<File> file;
-  ASSERT_EQ(Host().Open("C:\\LIST.BBS", OpenMode::kRead, &file), kDosOk);
-  EXPECT_EQ(file->Write("x", 1), kDosAccessDenied);
-  EXPECT_EQ(file->Truncate(0), kDosAccessDenied);
-
-  ASSERT_EQ(Host().Open("C:\\LIST.BBS", OpenMode::kReadWriteDenyWrite, &file), kDosOk);
-  uint64_t size = 0;
-  ASSERT_EQ(file->Size(&size), kDosOk);
-  EXPECT_EQ(size, 5u);
-  ASSERT_EQ(file->Seek(size), kDosOk);
-  ASSERT_EQ(file->Write(" world", 6), kDosOk);
-  ASSERT_EQ(file->Seek(0), kDosOk);
-  EXPECT_EQ(ReadAll(*file), "hello world");
-  ASSERT_EQ(file->Size(&size), kDosOk);
-  EXPECT_EQ(size, 11u);
-  ASSERT_EQ(file->Truncate(4), kDosOk);
-  EXPECT_EQ(Read("bbs/LIST.BBS"), "hell");
-  ASSERT_EQ(file->Size(&size), kDosOk);
-  EXPECT_EQ(size, 4u);
-}
-
-TEST_F(HostFileSystemTest, WriteToAFullDeviceFails) {
+TEST_F(HostFileSystemTest, OnlyRegularFilesAreRead) {
+  // A device on a disc could be endless; one opened for writing is no
+  // trouble (a write to a full one fails).
   HostFileSystem host({{'X', "/dev"}}, root_.string(), nullptr);
   std::unique_ptr<File> file;
+  EXPECT_EQ(host.Open("X:\\ZERO", OpenMode::kRead, &file), kDosAccessDenied);
   ASSERT_EQ(host.Open("X:\\FULL", OpenMode::kReadWriteDenyWrite, &file), kDosOk);
   EXPECT_EQ(file->Write("line\r\n", 6), kDosAccessDenied);
-  // Only regular files are read: a device on a disc could be endless.
-  EXPECT_EQ(host.Open("X:\\ZERO", OpenMode::kRead, &file), kDosAccessDenied);
-}
-
-TEST_F(HostFileSystemTest, WriteThatFailsHalfWayIsTakenBack) {
-  Write("bbs/FILECFG.PRO", "abcd");
-  pid_t pid = ::fork();
-  if (pid == 0) {
-    // A file size limit makes the kernel write part and then refuse.
-    ::signal(SIGXFSZ, SIG_IGN);
-    rlimit limit{10, 10};
-    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(2);
-    std::unique_ptr<File> file;
-    if (Host().Open("FILECFG.PRO", OpenMode::kReadWriteDenyWrite, &file) != kDosOk) ::_exit(3);
-    file->Seek(4);
-    if (file->Write("0123456789012345", 16) != kDosAccessDenied) ::_exit(4);
-    uint64_t size = 0;
-    file->Size(&size);
-    ::_exit(size == 4 ? 0 : 5);
-  }
-  int status = 0;
-  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
-  EXPECT_EQ(Read("bbs/FILECFG.PRO"), "abcd");
-}
-
-TEST_F(HostFileSystemTest, SearchDeliversOnlyDosNames) {
-  for (const char* name : {"game.zip", "README", "a_long_file_name.txt", ".hidden", "two words",
-                           "a.b.c", "name.", "x.abcd", "ok.tx", "plus+.zip", "\xe4.txt"}) {
-    Write(fs::path("cd") / name, "");
-  }
-  ::mkfifo((root_ / "cd/fifo").c_str(), 0600);
-
-  std::vector<DirEntry> entries;
-  ASSERT_EQ(Host().ListDirectory("D:\\", &entries), kDosOk);
-  EXPECT_EQ(Names(entries), (std::vector<std::string>{"GAME.ZIP", "OK.TX", "README", "\xe4.TXT"}));
-
-  DirectorySearch search(Host());
-  struct Case {
-    const char* pattern;
-    std::vector<std::string> names;
-  } cases[] = {
-      {"D:\\*.*", {"GAME.ZIP", "OK.TX", "README", "\xe4.TXT"}},
-      {"D:\\*", {"README"}},
-      {"D:\\*.ZIP", {"GAME.ZIP"}},
-      {"D:\\?????.*", {"GAME.ZIP", "OK.TX", "\xe4.TXT"}},
-      {"D:\\??????", {"README"}},
-      {"D:\\??.*", {"OK.TX", "\xe4.TXT"}},
-      {"D:\\*.T?", {"OK.TX"}},
-      {"D:\\A_LONG_FILE_NAME.TXT", {}},
-      {"D:\\.HIDDEN", {}},
-  };
-  for (const Case& c : cases) {
-    std::vector<std::string> names;
-    if (search.FindFirst(c.pattern, 0)) {
-      do {
-        names.push_back(search.found().name);
-      } while (search.FindNext());
-    }
-    EXPECT_EQ(names, c.names) << c.pattern;
-  }
-}
-
-TEST_F(HostFileSystemTest, ALargeDirectoryIsListedWhole) {
-  // More entries than one read of the directory returns.
-  std::vector<std::string> expected;
-  for (int i = 0; i < 3000; ++i) {
-    std::string name = "f" + std::to_string(i) + ".txt";
-    std::ofstream(root_ / "cd" / name);
-    expected.push_back(DosUpper(name));
-  }
-  std::sort(expected.begin(), expected.end());
-  std::vector<DirEntry> entries;
-  ASSERT_EQ(Host().ListDirectory("D:\\", &entries), kDosOk);
-  EXPECT_EQ(Names(entries), expected);
 }
 
 TEST_F(HostFileSystemTest, DatesAreLocalAndClamped) {
@@ -400,16 +164,16 @@ TEST_F(HostFileSystemTest, DatesAreLocalAndClamped) {
     time_t when;
     uint16_t date;
   } cases[] = {
-      {"old.txt", LocalTime(1975, 6, 1), DosDate(1980, 1, 1)},
+      {"old.txt", LocalNoon(1975, 6, 1), DosDate(1980, 1, 1)},
       {"epoch.txt", 0, DosDate(1980, 1, 1)},
-      {"first.txt", LocalTime(1980, 1, 1), DosDate(1980, 1, 1)},
-      {"game.zip", LocalTime(1994, 3, 5), DosDate(1994, 3, 5)},
-      {"late.txt", LocalTime(2107, 12, 31), DosDate(2107, 12, 31)},
-      {"future.txt", LocalTime(2200, 1, 1), DosDate(2107, 12, 31)},
+      {"first.txt", LocalNoon(1980, 1, 1), DosDate(1980, 1, 1)},
+      {"game.zip", LocalNoon(1994, 3, 5), DosDate(1994, 3, 5)},
+      {"late.txt", LocalNoon(2107, 12, 31), DosDate(2107, 12, 31)},
+      {"future.txt", LocalNoon(2200, 1, 1), DosDate(2107, 12, 31)},
   };
   for (const Case& c : cases) {
     Write(fs::path("cd") / c.name, "");
-    SetTime(root_ / "cd" / c.name, c.when);
+    ASSERT_TRUE(SetHostTime(root_ / "cd" / c.name, c.when));
   }
   std::vector<DirEntry> entries;
   ASSERT_EQ(Host().ListDirectory("D:\\", &entries), kDosOk);
@@ -453,24 +217,12 @@ TEST_F(HostFileSystemTest, SizesAboveFourGigabytesAreCapped) {
   EXPECT_EQ(entries.size(), 5u);
 }
 
-TEST_F(HostFileSystemTest, LinksToDirectoriesAreDirectoriesAndBrokenOnesAreLeftOut) {
+TEST_F(HostFileSystemTest, OpensFollowLinksThatLeadSomewhere) {
   Write("cd/real/file.txt", "");
-  Write("cd/target.txt", "t");
   fs::create_directory_symlink(root_ / "cd/real", root_ / "cd/linked");
-  fs::create_symlink(root_ / "cd/target.txt", root_ / "cd/filelink");
   fs::create_symlink(root_ / "cd/missing", root_ / "cd/broken");
   fs::create_symlink(root_ / "cd/loop2", root_ / "cd/loop1");
   fs::create_symlink(root_ / "cd/loop1", root_ / "cd/loop2");
-
-  std::vector<DirEntry> entries;
-  ASSERT_EQ(Host().ListDirectory("D:\\", &entries), kDosOk);
-  ASSERT_EQ(Names(entries), (std::vector<std::string>{"FILELINK", "LINKED", "REAL", "TARGET.TXT"}));
-  EXPECT_EQ(entries[0].attributes, 0);
-  EXPECT_EQ(entries[1].attributes, kAttrDirectory);
-  EXPECT_EQ(entries[2].attributes, kAttrDirectory);
-  EXPECT_EQ(entries[1].device, entries[2].device);
-  EXPECT_EQ(entries[1].inode, entries[2].inode);
-  EXPECT_NE(entries[1].inode, 0u);
 
   std::unique_ptr<File> file;
   EXPECT_EQ(Host().Open("D:\\LINKED\\FILE.TXT", OpenMode::kRead, &file), kDosOk);
@@ -495,21 +247,10 @@ TEST_F(HostFileSystemTest, CreateNamesTheFileInUpperCaseOrCutsTheExistingOne) {
   EXPECT_EQ(Read("bbs/list/NEW.BBS"), "line\r\n");
 }
 
-TEST_F(HostFileSystemTest, TheOpenAfterACreateTakesTheFileOver) {
-  fs::create_directories(root_ / "bbs/list");
-  std::unique_ptr<File> file;
-  std::unique_ptr<File> other;
-  ASSERT_EQ(Host().Create("LIST\\NEW.BBS"), kDosOk);
-  ASSERT_EQ(Host().Open("C:\\LIST\\NEW.BBS", OpenMode::kReadWriteDenyWrite, &file), kDosOk);
-  uint64_t size = 1;
-  ASSERT_EQ(file->Size(&size), kDosOk);
-  EXPECT_EQ(size, 0u);
-  ASSERT_EQ(file->Write("line\r\n", 6), kDosOk);
-  EXPECT_EQ(Host().Open("C:\\LIST\\NEW.BBS", OpenMode::kReadWriteDenyWrite, &other),
-            kDosFileLocked);
-  file.reset();
-  EXPECT_EQ(Read("bbs/list/NEW.BBS"), "line\r\n");
-
+// The open that follows a create takes the created file over (tested with
+// the memory file system's); here, that nothing else leaves it locked.
+TEST_F(HostFileSystemTest, ACreatedFileIsNeverLeftLocked) {
+  Write("bbs/list/NEW.BBS", "");
   // Whatever comes next, the created file is not left open and locked.
   struct Case {
     const char* name;
@@ -550,7 +291,7 @@ TEST_F(HostFileSystemTest, OpenAndCreateFindACaseVariantThatAppeared) {
   ASSERT_EQ(Host().Open("LIST\\A1.BBS", OpenMode::kReadWriteDenyWrite, &file), kDosFileNotFound);
   // Another program writes it under a lower-case name before the create.
   Write("bbs/list/a1.bbs", "old lines");
-  SetTime(root_ / "bbs/list", LocalTime(2001, 1, 1));
+  ASSERT_TRUE(SetHostTime(root_ / "bbs/list", LocalNoon(2001, 1, 1)));
   ASSERT_EQ(Host().Create("LIST\\A1.BBS"), kDosOk);
   EXPECT_EQ(Read("bbs/list/a1.bbs"), "");
   EXPECT_FALSE(fs::exists(root_ / "bbs/list/A1.BBS"));
@@ -609,33 +350,6 @@ TEST_F(HostFileSystemTest, ListingsLeaveNoDirectoryOpenBehind) {
   EXPECT_EQ(OpenDescriptors(), descriptors);
 }
 
-TEST_F(HostFileSystemTest, DirectoriesReachedAgainThroughLinksHaveOneIdentity) {
-  // A loop: a link down in the tree leads back up to "games".
-  Write("cd/games/arcade/files.bbs", "");
-  fs::create_directory_symlink("../../games", root_ / "cd/games/arcade/back");
-  fs::create_directory_symlink(root_ / "cd/games", root_ / "cd/alias");
-
-  std::vector<DirEntry> top;
-  std::vector<DirEntry> below;
-  ASSERT_EQ(Host().ListDirectory("D:\\", &top), kDosOk);
-  ASSERT_EQ(Names(top), (std::vector<std::string>{"ALIAS", "GAMES"}));
-  ASSERT_EQ(Host().ListDirectory("D:\\GAMES\\ARCADE\\", &below), kDosOk);
-  ASSERT_EQ(Names(below), (std::vector<std::string>{"BACK", "FILES.BBS"}));
-  for (const DirEntry* entry : {&top[0], &top[1], &below[0]}) {
-    EXPECT_EQ(entry->attributes, kAttrDirectory) << entry->name;
-    EXPECT_EQ(entry->device, top[1].device) << entry->name;
-    EXPECT_EQ(entry->inode, top[1].inode) << entry->name;
-  }
-  std::vector<DirEntry> games;
-  ASSERT_EQ(Host().ListDirectory("D:\\GAMES\\", &games), kDosOk);
-  ASSERT_EQ(Names(games), (std::vector<std::string>{"ARCADE"}));
-  EXPECT_NE(games[0].inode, top[1].inode);
-  struct stat st;
-  ASSERT_EQ(::stat((root_ / "cd/games/arcade").c_str(), &st), 0);
-  EXPECT_EQ(games[0].device, static_cast<uint64_t>(st.st_dev));
-  EXPECT_EQ(games[0].inode, static_cast<uint64_t>(st.st_ino));
-}
-
 TEST_F(HostFileSystemTest, ManyCreatesInOneDirectoryStayFindable) {
   fs::create_directories(root_ / "bbs/cdlist");
   std::unique_ptr<File> file;
@@ -654,24 +368,8 @@ TEST_F(HostFileSystemTest, ManyCreatesInOneDirectoryStayFindable) {
 
   // A file that another program adds is found once the directory changed.
   Write("bbs/cdlist/other.bbs", "x");
-  SetTime(root_ / "bbs/cdlist", LocalTime(2001, 1, 1));
+  ASSERT_TRUE(SetHostTime(root_ / "bbs/cdlist", LocalNoon(2001, 1, 1)));
   EXPECT_EQ(Host().Open("C:\\CDLIST\\OTHER.BBS", OpenMode::kRead, &file), kDosOk);
-}
-
-TEST_F(HostFileSystemTest, LookupsAcrossManyLowerCaseDirectories) {
-  // More directories than name listings are kept, visited in turn.
-  for (int i = 0; i < 20; ++i)
-    Write("cd/dir" + std::to_string(i) + "/files.bbs", std::to_string(i));
-  std::unique_ptr<File> file;
-  for (int round = 0; round < 3; ++round) {
-    for (int i = 0; i < 20; ++i) {
-      std::string name = "D:\\DIR" + std::to_string(i) + "\\FILES.BBS";
-      ASSERT_EQ(Host().Open(name, OpenMode::kRead, &file), kDosOk) << name;
-      EXPECT_EQ(ReadAll(*file), std::to_string(i));
-      EXPECT_EQ(Host().Open("D:\\DIR" + std::to_string(i) + "\\NONE.BBS", OpenMode::kRead, &file),
-                kDosFileNotFound);
-    }
-  }
 }
 
 TEST_F(HostFileSystemTest, CurrentDriveIsTheDeepestHoldingTheWorkingDirectory) {
@@ -707,22 +405,6 @@ TEST_F(HostFileSystemTest, WithoutCurrentDriveTheHostRootStandsForIt) {
   std::string absolute = (root_ / "work/LIST.TXT").string();
   ASSERT_EQ(host.Open(absolute, OpenMode::kRead, &file), kDosOk);
   EXPECT_EQ(ReadAll(*file), "here");
-}
-
-TEST_F(HostFileSystemTest, DrivesComeFromTheEnvironment) {
-  Write("cd/FILES.BBS", "from env");
-  ::setenv("VORN_DRIVE_D", (root_ / "cd").c_str(), 1);
-  ::setenv("VORN_DRIVE_K", "", 1);
-  std::vector<std::string> notes;
-  auto host =
-      HostFileSystem::FromEnvironment([&](std::string_view note) { notes.emplace_back(note); });
-  ::unsetenv("VORN_DRIVE_D");
-  ::unsetenv("VORN_DRIVE_K");
-  std::unique_ptr<File> file;
-  ASSERT_EQ(host->Open("D:\\FILES.BBS", OpenMode::kRead, &file), kDosOk);
-  EXPECT_EQ(ReadAll(*file), "from env");
-  EXPECT_EQ(host->Open("K:\\FILES.BBS", OpenMode::kRead, &file), kDosPathNotFound);
-  EXPECT_EQ(notes.size(), 1u);
 }
 
 }  // namespace

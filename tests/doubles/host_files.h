@@ -1,12 +1,15 @@
 #pragma once
 
-// For the tests that run the data files on the host's real files: a
-// temporary directory, whole-file reads and writes, and a child process
-// under a file-size limit (a disk that fills up in the middle of a write).
+// For the tests that run on the host's real files: a temporary directory,
+// whole-file reads and writes, file times, and a child process under a
+// file-size limit (a disk that fills up in the middle of a write).
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -50,6 +53,23 @@ inline std::string ReadHostFile(const std::filesystem::path& path) {
   std::ostringstream content;
   content << in.rdbuf();
   return content.str();
+}
+
+// Sets the file's (or link's) last change time.
+inline bool SetHostTime(const std::filesystem::path& path, time_t when) {
+  timespec times[2] = {{when, 0}, {when, 0}};
+  return ::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+// Noon of a day by the local calendar.
+inline time_t LocalNoon(int year, int month, int day) {
+  tm local{};
+  local.tm_year = year - 1900;
+  local.tm_mon = month - 1;
+  local.tm_mday = day;
+  local.tm_hour = 12;
+  local.tm_isdst = -1;
+  return ::mktime(&local);
 }
 
 // Runs `body` in a child process whose files cannot grow past `limit` bytes

@@ -1,0 +1,63 @@
+#pragma once
+
+// Reads an open host directory into the entries a DOS search can deliver:
+// valid 8.3 names, upper-cased, regular files and directories (a link to one
+// is one), sorted by upper-cased name and then by host name. A directory
+// carries its identity (device, inode) so a tree reached again through a
+// link can be told apart; on a FAT file system hidden and system come from
+// its own attributes.
+//
+// It reads with getdents64 and takes what the entry type tells: a
+// directory's inode number from its entry where the file system's entry
+// numbers are known to be the inodes', so the common entry needs no stat.
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/dos_name.h"
+#include "platform/file_system.h"
+
+namespace vorn {
+
+class DirectoryReader {
+ public:
+  // Reads the open directory `dir_fd` into *entries (sorted), each marked
+  // as of `listing`. A read error part-way ends the listing with what
+  // was read, as a DOS find next that fails ends a search.
+  int16_t Read(int dir_fd, uint64_t listing, std::vector<DirEntry>* entries);
+
+ private:
+  // What is known of one file system (device), learnt once.
+  struct Device {
+    dev_t id = 0;
+    // A FAT file system keeps hidden and system, read with an ioctl.
+    bool dos_attributes = false;
+    // Whether a directory entry's inode number is the one stat reports, so
+    // a subdirectory's identity needs no stat.
+    bool entry_inodes = false;
+  };
+
+  // One entry read from a directory, before sorting.
+  struct SortKey {
+    PackedName name;
+    uint32_t index;
+  };
+
+  const Device& DeviceOf(int dir_fd, dev_t id);
+  void ReadEntries(int dir_fd, const Device& device);
+  // Adds the entry `host_name` of `dir_fd` to found_ unless a DOS search
+  // cannot deliver it.
+  void AddEntry(int dir_fd, const Device& device, const char* host_name, unsigned char type,
+                uint64_t inode);
+
+  std::vector<Device> devices_;
+  // Reused from call to call, so the common calls allocate nothing.
+  std::vector<char> dirent_buffer_;
+  std::vector<DirEntry> found_;
+  std::vector<SortKey> keys_;
+};
+
+}  // namespace vorn

@@ -1,0 +1,43 @@
+#include "platform/host_error.h"
+
+#include <errno.h>
+
+#include "platform/dos_error.h"
+
+namespace vorn {
+namespace {
+
+struct ErrorRow {
+  int error;
+  int16_t entry;
+  int16_t directory;
+};
+
+// Anything not listed (a read-only file system, "is a directory", a failing
+// device, a full disk) is 5 for an entry and 3 for a directory.
+constexpr ErrorRow kOtherError = {0, kDosAccessDenied, kDosPathNotFound};
+
+constexpr ErrorRow kErrors[] = {
+    {ENOENT, kDosFileNotFound, kDosPathNotFound},
+    {ENOTDIR, kDosPathNotFound, kDosPathNotFound},
+    {ELOOP, kDosPathNotFound, kDosPathNotFound},
+    {ENAMETOOLONG, kDosPathNotFound, kDosPathNotFound},
+    {EACCES, kDosAccessDenied, kDosAccessDenied},
+    {EPERM, kDosAccessDenied, kDosAccessDenied},
+    {EMFILE, kDosTooManyOpenFiles, kDosTooManyOpenFiles},
+    {ENFILE, kDosTooManyOpenFiles, kDosTooManyOpenFiles},
+    {ENOMEM, kDosInsufficientMemory, kDosInsufficientMemory},
+    {EWOULDBLOCK, kDosFileLocked, kDosPathNotFound},
+};
+
+}  // namespace
+
+int16_t DosErrorFromErrno(int error, HostErrorContext context) {
+  const ErrorRow* row = &kOtherError;
+  for (const ErrorRow& candidate : kErrors) {
+    if (candidate.error == error) row = &candidate;
+  }
+  return context == HostErrorContext::kEntry ? row->entry : row->directory;
+}
+
+}  // namespace vorn

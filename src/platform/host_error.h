@@ -1,0 +1,20 @@
+#pragma once
+
+// The DOS error number for the errno of a failed host call.
+
+#include <cstdint>
+
+namespace vorn {
+
+// What the failed call was reaching for. Reaching an entry, a missing one
+// (ENOENT) is 2. Reaching a directory on the way to something, whatever
+// makes the path missing or unusable is 3, while the host's own shortages
+// (permission, descriptors, memory) keep their numbers.
+enum class HostErrorContext {
+  kEntry,
+  kDirectory,
+};
+
+int16_t DosErrorFromErrno(int error, HostErrorContext context = HostErrorContext::kEntry);
+
+}  // namespace vorn

@@ -1,0 +1,46 @@
+#pragma once
+
+// An open host file. A write is whole or absent: one that fails half-way at
+// the end of the file (a full disk, a file-size limit) is cut back to the
+// file's old end, so the file keeps no partial record. Bytes written over
+// old ones cannot be given back; Torn reports those, as it does an undo
+// that fails.
+
+#include <cstdint>
+
+#include "platform/file_system.h"
+#include "platform/unique_fd.h"
+
+namespace vorn {
+
+class HostFile : public File {
+ public:
+  // `size`: what the file held at the open, seen after any lock was taken
+  // (the lock goes with the descriptor).
+  HostFile(UniqueFd fd, bool writable, uint64_t size);
+
+  int16_t Read(char* buffer, size_t size, size_t* count) override;
+  int16_t Write(const char* data, size_t size) override;
+  bool Torn(uint64_t* offset) const override;
+  int16_t Seek(uint64_t offset) override;
+  // A CD's file does not change under us, and a writer holds the deny-write
+  // lock, so the size changes only by our own writes, which keep it.
+  int16_t Size(uint64_t* size) override;
+  int16_t Truncate(uint64_t size) override;
+
+ private:
+  // Takes back the `done` bytes written at `start` before the failure, the
+  // file having held `before` bytes; false when some of them stay.
+  bool UndoPartialWrite(uint64_t start, size_t done, uint64_t before);
+
+  UniqueFd fd_;
+  bool writable_;
+  uint64_t size_;
+  bool size_known_ = true;
+  uint64_t position_ = 0;
+  // Where the last failed write left bytes of its own, when it did.
+  bool torn_ = false;
+  uint64_t torn_at_ = 0;
+};
+
+}  // namespace vorn

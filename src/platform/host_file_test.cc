@@ -1,0 +1,96 @@
+#include "platform/host_file.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+
+#include "doubles/host_files.h"
+#include "platform/dos_error.h"
+
+namespace vorn {
+namespace {
+
+std::string ReadAll(File& file) {
+  std::string text;
+  char buffer[64];
+  size_t count = 0;
+  while (file.Read(buffer, sizeof buffer, &count) == kDosOk && count > 0)
+    text.append(buffer, count);
+  return text;
+}
+
+HostFile OpenHost(const std::filesystem::path& path, bool writable) {
+  UniqueFd fd(::open(path.c_str(), (writable ? O_RDWR : O_RDONLY) | O_CLOEXEC));
+  EXPECT_TRUE(fd) << path;
+  return HostFile(std::move(fd), writable, std::filesystem::file_size(path));
+}
+
+TEST(HostFileTest, ReadWriteSeekTruncate) {
+  TempDir dir;
+  WriteHostFile(dir.path() / "LIST.BBS", "hello");
+  HostFile reader = OpenHost(dir.path() / "LIST.BBS", false);
+  EXPECT_EQ(reader.Write("x", 1), kDosAccessDenied);
+  EXPECT_EQ(reader.Truncate(0), kDosAccessDenied);
+
+  HostFile file = OpenHost(dir.path() / "LIST.BBS", true);
+  uint64_t size = 0;
+  ASSERT_EQ(file.Size(&size), kDosOk);
+  EXPECT_EQ(size, 5u);
+  ASSERT_EQ(file.Seek(size), kDosOk);
+  ASSERT_EQ(file.Write(" world", 6), kDosOk);
+  ASSERT_EQ(file.Seek(0), kDosOk);
+  EXPECT_EQ(ReadAll(file), "hello world");
+  ASSERT_EQ(file.Size(&size), kDosOk);
+  EXPECT_EQ(size, 11u);
+  ASSERT_EQ(file.Truncate(4), kDosOk);
+  EXPECT_EQ(ReadHostFile(dir.path() / "LIST.BBS"), "hell");
+  ASSERT_EQ(file.Size(&size), kDosOk);
+  EXPECT_EQ(size, 4u);
+}
+
+TEST(HostFileTest, WriteToAFullDeviceFailsAndLeavesNothing) {
+  UniqueFd fd(::open("/dev/full", O_RDWR | O_CLOEXEC));
+  ASSERT_TRUE(fd);
+  HostFile file(std::move(fd), true, 0);
+  EXPECT_EQ(file.Write("line\r\n", 6), kDosAccessDenied);
+  uint64_t offset = 0;
+  EXPECT_FALSE(file.Torn(&offset));
+}
+
+// A file-size limit makes the kernel write part of a write and then refuse:
+// what the write let through is taken back where it can be, and where it
+// cannot (it overwrote old bytes) the file says where it is torn.
+TEST(HostFileTest, WriteThatFailsHalfWayLeavesTheFileAsItWas) {
+  struct Case {
+    const char* name;
+    std::string old_content;
+    uint64_t position;
+    const char* left;  // the file after the failed write
+    int64_t torn_at;   // -1: not torn
+  } cases[] = {
+      {"an append", "abcd", 4, "abcd", -1},
+      {"a write past the end", "abcd", 6, "abcd", -1},
+      {"a write over the end", "abcdefgh", 4, "abcd0123", 4},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    const auto path = dir.path() / "FILECFG.PRO";
+    WriteHostFile(path, c.old_content);
+    int result = RunWithFileSizeLimit(10, [&] {
+      HostFile file = OpenHost(path, true);
+      file.Seek(c.position);
+      if (file.Write("0123456789012345", 16) != kDosAccessDenied) return 1;
+      uint64_t offset = 0;
+      bool torn = file.Torn(&offset);
+      if (torn != (c.torn_at >= 0)) return 2;
+      if (torn && offset != static_cast<uint64_t>(c.torn_at)) return 3;
+      uint64_t size = 0;
+      if (file.Size(&size) != kDosOk || size != std::string_view(c.left).size()) return 4;
+      return 0;
+    });
+    EXPECT_EQ(result, 0) << c.name;
+    EXPECT_EQ(ReadHostFile(path), c.left) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace vorn

@@ -1,0 +1,195 @@
+#include "platform/path_resolver.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+
+#include "platform/host_error.h"
+
+namespace vorn {
+namespace {
+
+constexpr size_t kMaxResolved = 4096;
+constexpr size_t kMaxNameListings = 8;
+
+std::string Join(const std::string& dir, std::string_view name) {
+  std::string path(dir);
+  if (path.empty() || path.back() != '/') path.push_back('/');
+  path.append(name);
+  return path;
+}
+
+bool SameTime(const timespec& a, const timespec& b) {
+  return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+int16_t DirectoryError(int error) { return DosErrorFromErrno(error, HostErrorContext::kDirectory); }
+
+}  // namespace
+
+const std::string* PathResolver::DriveRoot(char drive) {
+  const Drive* found = drives_.Find(drive);
+  return found == nullptr ? nullptr : &found->host_path;
+}
+
+void PathResolver::BuildKey(const DosPath& path, size_t count) {
+  key_.assign(1, path.drive == 0 ? '\\' : path.drive);
+  prefix_ends_.clear();
+  prefix_ends_.push_back(key_.size());
+  for (size_t i = 0; i < count; ++i) {
+    key_.push_back('\\');
+    key_.append(path.components[i]);
+    prefix_ends_.push_back(key_.size());
+  }
+}
+
+const std::string* PathResolver::DeepestResolved(size_t count, size_t* depth) const {
+  for (size_t d = count + 1; d-- > 0;) {
+    auto it = resolved_.find(std::string_view(key_).substr(0, prefix_ends_[d]));
+    if (it != resolved_.end()) {
+      *depth = d;
+      return &it->second;
+    }
+  }
+  return nullptr;
+}
+
+int16_t PathResolver::ResolveDirectory(const DosPath& path, size_t count, std::string* host_dir) {
+  const std::string* root = DriveRoot(path.drive);
+  if (root == nullptr) return kDosPathNotFound;
+
+  BuildKey(path, count);
+  size_t depth = 0;
+  const std::string* cached = DeepestResolved(count, &depth);
+  std::string dir = cached == nullptr ? std::string() : *cached;
+  if (resolved_.size() >= kMaxResolved) resolved_.clear();
+
+  struct stat st;
+  if (cached == nullptr) {
+    if (::stat(root->c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+      drives_.NoteUnusable(path.drive);
+      return kDosPathNotFound;
+    }
+    dir = *root;
+    resolved_.emplace(key_.substr(0, prefix_ends_[0]), dir);
+  }
+
+  for (size_t i = depth; i < count; ++i) {
+    const std::string& component = path.components[i];
+    std::string next = Join(dir, component);
+    if (::stat(next.c_str(), &st) != 0) {
+      if (errno != ENOENT) return DirectoryError(errno);
+      std::string host_name;
+      int16_t error = FindByUpperName(dir, component, &host_name);
+      if (error != kDosOk) return error == kDosFileNotFound ? int16_t{kDosPathNotFound} : error;
+      next = Join(dir, host_name);
+      if (::stat(next.c_str(), &st) != 0) return DirectoryError(errno);
+    }
+    if (!S_ISDIR(st.st_mode)) return kDosPathNotFound;
+    dir = std::move(next);
+    resolved_.emplace(key_.substr(0, prefix_ends_[i + 1]), dir);
+  }
+  *host_dir = std::move(dir);
+  return kDosOk;
+}
+
+int16_t PathResolver::LocateDirectory(const DosPath& path, size_t count, std::string* host_dir,
+                                      bool* sure) {
+  const std::string* root = DriveRoot(path.drive);
+  if (root == nullptr) return kDosPathNotFound;
+  BuildKey(path, count);
+  size_t depth = 0;
+  const std::string* cached = DeepestResolved(count, &depth);
+  host_dir->assign(cached == nullptr ? *root : *cached);
+  *sure = cached != nullptr && depth == count;
+  // An entry with exactly the component's bytes is the one the lookup would
+  // take, so a path that works as it stands needs no lookup.
+  for (size_t i = cached == nullptr ? 0 : depth; i < count; ++i) {
+    if (host_dir->empty() || host_dir->back() != '/') host_dir->push_back('/');
+    host_dir->append(path.components[i]);
+  }
+  return kDosOk;
+}
+
+void PathResolver::Remember(const DosPath& path, size_t count, const std::string& host_dir) {
+  if (resolved_.size() >= kMaxResolved) resolved_.clear();
+  BuildKey(path, count);
+  resolved_.try_emplace(key_, host_dir);
+}
+
+int16_t PathResolver::RootAsFile(const DosPath& path) {
+  int16_t error = ResolveDirectory(path, 0, &root_dir_);
+  return error == kDosOk ? int16_t{kDosAccessDenied} : error;
+}
+
+const PathResolver::Names* PathResolver::NamesOf(const std::string& host_dir, int16_t* error) {
+  struct stat st;
+  if (::stat(host_dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+    // The directory went away since it was resolved.
+    resolved_.clear();
+    *error = kDosPathNotFound;
+    return nullptr;
+  }
+  Names* names = nullptr;
+  for (Names& candidate : names_) {
+    if (candidate.dir == host_dir) names = &candidate;
+  }
+  if (names != nullptr && SameTime(names->mtime, st.st_mtim)) {
+    names->last_use = ++use_clock_;
+    return names;
+  }
+
+  DIR* dir = ::opendir(host_dir.c_str());
+  if (dir == nullptr) {
+    *error = DirectoryError(errno);
+    return nullptr;
+  }
+  if (names == nullptr) {
+    if (names_.size() < kMaxNameListings) {
+      names = &names_.emplace_back();
+    } else {
+      names = &*std::min_element(names_.begin(), names_.end(), [](const Names& a, const Names& b) {
+        return a.last_use < b.last_use;
+      });
+    }
+  }
+  names->dir = host_dir;
+  names->mtime = st.st_mtim;
+  names->by_upper.clear();
+  names->last_use = ++use_clock_;
+  while (dirent* entry = ::readdir(dir)) {
+    std::string_view name(entry->d_name);
+    if (name == "." || name == "..") continue;
+    auto [it, added] = names->by_upper.try_emplace(DosUpper(name), name);
+    if (!added && name < it->second) it->second.assign(name);
+  }
+  ::closedir(dir);
+  *error = kDosOk;
+  return names;
+}
+
+int16_t PathResolver::FindByUpperName(const std::string& host_dir, const std::string& component,
+                                      std::string* host_name) {
+  int16_t error;
+  const Names* names = NamesOf(host_dir, &error);
+  if (names == nullptr) return error;
+  auto it = names->by_upper.find(DosUpper(component));
+  if (it == names->by_upper.end()) return kDosFileNotFound;
+  *host_name = it->second;
+  return kDosOk;
+}
+
+void PathResolver::AddCreatedName(const std::string& host_dir, const std::string& host_name) {
+  for (Names& names : names_) {
+    if (names.dir != host_dir) continue;
+    struct stat st;
+    if (::stat(host_dir.c_str(), &st) != 0) return;
+    names.mtime = st.st_mtim;
+    auto [it, added] = names.by_upper.try_emplace(DosUpper(host_name), host_name);
+    if (!added && host_name < it->second) it->second = host_name;
+    return;
+  }
+}
+
+}  // namespace vorn

@@ -1,0 +1,136 @@
+#pragma once
+
+// Finds the host directory of a DOS path. Each component is looked up without
+// regard to case: an entry with exactly those bytes wins, else the entry whose
+// upper-cased name equals the component (the first host name in byte order).
+//
+// A run resolves millions of paths, so each costs the system calls it needs:
+// a path whose components exist with exactly their bytes is used as it
+// stands (InDirectory: a failure there falls back to the lookup component by
+// component); directories resolved once are kept by their DOS path, so paths
+// sharing a prefix resolve it once; and the names of the few directories
+// looked up by case are kept while their mtime stays. Both are bounded: a
+// million-file tree must not keep every name.
+//
+// Every lookup by case goes through FindByUpperName and NamesOf, so a lookup
+// could be answered from a listing held elsewhere by changing them alone.
+
+#include <errno.h>
+#include <time.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/dos_error.h"
+#include "platform/dos_name.h"
+#include "platform/drive_map.h"
+
+namespace vorn {
+
+class PathResolver {
+ public:
+  // The names of one host directory by their upper-cased form (the first
+  // host name in byte order for each); valid while the directory's mtime
+  // stays.
+  struct Names {
+    std::string dir;
+    timespec mtime{};
+    std::unordered_map<std::string, std::string> by_upper;
+    uint64_t last_use = 0;
+  };
+
+  explicit PathResolver(DriveMap& drives) : drives_(drives) {}
+
+  // Resolves the first `count` components of `path`, which must all be
+  // directories, to a host directory, looking each one up.
+  int16_t ResolveDirectory(const DosPath& path, size_t count, std::string* host_dir);
+  // Runs `attempt` (a callable taking the host directory, true on success,
+  // errno set on failure) on the directory that the first `count`
+  // components name when those not resolved yet exist with exactly their
+  // bytes; when it fails there and that directory was a guess, resolves it
+  // component by component and, where that differs, runs it again. Returns
+  // the directory's own error; the attempt's outcome is the caller's.
+  template <typename Attempt>
+  int16_t InDirectory(const DosPath& path, size_t count, std::string* host_dir, Attempt attempt);
+  // The host directory the first `count` components of `path` name when
+  // those not resolved yet exist with exactly their bytes; *sure when every
+  // one was resolved already.
+  int16_t LocateDirectory(const DosPath& path, size_t count, std::string* host_dir, bool* sure);
+  // Open or Create of a drive's root: 5 for the root as a file, or why the
+  // root cannot be reached.
+  int16_t RootAsFile(const DosPath& path);
+
+  // The host name in `host_dir` that upper-cases to `component`: 2 when
+  // there is none, 3 when the directory itself is gone.
+  int16_t FindByUpperName(const std::string& host_dir, const std::string& component,
+                          std::string* host_name);
+  // The name listing of `host_dir`, read again when the directory changed;
+  // null with *error set when it cannot be read.
+  const Names* NamesOf(const std::string& host_dir, int16_t* error);
+  // Our own Create added `host_name` to `host_dir`: keeps its listing
+  // current without reading the directory again.
+  void AddCreatedName(const std::string& host_dir, const std::string& host_name);
+
+ private:
+  // Heterogeneous lookup: a prefix of the key being built is looked up
+  // without copying it.
+  struct KeyHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view key) const { return std::hash<std::string_view>{}(key); }
+  };
+  using Resolved = std::unordered_map<std::string, std::string, KeyHash, std::equal_to<>>;
+
+  // The host directory of a drive's root; null for an unmapped drive.
+  const std::string* DriveRoot(char drive);
+  // key_ := the DOS path of the first `count` components of `path` (drive
+  // letter or "\" first); prefix_ends_[d] is where the prefix of d
+  // components ends in it.
+  void BuildKey(const DosPath& path, size_t count);
+  // The deepest prefix of key_ resolved already (*depth its components);
+  // null when not even the drive's root is.
+  const std::string* DeepestResolved(size_t count, size_t* depth) const;
+  // Keeps a resolution that an attempt proved.
+  void Remember(const DosPath& path, size_t count, const std::string& host_dir);
+
+  DriveMap& drives_;
+  // Host directories resolved already, by the DOS path of their components
+  // (drive letter or "\" first).
+  Resolved resolved_;
+  std::vector<Names> names_;
+  uint64_t use_clock_ = 0;
+
+  // Reused from call to call, so the common calls allocate nothing.
+  std::string key_;
+  std::vector<size_t> prefix_ends_;
+  std::string root_dir_;
+};
+
+template <typename Attempt>
+int16_t PathResolver::InDirectory(const DosPath& path, size_t count, std::string* host_dir,
+                                  Attempt attempt) {
+  bool sure = false;
+  int16_t error = LocateDirectory(path, count, host_dir, &sure);
+  if (error != kDosOk) return error;
+  if (attempt(*host_dir)) {
+    if (!sure) Remember(path, count, *host_dir);
+    return kDosOk;
+  }
+  if (sure) return kDosOk;
+
+  int attempt_error = errno;
+  std::string located = *host_dir;
+  error = ResolveDirectory(path, count, host_dir);
+  if (error != kDosOk) return error;
+  if (*host_dir == located) {
+    errno = attempt_error;  // the directory was right: the attempt failed on its own
+  } else {
+    attempt(*host_dir);
+  }
+  return kDosOk;
+}
+
+}  // namespace vorn
