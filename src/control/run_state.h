@@ -17,9 +17,9 @@ struct RunState {
   FixedText<64> ListNamePrefix;  // /N
   // The /P directory, then the directory being processed; ends in "\".
   DirPathText CurrentPath;
-  FixedText<45> DirName;         // the directory being processed
-  FixedText<64> ListFileBase;    // its list file's name without extension
-  int32_t AreaCount = 0;         // directories handed on so far
+  FixedText<45> DirName;       // the directory being processed
+  FixedText<64> ListFileBase;  // its list file's name without extension
+  int32_t AreaCount = 0;       // directories handed on so far
 };
 
 }  // namespace vorn

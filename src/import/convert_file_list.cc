@@ -14,8 +14,8 @@ constexpr std::string_view kFilenameTrail = "            \r";
 
 }  // namespace
 
-ConversionResult FileListConverter::ConvertFileList(ImportFile& in, ExportFile& out,
-                                                    TexGroup& tex, std::string_view dir_path,
+ConversionResult FileListConverter::ConvertFileList(ImportFile& in, ExportFile& out, TexGroup& tex,
+                                                    std::string_view dir_path,
                                                     size_t start_column) {
   out_ = &out;
   tex_ = &tex;

@@ -28,9 +28,9 @@ namespace vorn {
 
 // What one list's conversion did.
 struct ConversionResult {
-  int16_t error = 0;              // 0, or the error of the append that failed
-  size_t entries_written = 0;     // entries whose file was found and listed
-  size_t files_not_found = 0;     // entries with a description whose file is absent
+  int16_t error = 0;           // 0, or the error of the append that failed
+  size_t entries_written = 0;  // entries whose file was found and listed
+  size_t files_not_found = 0;  // entries with a description whose file is absent
 };
 
 // The working variables of one list's conversion.

@@ -43,8 +43,8 @@ AreaOutcome AreaImport::ProcessDirectory(const AreaValues& area) {
   std::string list_file(TrimTrailingBlanks(area.ListFileBase));
   list_file.append(".BBS");
   if (list_file.size() > TextFileName::kSize) {
-    notes_.Note("the list file name " + list_file + " is longer than " + std::to_string(TextFileName::kSize) +
-                " characters: give /N a shorter prefix");
+    notes_.Note("the list file name " + list_file + " is longer than " +
+                std::to_string(TextFileName::kSize) + " characters: give /N a shorter prefix");
     EndRun(1);
   }
   // DOS would cut a longer name to 8.3, and two areas would share one list.
@@ -70,9 +70,8 @@ AreaOutcome AreaImport::ProcessDirectory(const AreaValues& area) {
   OpenFileChecked(data_.export_file, data_, screen_);
 
   data_.import_file.Start();
-  ConversionResult converted =
-      converter_.ConvertFileList(data_.import_file, data_.export_file, data_.tex, path,
-                                 static_cast<size_t>(area.StartColumn));
+  ConversionResult converted = converter_.ConvertFileList(
+      data_.import_file, data_.export_file, data_.tex, path, static_cast<size_t>(area.StartColumn));
   if (converted.error != kDosOk) EndOnWriteFailure(data_.export_file, converted.error);
   outcome.entries_written = converted.entries_written;
   outcome.files_not_found = converted.files_not_found;

@@ -49,7 +49,11 @@ class AreaImport {
  public:
   AreaImport(DataFiles& data, DirectorySearch& search, Console& console, Screen& screen,
              Notes& notes)
-      : data_(data), console_(console), screen_(screen), notes_(notes), converter_(search, console) {}
+      : data_(data),
+        console_(console),
+        screen_(screen),
+        notes_(notes),
+        converter_(search, console) {}
 
   // Changes none of the values. A failure that cannot be overcome ends the
   // run (with the DOS error number as exit status).

@@ -31,7 +31,8 @@ std::string CrLf(const std::vector<std::string>& lines) {
 
 class ProcessDirectoryTest : public ::testing::Test {
  protected:
-  ProcessDirectoryTest() : data_(fs_), search_(fs_), import_(data_, search_, console_, screen_, notes_) {
+  ProcessDirectoryTest()
+      : data_(fs_), search_(fs_), import_(data_, search_, console_, screen_, notes_) {
     fs_.SetCurrentDirectory("C:\\BBS\\");
     fs_.AddFile("C:\\BBS\\FILECFG.PRO", "");
     fs_.AddDirectory("C:\\BBS\\LISTS\\");
@@ -91,8 +92,9 @@ TEST_F(ProcessDirectoryTest, ReadFailureStopsTheListButNotTheRun) {
   AreaOutcome outcome = Process("CD", "D:\\CD\\", 0);
   EXPECT_TRUE(outcome.list_read_failed);
   EXPECT_EQ(outcome.entries_written, 2u);
-  EXPECT_EQ(notes_.lines, (std::vector<std::string>{
-                              "reading D:\\CD\\FILES.BBS failed: the rest of its list is left out"}));
+  EXPECT_EQ(notes_.lines,
+            (std::vector<std::string>{
+                "reading D:\\CD\\FILES.BBS failed: the rest of its list is left out"}));
   std::string list = *fs_.Content("C:\\BBS\\LISTS\\L0.BBS");
   EXPECT_EQ(list.substr(0, 5), "A.ZIP");
   EXPECT_NE(list.find("B.ZIP"), std::string::npos);
@@ -109,9 +111,10 @@ TEST_F(ProcessDirectoryTest, OutcomeSaysWhyNoAreaWasMade) {
   fs_.AddFile(deep + "FILES.BBS", CrLf({"A.ZIP         first"}));
   fs_.AddFile(deep + "A.ZIP", "a");
   EXPECT_EQ(Process("DDDDDDDD", deep, 1).area, AreaOutcome::Area::kListNameTooLong);
-  EXPECT_EQ(notes_.lines, (std::vector<std::string>{"directory " + deep +
-                                                    " is left out: the name of its list file " +
-                                                    deep + "FILES.BBS is longer than 65 characters"}));
+  EXPECT_EQ(
+      notes_.lines,
+      (std::vector<std::string>{"directory " + deep + " is left out: the name of its list file " +
+                                deep + "FILES.BBS is longer than 65 characters"}));
   EXPECT_EQ(*fs_.Content("C:\\BBS\\FILECFG.PRO"), "");
   EXPECT_FALSE(fs_.Exists("C:\\BBS\\LISTS\\L0.BBS"));
   EXPECT_FALSE(fs_.Exists("C:\\BBS\\LISTS\\L1.BBS"));

@@ -164,8 +164,8 @@ TEST(DosNameTest, Date) {
 TEST(DosNameTest, DecodedDateIsWhatWasEncoded) {
   struct Case {
     int year, month, day;
-  } cases[] = {{1980, 1, 1}, {1994, 3, 5}, {1999, 12, 31}, {2000, 2, 29}, {2107, 12, 31},
-               {1990, 13, 0}, {1990, 15, 31}};
+  } cases[] = {{1980, 1, 1},   {1994, 3, 5},  {1999, 12, 31}, {2000, 2, 29},
+               {2107, 12, 31}, {1990, 13, 0}, {1990, 15, 31}};
   for (const Case& c : cases) {
     uint16_t word = DosDate(c.year, c.month, c.day);
     DecodedDate date =

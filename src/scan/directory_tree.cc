@@ -21,7 +21,8 @@ void DirectoryTree::ScanDirectory() {
     path.append(entry.name).push_back('\\');
     if (path.size() > kMaxDirPathLength) {
       ++left_out_.path_too_long;
-      notes_.Note("directory " + path + " is left out, with all below it: its path is longer than " +
+      notes_.Note("directory " + path +
+                  " is left out, with all below it: its path is longer than " +
                   std::to_string(kMaxDirPathLength) + " characters");
       continue;
     }

@@ -2,10 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
-
-#include <filesystem>
 
 #include "doubles/host_files.h"
 #include "doubles/memory_file_system.h"
@@ -89,7 +88,8 @@ TEST(DirectoryTreeOnHostTest, ADirectoryReachedTwiceIsCollectedOnce) {
   std::filesystem::create_directories(disc.path() / "R" / "A");
   std::filesystem::create_directories(disc.path() / "R" / "B");
   std::filesystem::create_directory_symlink(disc.path() / "R", disc.path() / "R" / "A" / "UP");
-  std::filesystem::create_directory_symlink(disc.path() / "R" / "A", disc.path() / "R" / "B" / "TOA");
+  std::filesystem::create_directory_symlink(disc.path() / "R" / "A",
+                                            disc.path() / "R" / "B" / "TOA");
   HostFileSystem fs({{'D', disc.str()}}, disc.str(), [](std::string_view) {});
   DirectorySearch search(fs);
   DirQueue queue;
@@ -115,8 +115,8 @@ TEST_F(DirectoryTreeTest, DirectoriesPastTheQueueAreLeftOutWithOneNote) {
 TEST_F(DirectoryTreeTest, APathOverTheLimitIsLeftOutWithAllBelowIt) {
   std::string deep = "D:\\";
   for (int i = 0; i < 6; ++i) deep += "DDDDDDDD\\";  // 57 characters
-  const std::string fits = deep + "FITS5\\";          // 63
-  const std::string over = deep + "OVER64\\";         // 64
+  const std::string fits = deep + "FITS5\\";         // 63
+  const std::string over = deep + "OVER64\\";        // 64
   fs_.AddDirectory(fits);
   fs_.AddDirectory(over + "BELOW\\");
   std::vector<std::string> paths = Collect("D:\\");
