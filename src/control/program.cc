@@ -32,8 +32,10 @@ int RunProgram(int argc, char** argv) {
   Console* console = terminal && stdout_is_terminal ? &terminal->console() : &stream_console;
   AtEndRun([console] { console->Flush(); });
 
-  // The run's pieces: the declared files and the searches over the host's
-  // files, and the processing of one directory that works with them.
+  // The run's pieces: the declared files, one search for the tree and for
+  // the listed files alike (the listing read for a directory's lookups
+  // serves the scan below it, so each directory is read once), and the
+  // processing of one directory that works with them.
   DataFiles data(*fs);
   DirectorySearch search(*fs);
   Notes& notes = ProgramNotes();

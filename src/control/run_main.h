@@ -18,8 +18,9 @@ namespace vorn {
 // The banner's lines, each written with CR LF; the last one is empty.
 std::string BannerText();
 
-// Runs the job for the command tail: the tree is searched with `search`,
-// each directory processed by `import`. Returns the exit status of a run
+// Runs the job for the command tail: the tree is searched with `search`
+// (the one `import` looks listed files up with, so each directory is read
+// once), each directory processed by `import`. Returns the exit status of a run
 // that was not ended early: 0, or 1 when a CD list file could not be read
 // to its end or a switch value cannot be used.
 int RunMain(std::string_view command_tail, DirectorySearch& search, AreaImport& import,
