@@ -2,9 +2,11 @@
 
 #include <memory>
 
-#include "control/run_context.h"
 #include "control/run_main.h"
 #include "control/switches.h"
+#include "datafiles/data_files.h"
+#include "import/process_directory.h"
+#include "platform/directory_search.h"
 #include "platform/host_file_system.h"
 #include "platform/output_stream.h"
 #include "ui/diagnostics.h"
@@ -30,9 +32,16 @@ int RunProgram(int argc, char** argv) {
   Console* console = terminal && stdout_is_terminal ? &terminal->console() : &stream_console;
   AtEndRun([console] { console->Flush(); });
 
-  RunContext context(*fs, *console, *screen);
+  // The run's pieces: the declared files, one search for the tree and for
+  // the listed files alike (the listing read for a directory's lookups
+  // serves the scan below it, so each directory is read once), and the
+  // processing of one directory that works with them.
+  DataFiles data(*fs);
+  DirectorySearch search(*fs);
+  Notes& notes = ProgramNotes();
+  AreaImport import(data, search, *console, *screen, notes);
   PrepareScreen(*screen);
-  int status = RunMain(CommandTail(argc, argv), context);
+  int status = RunMain(CommandTail(argc, argv), search, import, *console, *screen, notes);
   FinishRun();
   return status;
 }

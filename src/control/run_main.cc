@@ -2,11 +2,11 @@
 
 #include <string>
 
+#include "control/run_state.h"
+#include "control/run_totals.h"
 #include "control/switches.h"
-#include "import/process_directory.h"
 #include "scan/dir_queue.h"
 #include "scan/directory_tree.h"
-#include "ui/diagnostics.h"
 
 namespace vorn {
 namespace {
@@ -24,43 +24,56 @@ std::string BannerText() {
          "\r\n";
 }
 
-int RunMain(std::string_view command_tail, RunContext& context) {
+int RunMain(std::string_view command_tail, DirectorySearch& search, AreaImport& import,
+            Console& console, Screen& screen, Notes& notes) {
   RunState state;
   ReadCommandLine(state, command_tail);
-  SetCursor(context.screen, 1, 1);
-  ConsoleWrite(context.console, BannerText());
+  SetCursor(screen, 1, 1);
+  ConsoleWrite(console, BannerText());
 
   if (!HasRequiredSwitches(state)) {
-    PrintUsage(context.console);
+    PrintUsage(console);
     return 0;
   }
   std::string problem;
   if (!ReadSwitches(state, &problem)) {
-    Diagnose(problem);
+    notes.Note(problem);
     return 1;
   }
 
   DirQueue queue;
-  WriteLine(context.console, "Getting Directory Tree stucture from CD-Rom...");
+  WriteLine(console, "Getting Directory Tree stucture from CD-Rom...");
   state.AreaCount = 0;
+  RunTotals totals;
   // Each collected directory is processed as soon as the breadth-first
   // collection reaches it, in the order of the queue: the same order, and
   // the same files, as collecting the whole tree first, from one reading of
   // each directory.
-  auto process = [&](size_t k) {
+  auto process = [&](const DirQueueEntry& entry, size_t) {
     std::string base(state.ListNamePrefix.Trimmed());
     base.append(std::to_string(state.AreaCount));
     state.ListFileBase.Assign(base);
     ++state.AreaCount;
-    const DirQueueEntry& entry = queue.At(k);
     state.DirName.Assign(entry.Name.view());
-    state.CurrentPath.Assign(entry.Path.view().substr(0, 63));
-    ProcessDirectory(state, context);
+    state.CurrentPath.Assign(entry.Path.view().substr(0, kMaxDirPathLength));
+    AreaValues area;
+    area.DirName = state.DirName.view();
+    area.CurrentPath = state.CurrentPath.value();
+    area.ListFileBase = state.ListFileBase.view();
+    area.AccessLevel = state.AccessLevel;
+    area.GroupNumber = state.GroupNumber;
+    area.StartColumn = state.StartColumn;
+    area.CdListName = state.CdListName.value();
+    totals.Add(import.ProcessDirectory(area));
   };
-  DirectoryTree(context.search, queue).CollectDirectoryTree(state, process);
+  DirectoryTree tree(search, queue, notes);
+  // The visits write CurrentPath: the tree starts from a copy of the /P path.
+  const std::string start(state.CurrentPath.value());
+  tree.CollectDirectoryTree(start, process);
+  totals.left_out = tree.left_out();
 
-  WriteLine(context.console, "Done!!!");
-  return context.list_read_failed ? 1 : 0;
+  WriteLine(console, "Done!!!");
+  return totals.lists_read_failed > 0 ? 1 : 0;
 }
 
 }  // namespace vorn

@@ -7,17 +7,23 @@
 #include <string>
 #include <string_view>
 
-#include "control/run_context.h"
-#include "control/run_state.h"
+#include "import/process_directory.h"
+#include "platform/directory_search.h"
+#include "platform/notes.h"
+#include "ui/console.h"
+#include "ui/screen.h"
 
 namespace vorn {
 
 // The banner's lines, each written with CR LF; the last one is empty.
 std::string BannerText();
 
-// Runs the job for the command tail. Returns the exit status of a run that
-// was not ended early: 0, or 1 when a CD list file could not be read to its
-// end or a switch value cannot be used.
-int RunMain(std::string_view command_tail, RunContext& context);
+// Runs the job for the command tail: the tree is searched with `search`
+// (the one `import` looks listed files up with, so each directory is read
+// once), each directory processed by `import`. Returns the exit status of a run
+// that was not ended early: 0, or 1 when a CD list file could not be read
+// to its end or a switch value cannot be used.
+int RunMain(std::string_view command_tail, DirectorySearch& search, AreaImport& import,
+            Console& console, Screen& screen, Notes& notes);
 
 }  // namespace vorn

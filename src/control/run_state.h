@@ -2,22 +2,24 @@
 
 #include <cstdint>
 
+#include "datafiles/dir_path.h"
 #include "datafiles/fields.h"
 
 namespace vorn {
 
 // The state of one run, from the start of RunMain to its end.
 struct RunState {
-  FixedText<80> CommandLine;       // the command tail, upper-cased
-  int16_t AccessLevel = 0;         // /A
-  int16_t GroupNumber = 0;         // /G
-  int32_t StartColumn = 0;         // /C, 14 when not given
-  CountedText<12> CdListName;      // /F, at most 11 characters
-  FixedText<64> ListNamePrefix;    // /N
-  TerminatedText<64> CurrentPath;  // at most 63 characters, ends in "\"
-  FixedText<45> DirName;           // the directory being processed
-  FixedText<64> ListFileBase;      // its list file's name without extension
-  int32_t AreaCount = 0;           // directories handed on so far
+  FixedText<80> CommandLine;     // the command tail, upper-cased
+  int16_t AccessLevel = 0;       // /A
+  int16_t GroupNumber = 0;       // /G
+  int32_t StartColumn = 0;       // /C, 14 when not given
+  CountedText<12> CdListName;    // /F, at most 11 characters
+  FixedText<64> ListNamePrefix;  // /N
+  // The /P directory, then the directory being processed; ends in "\".
+  DirPathText CurrentPath;
+  FixedText<45> DirName;       // the directory being processed
+  FixedText<64> ListFileBase;  // its list file's name without extension
+  int32_t AreaCount = 0;       // directories handed on so far
 };
 
 }  // namespace vorn

@@ -3,11 +3,15 @@
 #include <cmath>
 #include <limits>
 
+#include "datafiles/dir_path.h"
+#include "datafiles/import_file.h"
+#include "platform/dos_name.h"
+
 namespace vorn {
 namespace {
 
-constexpr int kCommandLineLength = 80;
-constexpr size_t kCurrentPathLength = 63;
+// /C names a column of the FIL record.
+constexpr int32_t kMaxStartColumn = static_cast<int32_t>(kFilRecordSize);
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -28,11 +32,7 @@ std::string CommandTail(int argc, char** argv) {
 }
 
 void ReadCommandLine(RunState& state, std::string_view tail) {
-  std::string line(tail.substr(0, kCommandLineLength));
-  for (char& c : line) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  state.CommandLine.Assign(line);
+  state.CommandLine.Assign(DosUpper(tail.substr(0, state.CommandLine.kSize)));
 }
 
 int FindSwitch(const RunState& state, std::string_view code) {
@@ -111,12 +111,14 @@ bool ReadSwitches(RunState& state, std::string* problem) {
   path.push_back('\\');
   state.CurrentPath.Assign(path);
 
-  if (state.StartColumn < 1 || state.StartColumn > 480) {
-    *problem = "the start column /C" + std::to_string(state.StartColumn) + " is outside 1 to 480";
+  if (state.StartColumn < 1 || state.StartColumn > kMaxStartColumn) {
+    *problem = "the start column /C" + std::to_string(state.StartColumn) + " is outside 1 to " +
+               std::to_string(kMaxStartColumn);
     return false;
   }
-  if (path.size() > kCurrentPathLength) {
-    *problem = "the /P path " + path + " is longer than 63 characters";
+  if (path.size() > kMaxDirPathLength) {
+    *problem = "the /P path " + path + " is longer than " + std::to_string(kMaxDirPathLength) +
+               " characters";
     return false;
   }
   return true;

@@ -25,8 +25,8 @@ void ReadCommandLine(RunState& state, std::string_view tail);
 bool HasRequiredSwitches(const RunState& state);
 void PrintUsage(Console& console);
 // Reads /A, /F, /G, /C, /N and /P in this order. False, with a message in
-// `problem`, when a value cannot be used: a start column outside 1 to 480, or
-// a /P path that does not fit 63 characters with its backslash.
+// `problem`, when a value cannot be used: a start column outside the FIL
+// record, or a /P path that does not fit CurrentPath with its backslash.
 bool ReadSwitches(RunState& state, std::string* problem);
 
 // 1-based position of the first occurrence of the two characters, or 0.

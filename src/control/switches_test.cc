@@ -113,32 +113,49 @@ TEST(SwitchesTest, SwitchNumber) {
 TEST(SwitchesTest, RefusesValuesThatCannotBeUsed) {
   struct Case {
     std::string tail;
-    std::string problem_part;
+    std::string problem;
   };
+  const std::string deep = "D:\\" + std::string(60, 'P');
   const std::vector<Case> cases = {
-      {" /A1 /G1 /PD: /NX /C0", "start column"},
-      {" /A1 /G1 /PD: /NX /C481", "start column"},
-      {" /A1 /G1 /PD: /NX /C-3", "start column"},
-      {" /A1 /G1 /N /PD:\\" + std::string(62, 'P'), "longer than 63"},
+      {" /A1 /G1 /PD: /NX /C0", "the start column /C0 is outside 1 to 480"},
+      {" /A1 /G1 /PD: /NX /C481", "the start column /C481 is outside 1 to 480"},
+      {" /A1 /G1 /PD: /NX /C-3", "the start column /C-3 is outside 1 to 480"},
+      {" /A1 /G1 /N /P" + deep, "the /P path " + deep + "\\ is longer than 63 characters"},
   };
   for (const Case& c : cases) {
     RunState state = StateFor(c.tail);
     std::string problem;
     EXPECT_FALSE(ReadSwitches(state, &problem)) << c.tail;
-    EXPECT_NE(problem.find(c.problem_part), std::string::npos) << problem;
+    EXPECT_EQ(problem, c.problem);
+  }
+  // The limits themselves are taken.
+  for (const std::string& tail :
+       {std::string(" /A1 /G1 /PD: /NX /C480"), " /A1 /G1 /N /P" + deep.substr(0, 62)}) {
+    RunState state = StateFor(tail);
+    std::string problem;
+    EXPECT_TRUE(ReadSwitches(state, &problem)) << problem;
   }
 }
 
-TEST(SwitchesTest, Usage) {
+// The usage's example, typed as a command line, does what the usage says.
+TEST(SwitchesTest, UsageExampleIsACommandLineThatWorks) {
   StringConsole console;
   PrintUsage(console);
-  const std::string syntax =
-      "VORN /A\"ACCESS LEVEL\" /G\"GROUP #1\" /P\"PATH\" /N\"NAME\" /C\"START COL\" "
-      "/F\"FILES.BBS\"";
-  EXPECT_EQ(syntax.size(), 80u);
-  EXPECT_EQ(console.bytes, "Syntax:\r\n" + syntax +
-                               "\r\nExample: VORN /A35 /G1 /PD: /NC:\\PB\\CDBBS\\PIER /C14 "
-                               "/FFILES.BBS\r\n\r\n");
+  const std::string_view example = "Example: VORN";
+  size_t at = console.bytes.find(example);
+  ASSERT_NE(at, std::string::npos) << console.bytes;
+  at += example.size();
+  std::string tail = console.bytes.substr(at, console.bytes.find("\r\n", at) - at);
+  RunState state = StateFor(tail);
+  ASSERT_TRUE(HasRequiredSwitches(state));
+  std::string problem;
+  ASSERT_TRUE(ReadSwitches(state, &problem)) << problem;
+  EXPECT_EQ(state.AccessLevel, 35);
+  EXPECT_EQ(state.GroupNumber, 1);
+  EXPECT_EQ(state.CurrentPath.value(), "D:\\");
+  EXPECT_EQ(state.ListNamePrefix.Trimmed(), "C:\\PB\\CDBBS\\PIER");
+  EXPECT_EQ(state.StartColumn, 14);
+  EXPECT_EQ(state.CdListName.value(), "FILES.BBS");
 }
 
 TEST(SwitchesTest, CommandTail) {

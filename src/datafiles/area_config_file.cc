@@ -5,53 +5,31 @@
 namespace vorn {
 
 int16_t AreaConfigFile::Open() {
-  errors_.Reset();
-  if (file_) {
-    errors_.Post(kDosFileAlreadyOpen, kName);
-    return errors_.ErrorNumber;
-  }
+  if (file_) return kDosFileAlreadyOpen;
   int16_t result = fs_.Open(kName, OpenMode::kReadWriteDenyWrite, &file_);
-  if (result != kDosOk) {
-    file_.reset();
-    errors_.Post(result, kName);
-  }
-  return errors_.ErrorNumber;
+  if (result != kDosOk) file_.reset();
+  return result;
 }
 
-int16_t AreaConfigFile::Create() {
-  errors_.Reset();
-  errors_.Post(kDosNoCreateAttribute, kName);
-  return errors_.ErrorNumber;
-}
+int16_t AreaConfigFile::Create() { return kDosNoCreateAttribute; }
 
 int16_t AreaConfigFile::Close() {
-  errors_.Reset();
-  if (!file_) {
-    errors_.Post(kDosFileNotOpen, kName);
-    return errors_.ErrorNumber;
-  }
+  if (!file_) return kDosFileNotOpen;
   file_.reset();
   return kDosOk;
 }
 
 int16_t AreaConfigFile::Append(const FileAreaRecord& record) {
-  errors_.Reset();
-  if (!file_) {
-    errors_.Post(kDosFileNotOpen, kName);
-    return errors_.ErrorNumber;
-  }
+  if (!file_) return kDosFileNotOpen;
   uint64_t end = 0;
-  if (file_->Size(&end) != kDosOk || file_->Seek(end) != kDosOk) {
-    errors_.Post(kDosAccessDenied, kName);
-    return errors_.ErrorNumber;
-  }
+  if (file_->Size(&end) != kDosOk || file_->Seek(end) != kDosOk) return kDosAccessDenied;
   const auto bytes = record.Serialize();
+  // A failed Write leaves the file as it was: no partial record shifts the
+  // records after it.
   if (file_->Write(reinterpret_cast<const char*>(bytes.data()), bytes.size()) != kDosOk) {
-    // A partial record would shift every record after it.
-    file_->Truncate(end);
-    errors_.Post(kDosAccessDenied, kName);
+    return kDosAccessDenied;
   }
-  return errors_.ErrorNumber;
+  return kDosOk;
 }
 
 }  // namespace vorn

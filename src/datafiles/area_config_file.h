@@ -4,7 +4,6 @@
 
 #include "datafiles/declared_file.h"
 #include "datafiles/file_area_record.h"
-#include "datafiles/file_error_state.h"
 #include "platform/file_system.h"
 
 namespace vorn {
@@ -15,7 +14,7 @@ class AreaConfigFile : public DeclaredFile {
  public:
   static constexpr std::string_view kName = "FILECFG.PRO";
 
-  AreaConfigFile(FileSystem& fs, FileErrorState& errors) : fs_(fs), errors_(errors) {}
+  explicit AreaConfigFile(FileSystem& fs) : fs_(fs) {}
 
   int16_t Open() override;
   // Always refused with 54 "No Create Attribute".
@@ -24,13 +23,12 @@ class AreaConfigFile : public DeclaredFile {
   std::string Name() const override { return std::string(kName); }
 
   // Writes the record's 266 bytes at the end of the file in one write. A
-  // failed or short write cuts the file back to its length before the append
-  // and posts 5 "Access Denied", so no partial record is left.
+  // failed write is 5 "Access Denied" and leaves the file as it was, so no
+  // partial record is left.
   int16_t Append(const FileAreaRecord& record);
 
  private:
   FileSystem& fs_;
-  FileErrorState& errors_;
   std::unique_ptr<File> file_;
 };
 

@@ -25,8 +25,7 @@ class AreaConfigFileTest : public ::testing::Test {
   }
 
   MemoryFileSystem fs_;
-  FileErrorState errors_;
-  AreaConfigFile file_{fs_, errors_};
+  AreaConfigFile file_{fs_};
   FileAreaRecord record_;
 };
 
@@ -49,32 +48,25 @@ TEST_F(AreaConfigFileTest, RecordsGoAtTheEndOfTheFileInTheCurrentDirectory) {
 
 TEST_F(AreaConfigFileTest, AMissingFileIsNeverCreated) {
   EXPECT_EQ(file_.Open(), kDosFileNotFound);
-  EXPECT_EQ(errors_.ErrorFile, "FILECFG.PRO");
   EXPECT_EQ(file_.Create(), kDosNoCreateAttribute);
-  EXPECT_EQ(errors_.ErrorNumber, kDosNoCreateAttribute);
-  EXPECT_EQ(errors_.ErrorText.Trimmed(), "No Create Attribute");
-  EXPECT_EQ(errors_.ErrorFile, "FILECFG.PRO");
   EXPECT_FALSE(fs_.Exists("C:\\BBS\\FILECFG.PRO"));
   EXPECT_EQ(file_.Open(), kDosFileNotFound);
   EXPECT_EQ(file_.Name(), "FILECFG.PRO");
 }
 
-TEST_F(AreaConfigFileTest, OpenPostsWhatTheSystemRefused) {
+TEST_F(AreaConfigFileTest, OpenReturnsWhatTheSystemRefused) {
   fs_.AddFile("C:\\BBS\\FILECFG.PRO", "");
   for (int16_t error : {kDosFileLocked, kDosAccessDenied, kDosTooManyOpenFiles}) {
     fs_.FailOpen("C:\\BBS\\FILECFG.PRO", error);
     EXPECT_EQ(file_.Open(), error);
-    EXPECT_EQ(errors_.ErrorText.Trimmed(), DosErrorText(error));
-    EXPECT_EQ(errors_.ErrorFile, "FILECFG.PRO");
   }
 }
 
 TEST_F(AreaConfigFileTest, OpenHoldsTheFileAgainstOtherWriters) {
   fs_.AddFile("C:\\BBS\\FILECFG.PRO", "");
   ASSERT_EQ(file_.Open(), kDosOk);
-  AreaConfigFile second(fs_, errors_);
+  AreaConfigFile second(fs_);
   EXPECT_EQ(second.Open(), kDosFileLocked);
-  EXPECT_EQ(errors_.ErrorText.Trimmed(), "File Is Already Locked");
   file_.Close();
   EXPECT_EQ(second.Open(), kDosOk);
 }
@@ -84,8 +76,6 @@ TEST_F(AreaConfigFileTest, AFailedAppendLeavesNoPartialRecord) {
   fs_.LimitSize("C:\\BBS\\FILECFG.PRO", 400);
   ASSERT_EQ(file_.Open(), kDosOk);
   EXPECT_EQ(file_.Append(record_), kDosAccessDenied);
-  EXPECT_EQ(errors_.ErrorText.Trimmed(), "Access Denied");
-  EXPECT_EQ(errors_.ErrorFile, "FILECFG.PRO");
   file_.Close();
   EXPECT_EQ(fs_.Content("C:\\BBS\\FILECFG.PRO"), std::string(266, 'r'));
 }
@@ -105,8 +95,7 @@ class AreaConfigFileOnHostTest : public ::testing::Test {
  protected:
   TempDir bbs_;
   HostFileSystem fs_{{{'C', bbs_.str()}}, bbs_.str(), [](std::string_view) {}};
-  FileErrorState errors_;
-  AreaConfigFile file_{fs_, errors_};
+  AreaConfigFile file_{fs_};
   FileAreaRecord record_;
 };
 
@@ -126,7 +115,7 @@ TEST_F(AreaConfigFileOnHostTest, AppendsToTheFileInTheWorkingDirectory) {
 TEST_F(AreaConfigFileOnHostTest, ASecondHolderIsLockedOut) {
   WriteHostFile(bbs_.path() / "FILECFG.PRO", "");
   ASSERT_EQ(file_.Open(), kDosOk);
-  AreaConfigFile second(fs_, errors_);
+  AreaConfigFile second(fs_);
   EXPECT_EQ(second.Open(), kDosFileLocked);
 }
 

@@ -19,10 +19,10 @@ namespace vorn {
 // built.
 struct DataFiles {
   explicit DataFiles(FileSystem& fs)
-      : export_file(fs, errors, text_file_name),
-        area_config_file(fs, errors),
-        import_file(fs, errors, text_file_name) {}
+      : export_file(fs, text_file_name), area_config_file(fs), import_file(fs, text_file_name) {}
 
+  // Posted by the code that reports a failure, from the number an operation
+  // returned; no file operation posts it.
   FileErrorState errors;
   MessageLines message_lines;
   TextFileName text_file_name;

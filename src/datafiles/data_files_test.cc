@@ -28,6 +28,7 @@ TEST(DataFilesTest, EveryBufferStartsCleared) {
   EXPECT_EQ(data.tex.TXTLEN, 0);
   EXPECT_EQ(data.tex.DESC.bytes(), (std::array<char, 49>{}));
   EXPECT_EQ(data.errors.ErrorNumber, 0);
+  EXPECT_EQ(data.errors.ErrorFile, "");
 }
 
 }  // namespace

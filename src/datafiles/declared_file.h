@@ -5,9 +5,8 @@
 
 namespace vorn {
 
-// A file the program writes, as the guarded open sees it. Open and Create
-// reset and post the FileErrorState they were built with and return its
-// ErrorNumber.
+// A file the program writes, as the guarded open sees it. Every operation
+// returns 0 or the DOS error number of its failure and posts nothing.
 class DeclaredFile {
  public:
   virtual ~DeclaredFile() = default;

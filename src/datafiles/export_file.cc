@@ -9,8 +9,7 @@
 namespace vorn {
 namespace {
 
-constexpr char kCtrlZ = '\x1a';
-constexpr std::string_view kLineEnd = "\r\n";
+constexpr std::string_view kCrLf = "\r\n";
 // The end of a file is searched for ^Z bytes in steps of this size.
 constexpr size_t kScanStep = 4096;
 
@@ -21,16 +20,17 @@ ExportFile::~ExportFile() {
 }
 
 int16_t ExportFile::Open() {
-  if (OpenNamed(OpenMode::kReadWriteDenyWrite, kWriteBufferSize) != kDosOk) {
-    return errors_.ErrorNumber;
+  if (int16_t result = OpenNamed(OpenMode::kReadWriteDenyWrite, kWriteBufferSize);
+      result != kDosOk) {
+    return result;
   }
   pending_size_ = 0;
   write_failed_ = false;
   if (FindDataEnd() != kDosOk) {
     file_.reset();
-    errors_.Post(kDosAccessDenied, declared_name_);
+    return kDosAccessDenied;
   }
-  return errors_.ErrorNumber;
+  return kDosOk;
 }
 
 int16_t ExportFile::FindDataEnd() {
@@ -60,31 +60,31 @@ int16_t ExportFile::FindDataEnd() {
 }
 
 int16_t ExportFile::Create() {
-  if (!CanTakeName()) return errors_.ErrorNumber;
-  if (fs_.Create(name_.OpenName()) != kDosOk) errors_.Post(kDosAccessDenied, name_.view());
-  return errors_.ErrorNumber;
+  if (int16_t refused = CanTakeName(); refused != kDosOk) return refused;
+  if (fs_.Create(name_.OpenName()) != kDosOk) return kDosAccessDenied;
+  return kDosOk;
 }
 
 int16_t ExportFile::Close() {
-  if (!CheckOpen()) return errors_.ErrorNumber;
-  Flush();
+  if (!file_) return kDosFileNotOpen;
+  int16_t result = Flush();
   file_.reset();
-  return errors_.ErrorNumber;
+  return result;
 }
 
 std::string ExportFile::Name() const { return std::string(name_.view()); }
 
 int16_t ExportFile::AppendLine() {
-  if (!CheckOpen()) return errors_.ErrorNumber;
-  if (write_failed_) return FailWrite();
+  if (!file_) return kDosFileNotOpen;
+  if (write_failed_) return kDosAccessDenied;
   std::string_view text = FIELD1.Trimmed();
-  if (pending_size_ + text.size() + kLineEnd.size() > kWriteBufferSize) {
-    if (Flush() != kDosOk) return errors_.ErrorNumber;
+  if (pending_size_ + text.size() + kCrLf.size() > kWriteBufferSize) {
+    if (int16_t result = Flush(); result != kDosOk) return result;
   }
   std::memcpy(buffer_.get() + pending_size_, text.data(), text.size());
   pending_size_ += text.size();
-  std::memcpy(buffer_.get() + pending_size_, kLineEnd.data(), kLineEnd.size());
-  pending_size_ += kLineEnd.size();
+  std::memcpy(buffer_.get() + pending_size_, kCrLf.data(), kCrLf.size());
+  pending_size_ += kCrLf.size();
   return kDosOk;
 }
 
@@ -94,9 +94,8 @@ int16_t ExportFile::Flush() {
     if (file_->Truncate(data_end_) != kDosOk) return FailWrite();
     drop_run_ = false;
   }
+  // A failed Write leaves the file as it was: no partial line stays behind.
   if (file_->Seek(data_end_) != kDosOk || file_->Write(buffer_.get(), pending_size_) != kDosOk) {
-    // No partial line may stay behind.
-    file_->Truncate(data_end_);
     return FailWrite();
   }
   data_end_ += pending_size_;
@@ -107,8 +106,7 @@ int16_t ExportFile::Flush() {
 int16_t ExportFile::FailWrite() {
   pending_size_ = 0;
   write_failed_ = true;
-  errors_.Post(kDosAccessDenied, declared_name_);
-  return errors_.ErrorNumber;
+  return kDosAccessDenied;
 }
 
 }  // namespace vorn

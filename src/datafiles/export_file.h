@@ -11,7 +11,6 @@
 
 #include "datafiles/declared_file.h"
 #include "datafiles/fields.h"
-#include "datafiles/file_error_state.h"
 #include "datafiles/text_file.h"
 #include "datafiles/text_file_name.h"
 #include "platform/file_system.h"
@@ -22,26 +21,24 @@ constexpr size_t kExpRecordSize = 80;
 
 class ExportFile : public DeclaredFile, private TextFile {
  public:
-  ExportFile(FileSystem& fs, FileErrorState& errors, const TextFileName& name)
-      : TextFile(fs, errors, name) {}
+  ExportFile(FileSystem& fs, const TextFileName& name) : TextFile(fs, name) {}
   // An open file gets its pending lines written.
   ~ExportFile() override;
 
   // Opens the file named by TextFileName for reading and writing with
-  // deny-write sharing. A cut name is not opened: that posts 3 "Path Not
-  // Found".
+  // deny-write sharing. A cut name is not opened: that is 3 "Path Not Found".
   int16_t Open() override;
-  // Creates the file empty under TextFileName (a cut name posts 3, any other
+  // Creates the file empty under TextFileName (a cut name is 3, any other
   // failure 5 "Access Denied") and leaves it closed.
   int16_t Create() override;
-  // Writes the lines still buffered; a failed write is posted as 5 and the
-  // file is cut back so that no partial line stays.
+  // Writes the lines still buffered and closes; a failed write is 5, and no
+  // partial line stays (a failed write leaves the file as it was).
   int16_t Close() override;
   // All 65 characters of TextFileName, trailing blanks included.
   std::string Name() const override;
 
-  // Appends EXP:FIELD1 as one line. Lines are buffered; a failed write posts
-  // 5 "Access Denied" and is returned here or by Close. After a failed write
+  // Appends EXP:FIELD1 as one line. Lines are buffered; a failed write is
+  // 5 "Access Denied", returned here or by Close. After a failed write
   // the file keeps the lines written before it and takes no more until it is
   // opened again, so it never has a gap in the middle.
   int16_t AppendLine();
@@ -57,7 +54,7 @@ class ExportFile : public DeclaredFile, private TextFile {
   int16_t FindDataEnd();
   // Writes the pending lines at the data end.
   int16_t Flush();
-  // Posts 5 for the open file and takes no more lines.
+  // Drops the pending lines and takes no more: 5.
   int16_t FailWrite();
 
   size_t pending_size_ = 0;

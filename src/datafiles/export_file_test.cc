@@ -36,9 +36,8 @@ class ExportFileTest : public ::testing::Test {
   }
 
   MemoryFileSystem fs_;
-  FileErrorState errors_;
   TextFileName name_;
-  ExportFile file_{fs_, errors_, name_};
+  ExportFile file_{fs_, name_};
 };
 
 TEST_F(ExportFileTest, RecordsBecomeLinesWithoutTrailingBlanks) {
@@ -105,7 +104,7 @@ TEST_F(ExportFileTest, ManyLinesAreWrittenInOrder) {
 TEST_F(ExportFileTest, PendingLinesAreWrittenWhenTheFileGoesAway) {
   fs_.AddFile(kListName, "");
   {
-    ExportFile file(fs_, errors_, name_);
+    ExportFile file(fs_, name_);
     ASSERT_EQ(file.Open(), kDosOk);
     file.FIELD1.Assign("LAST");
     file.AppendLine();
@@ -122,11 +121,9 @@ TEST_F(ExportFileTest, AFailedWriteLeavesNoPartialLine) {
   int failures = 0;
   for (int i = 0; i < 20000; ++i) {
     file_.FIELD1.Assign("FILE" + std::to_string(i) + ".ZIP  some description");
-    if (file_.AppendLine() != kDosOk) {
+    if (int16_t error = file_.AppendLine(); error != kDosOk) {
       ++failures;
-      EXPECT_EQ(errors_.ErrorNumber, kDosAccessDenied);
-      EXPECT_EQ(errors_.ErrorText.Trimmed(), "Access Denied");
-      EXPECT_EQ(errors_.ErrorFile, name_.view());
+      EXPECT_EQ(error, kDosAccessDenied);
     }
   }
   file_.Close();
@@ -149,13 +146,12 @@ TEST_F(ExportFileTest, AFailedWriteAtCloseIsReturned) {
   file_.FIELD1.Assign("A LINE TOO LONG FOR THE DISK");
   EXPECT_EQ(file_.AppendLine(), kDosOk);
   EXPECT_EQ(file_.Close(), kDosAccessDenied);
-  EXPECT_EQ(errors_.ErrorNumber, kDosAccessDenied);
   EXPECT_EQ(fs_.Content(kListName), "OLD\r\n");
   // The file is closed all the same.
   EXPECT_EQ(file_.Close(), kDosFileNotOpen);
 }
 
-TEST_F(ExportFileTest, OpenPostsTheFailureWithTheWholeName) {
+TEST_F(ExportFileTest, OpenReturnsTheFailure) {
   struct Case {
     std::string name;
     int16_t error;
@@ -170,8 +166,6 @@ TEST_F(ExportFileTest, OpenPostsTheFailureWithTheWholeName) {
   for (const Case& c : cases) {
     name_.Assign(c.name);
     EXPECT_EQ(file_.Open(), c.error) << c.name;
-    EXPECT_EQ(errors_.ErrorText.Trimmed(), DosErrorText(c.error)) << c.name;
-    EXPECT_EQ(errors_.ErrorFile, name_.view()) << c.name;
   }
 }
 
@@ -193,8 +187,6 @@ TEST_F(ExportFileTest, CreateMakesAnEmptyFileAndEveryFailureIsAccessDenied) {
   for (int16_t cause : {kDosPathNotFound, kDosAccessDenied, kDosTooManyOpenFiles}) {
     fs_.FailCreate(kListName, cause);
     EXPECT_EQ(file_.Create(), kDosAccessDenied) << cause;
-    EXPECT_EQ(errors_.ErrorText.Trimmed(), "Access Denied");
-    EXPECT_EQ(errors_.ErrorFile, name_.view());
   }
   name_.Assign("C:\\BBS\\NOWHERE\\DISC0.BBS");
   EXPECT_EQ(file_.Create(), kDosAccessDenied);
@@ -207,7 +199,6 @@ TEST_F(ExportFileTest, ACutNameIsNeitherCreatedNorOpened) {
   name_.Assign(long_name);
   EXPECT_EQ(file_.Create(), kDosPathNotFound);
   EXPECT_EQ(file_.Open(), kDosPathNotFound);
-  EXPECT_EQ(errors_.ErrorText.Trimmed(), "Path Not Found");
   EXPECT_FALSE(fs_.Exists(long_name));
   EXPECT_EQ(fs_.Content(long_name.substr(0, 65)), "SOMEONE ELSE'S\r\n");
 }
@@ -235,9 +226,8 @@ class ExportFileOnHostTest : public ::testing::Test {
 
   TempDir bbs_;
   HostFileSystem fs_{{{'C', bbs_.str()}}, bbs_.str(), [](std::string_view) {}};
-  FileErrorState errors_;
   TextFileName name_;
-  ExportFile file_{fs_, errors_, name_};
+  ExportFile file_{fs_, name_};
 };
 
 TEST_F(ExportFileOnHostTest, CreatesANewListAndAppendsOverTheEndMarks) {
@@ -260,13 +250,12 @@ TEST_F(ExportFileOnHostTest, CreatesANewListAndAppendsOverTheEndMarks) {
 
 TEST_F(ExportFileOnHostTest, AWriteToAFullDeviceIsAccessDenied) {
   HostFileSystem devices({{'X', "/dev"}}, bbs_.str(), [](std::string_view) {});
-  ExportFile file(devices, errors_, name_);
+  ExportFile file(devices, name_);
   name_.Assign("X:\\FULL");
   ASSERT_EQ(file.Open(), kDosOk);
   file.FIELD1.Assign("A LINE");
   EXPECT_EQ(file.AppendLine(), kDosOk);
   EXPECT_EQ(file.Close(), kDosAccessDenied);
-  EXPECT_EQ(errors_.ErrorText.Trimmed(), "Access Denied");
 }
 
 // The disk fills up in the middle of a block: the list keeps whole lines.

@@ -35,7 +35,7 @@ void Store16(RecordBytes& out, size_t at, uint16_t value) {
 }
 
 void Store32(RecordBytes& out, size_t at, uint32_t value) {
-  for (size_t i = 0; i < 4; ++i) out[at + i] = static_cast<uint8_t>(value >> (8 * i));
+  for (size_t i = 0; i < sizeof value; ++i) out[at + i] = static_cast<uint8_t>(value >> (8 * i));
 }
 
 // The whole field, so the remains behind the NUL go out as they stand.

@@ -4,15 +4,6 @@
 
 namespace vorn {
 
-void FileErrorState::Reset() {
-  // Every operation resets: after a success there is nothing to clear, since
-  // only Post sets the state.
-  if (ErrorNumber == kDosOk && ErrorFile.empty()) return;
-  ErrorNumber = kDosOk;
-  ErrorText.Clear();
-  ErrorFile.clear();
-}
-
 void FileErrorState::Post(int16_t number, std::string_view file) {
   ErrorNumber = number;
   ErrorText.Assign(DosErrorText(number));

@@ -8,14 +8,14 @@
 
 namespace vorn {
 
-// The state of the last file operation: every operation but asking for a
-// file's name resets it when it starts and posts it when it fails.
+// The last file failure reported. File operations return their DOS error
+// number and post nothing; the code that reports a failure (the guarded
+// open, the halt report) posts it here from the returned number.
 struct FileErrorState {
-  int16_t ErrorNumber = 0;  // 0 when the last operation succeeded
+  int16_t ErrorNumber = 0;  // 0 until a failure is posted
   FixedText<80> ErrorText;  // the number's text, blank-filled
   std::string ErrorFile;    // declared name of the file concerned, or empty
 
-  void Reset();
   // Posts `number` with its text for the file declared as `file`.
   void Post(int16_t number, std::string_view file);
 };

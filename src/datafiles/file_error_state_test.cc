@@ -30,16 +30,19 @@ TEST(DosErrorTextTest, EveryNumberThatCanBePostedHasItsText) {
   for (const Case& c : cases) EXPECT_EQ(DosErrorText(c.number), c.text) << c.number;
 }
 
-TEST(FileErrorStateTest, PostFillsTheTextToEightyAndResetClearsAll) {
+TEST(FileErrorStateTest, StartsClearAndPostFillsTheTextToEighty) {
   FileErrorState state;
+  EXPECT_EQ(state.ErrorNumber, 0);
+  EXPECT_EQ(state.ErrorText.view(), std::string(80, ' '));
+  EXPECT_EQ(state.ErrorFile, "");
+
   state.Post(54, "FILECFG.PRO");
   EXPECT_EQ(state.ErrorNumber, 54);
   EXPECT_EQ(state.ErrorText.view(), "No Create Attribute" + std::string(61, ' '));
   EXPECT_EQ(state.ErrorFile, "FILECFG.PRO");
 
-  state.Reset();
-  EXPECT_EQ(state.ErrorNumber, 0);
-  EXPECT_EQ(state.ErrorText.view(), std::string(80, ' '));
+  state.Post(5, "");
+  EXPECT_EQ(state.ErrorText.view(), "Access Denied" + std::string(67, ' '));
   EXPECT_EQ(state.ErrorFile, "");
 }
 

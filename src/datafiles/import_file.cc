@@ -13,7 +13,6 @@ namespace {
 constexpr char kTab = '\t';
 constexpr char kCr = '\r';
 constexpr char kLf = '\n';
-constexpr char kCtrlZ = '\x1a';
 constexpr size_t kTabStop = 8;
 
 // Bytes that are not simply stored in the record; all of them are control
@@ -43,49 +42,51 @@ size_t OrdinaryRun(const char* run, size_t room) {
 }  // namespace
 
 int16_t ImportFile::Open() {
-  if (OpenNamed(OpenMode::kRead, kReadBufferSize) != kDosOk) return errors_.ErrorNumber;
+  if (int16_t result = OpenNamed(OpenMode::kRead, kReadBufferSize); result != kDosOk) {
+    return result;
+  }
   // The data is what the file held at the open: a file that grows while it
   // is read (our own list written into it) must not be read for ever.
   if (file_->Size(&size_) != kDosOk) {
     file_.reset();
-    errors_.Post(kDosAccessDenied, declared_name_);
-    return errors_.ErrorNumber;
+    return kDosAccessDenied;
   }
   RestartReading();
   return kDosOk;
 }
 
-void ImportFile::Close() {
-  if (!CheckOpen()) return;
+int16_t ImportFile::Close() {
+  if (!file_) return kDosFileNotOpen;
   file_.reset();
+  return kDosOk;
 }
 
-void ImportFile::Start() {
-  if (!CheckOpen()) return;
+int16_t ImportFile::Start() {
+  if (!file_) return kDosFileNotOpen;
   RestartReading();
   if (file_->Seek(0) != kDosOk) {
-    errors_.Post(kDosAccessDenied, declared_name_);
     read_failed_ = true;
     left_ = 0;
+    return kDosAccessDenied;
   }
+  return kDosOk;
 }
 
 bool ImportFile::AtEnd() {
-  if (!CheckOpen()) return true;
+  if (!file_) return true;
   // A ^Z where a line would begin ends the data.
   return !Available() || buffer_[pos_] == kCtrlZ;
 }
 
 int16_t ImportFile::ReadNext() {
-  if (!CheckOpen()) return errors_.ErrorNumber;
+  if (!file_) return kDosFileNotOpen;
   if (!Available() || buffer_[pos_] == kCtrlZ) {
-    if (errors_.ErrorNumber == kDosOk) errors_.Post(kDosRecordNotAvailable, declared_name_);
-    return errors_.ErrorNumber;
+    return read_failed_ ? kDosAccessDenied : kDosRecordNotAvailable;
   }
   // Only the columns the last line filled need blanking again.
   std::memset(fil_.data(), ' ', stored_);
   if (!StoreLine()) SkipRest();
-  return errors_.ErrorNumber;
+  return read_failed_ ? kDosAccessDenied : kDosOk;
 }
 
 void ImportFile::RestartReading() {
@@ -101,7 +102,6 @@ bool ImportFile::Fill() {
   size_t want = static_cast<size_t>(std::min<uint64_t>(kReadBufferSize, left_));
   if (file_->Read(buffer_.get(), want, &count) != kDosOk) {
     // A damaged disc: what was read stands, the data ends here.
-    errors_.Post(kDosAccessDenied, declared_name_);
     read_failed_ = true;
     left_ = 0;
     return false;

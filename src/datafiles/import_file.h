@@ -14,7 +14,6 @@
 #include <string>
 
 #include "datafiles/fields.h"
-#include "datafiles/file_error_state.h"
 #include "datafiles/text_file.h"
 #include "datafiles/text_file_name.h"
 #include "platform/file_system.h"
@@ -22,30 +21,33 @@
 namespace vorn {
 
 constexpr size_t kFilRecordSize = 480;
+// FIL:IMPORT, the record's first part; FIL:IMPORT2 holds the rest.
+constexpr size_t kImportFieldSize = 255;
 
 class ImportFile : private TextFile {
  public:
-  ImportFile(FileSystem& fs, FileErrorState& errors, const TextFileName& name)
-      : TextFile(fs, errors, name) {}
+  ImportFile(FileSystem& fs, const TextFileName& name) : TextFile(fs, name) {}
 
   // Opens the file named by TextFileName for reading (CDs are read-only
-  // media). A cut name is not opened: that posts 3 "Path Not Found". The
-  // data is what the file holds at the open; bytes added later are not read.
+  // media). A cut name is not opened: that is 3 "Path Not Found". The data
+  // is what the file holds at the open; bytes added later are not read.
+  // Every operation returns 0 or its DOS error number (37 when not open).
   int16_t Open();
-  void Close();
-  // The next read returns the first line.
-  void Start();
+  int16_t Close();
+  // The next read returns the first line; a failed seek ends the data (5).
+  int16_t Start();
   // True when no further line can be read: the data has ended (end of file,
   // or a ^Z where a line would begin), or a read has failed.
   bool AtEnd();
-  // Fills FIL from the next line. A failed read of the medium posts
-  // 5 "Access Denied", sets read_failed() and ends the data.
+  // Fills FIL from the next line. A failed read of the medium is
+  // 5 "Access Denied": it sets read_failed() and ends the data. Past the
+  // data: 33 "Record Not Available".
   int16_t ReadNext();
 
   // FIL, all 480 characters.
   const FixedText<kFilRecordSize>& FIL() const { return fil_; }
-  std::string_view IMPORT() const { return fil_.view().substr(0, 255); }
-  std::string_view IMPORT2() const { return fil_.view().substr(255); }
+  std::string_view IMPORT() const { return fil_.view().substr(0, kImportFieldSize); }
+  std::string_view IMPORT2() const { return fil_.view().substr(kImportFieldSize); }
   bool read_failed() const { return read_failed_; }
   // How many columns of FIL the last line filled; the record is blank after them.
   size_t stored_length() const { return stored_; }

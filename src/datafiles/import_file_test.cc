@@ -41,9 +41,8 @@ class ImportFileTest : public ::testing::Test {
   }
 
   MemoryFileSystem fs_;
-  FileErrorState errors_;
   TextFileName name_;
-  ImportFile file_{fs_, errors_, name_};
+  ImportFile file_{fs_, name_};
 };
 
 TEST_F(ImportFileTest, LinesOnDiskBecomeRecords) {
@@ -149,7 +148,7 @@ TEST_F(ImportFileTest, LinesAddedWhileTheFileIsReadAreNotRead) {
   fs_.AddFile(kListName, "ONE\r\nTWO\r\n");
   name_.Assign(kListName);
   ASSERT_EQ(file_.Open(), kDosOk);
-  ExportFile out(fs_, errors_, name_);
+  ExportFile out(fs_, name_);
   ASSERT_EQ(out.Open(), kDosOk);
   file_.Start();
   std::vector<std::string> lines;
@@ -200,11 +199,10 @@ TEST_F(ImportFileTest, ReadingPastTheDataIsRefused) {
   file_.Start();
   EXPECT_EQ(file_.ReadNext(), kDosOk);
   EXPECT_EQ(file_.ReadNext(), kDosRecordNotAvailable);
-  EXPECT_EQ(errors_.ErrorNumber, kDosRecordNotAvailable);
   EXPECT_EQ(file_.FIL().Trimmed(), "ONE");
 }
 
-TEST_F(ImportFileTest, AFailedReadEndsTheDataAndIsPosted) {
+TEST_F(ImportFileTest, AFailedReadEndsTheDataAndIsReturned) {
   std::vector<std::string> expected;
   std::string content;
   for (int i = 0; content.size() < 200000; ++i) {
@@ -215,22 +213,23 @@ TEST_F(ImportFileTest, AFailedReadEndsTheDataAndIsPosted) {
   fs_.FailReadsAfter(kListName, 100000);
   name_.Assign(kListName);
   ASSERT_EQ(file_.Open(), kDosOk);
-  const std::string declared(name_.view());
   name_.Assign("C:\\BBS\\OTHER.BBS");  // the next file's name, set while this one is open
 
   file_.Start();
   std::vector<std::string> lines;
-  bool posted = false;
+  int failures = 0;
   while (!file_.AtEnd()) {
-    file_.ReadNext();
-    if (errors_.ErrorNumber == kDosAccessDenied) {
-      posted = true;
-      EXPECT_EQ(errors_.ErrorFile, declared);
+    int16_t error = file_.ReadNext();
+    if (error != kDosOk) {
+      EXPECT_EQ(error, kDosAccessDenied);
+      ++failures;
     }
     lines.emplace_back(file_.FIL().Trimmed());
   }
-  posted = posted || errors_.ErrorNumber == kDosAccessDenied;
-  EXPECT_TRUE(posted);
+  // The failure is returned by the read that met it, or by the next one
+  // when the end test met it.
+  EXPECT_LE(failures, 1);
+  EXPECT_EQ(file_.ReadNext(), kDosAccessDenied);
   EXPECT_TRUE(file_.read_failed());
   ASSERT_LT(lines.size(), expected.size());
   ASSERT_GT(lines.size(), 1u);
@@ -238,7 +237,7 @@ TEST_F(ImportFileTest, AFailedReadEndsTheDataAndIsPosted) {
   for (size_t i = 0; i + 1 < lines.size(); ++i) EXPECT_EQ(lines[i], expected[i]) << i;
 }
 
-TEST_F(ImportFileTest, OpenPostsTheFailureWithTheDeclaredName) {
+TEST_F(ImportFileTest, OpenReturnsTheFailure) {
   fs_.AddDirectory("D:\\GAMES\\");
   struct Case {
     std::string name;
@@ -251,10 +250,6 @@ TEST_F(ImportFileTest, OpenPostsTheFailureWithTheDeclaredName) {
   for (const Case& c : cases) {
     name_.Assign(c.name);
     EXPECT_EQ(file_.Open(), c.error) << c.name;
-    EXPECT_EQ(errors_.ErrorNumber, c.error) << c.name;
-    EXPECT_EQ(errors_.ErrorText.Trimmed(), DosErrorText(c.error));
-    EXPECT_EQ(errors_.ErrorFile, name_.view());
-    EXPECT_EQ(errors_.ErrorFile.size(), 65u);
   }
 }
 
@@ -288,20 +283,14 @@ TEST_F(ImportFileTest, ACutNameIsNeverOpened) {
   ASSERT_TRUE(name_.cut());
   int opens = fs_.open_count();
   EXPECT_EQ(file_.Open(), kDosPathNotFound);
-  EXPECT_EQ(errors_.ErrorText.Trimmed(), "Path Not Found");
   EXPECT_EQ(fs_.open_count(), opens);
 }
 
 TEST_F(ImportFileTest, OperationsOnAClosedFileAreRefused) {
-  file_.Start();
-  EXPECT_EQ(errors_.ErrorNumber, kDosFileNotOpen);
-  errors_.Reset();
+  EXPECT_EQ(file_.Start(), kDosFileNotOpen);
   EXPECT_TRUE(file_.AtEnd());
-  EXPECT_EQ(errors_.ErrorNumber, kDosFileNotOpen);
   EXPECT_EQ(file_.ReadNext(), kDosFileNotOpen);
-  errors_.Reset();
-  file_.Close();
-  EXPECT_EQ(errors_.ErrorNumber, kDosFileNotOpen);
+  EXPECT_EQ(file_.Close(), kDosFileNotOpen);
 }
 
 TEST_F(ImportFileTest, ASecondOpenIsRefusedAndTheFileStaysOpen) {
@@ -310,7 +299,8 @@ TEST_F(ImportFileTest, ASecondOpenIsRefusedAndTheFileStaysOpen) {
   ASSERT_EQ(file_.Open(), kDosOk);
   EXPECT_EQ(file_.Open(), kDosFileAlreadyOpen);
   EXPECT_FALSE(file_.AtEnd());
-  EXPECT_EQ(errors_.ErrorNumber, kDosOk);
+  EXPECT_EQ(file_.ReadNext(), kDosOk);
+  EXPECT_EQ(file_.FIL().Trimmed(), "ONE");
 }
 
 // A disc mounted with lower-case names, read through the host's files.
@@ -330,9 +320,8 @@ TEST(ImportFileOnHostTest, ReadsAListFileOfAMountedDisc) {
   WriteHostFile(disc.path() / "games" / "files.bbs", content);
 
   HostFileSystem fs({{'D', disc.str()}}, disc.str(), [](std::string_view) {});
-  FileErrorState errors;
   TextFileName name;
-  ImportFile file(fs, errors, name);
+  ImportFile file(fs, name);
   name.Assign("D:\\GAMES\\FILES.BBS");
   ASSERT_EQ(file.Open(), kDosOk);
   file.Start();

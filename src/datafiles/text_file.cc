@@ -6,43 +6,21 @@
 
 namespace vorn {
 
-bool TextFile::CanTakeName() {
-  errors_.Reset();
-  if (file_) {
-    errors_.Post(kDosFileAlreadyOpen, declared_name_);
-    return false;
-  }
-  if (name_.cut()) {
-    errors_.Post(kDosPathNotFound, name_.view());
-    return false;
-  }
-  return true;
-}
-
-int16_t TextFile::OpenNamed(OpenMode mode, size_t buffer_size) {
-  if (!CanTakeName()) return errors_.ErrorNumber;
-  if (!buffer_) {
-    buffer_.reset(new (std::nothrow) char[buffer_size]);
-    if (!buffer_) {
-      errors_.Post(kDosInsufficientMemory, name_.view());
-      return errors_.ErrorNumber;
-    }
-  }
-  int16_t result = fs_.Open(name_.OpenName(), mode, &file_);
-  if (result != kDosOk) {
-    file_.reset();
-    errors_.Post(result, name_.view());
-    return errors_.ErrorNumber;
-  }
-  declared_name_.assign(name_.view());
+int16_t TextFile::CanTakeName() const {
+  if (file_) return kDosFileAlreadyOpen;
+  if (name_.cut()) return kDosPathNotFound;
   return kDosOk;
 }
 
-bool TextFile::CheckOpen() {
-  errors_.Reset();
-  if (file_) return true;
-  errors_.Post(kDosFileNotOpen, name_.view());
-  return false;
+int16_t TextFile::OpenNamed(OpenMode mode, size_t buffer_size) {
+  if (int16_t refused = CanTakeName(); refused != kDosOk) return refused;
+  if (!buffer_) {
+    buffer_.reset(new (std::nothrow) char[buffer_size]);
+    if (!buffer_) return kDosInsufficientMemory;
+  }
+  int16_t result = fs_.Open(name_.OpenName(), mode, &file_);
+  if (result != kDosOk) file_.reset();
+  return result;
 }
 
 }  // namespace vorn

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "datafiles/fields.h"
+#include "platform/dos_name.h"
 
 namespace vorn {
 
@@ -30,11 +31,7 @@ class TextFileName {
   // blank, with a to z upper-cased.
   std::string OpenName() const {
     std::string_view all = view();
-    std::string name(all.substr(0, std::min(all.find(' '), all.size())));
-    for (char& c : name) {
-      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    }
-    return name;
+    return DosUpper(all.substr(0, std::min(all.find(' '), all.size())));
   }
 
  private:

@@ -12,105 +12,107 @@ constexpr size_t kNameField = 12;
 constexpr size_t kContinuationText = 80;
 constexpr std::string_view kFilenameTrail = "            \r";
 
-int16_t WriteLine(ExportFile& out, std::string_view text) {
-  out.FIELD1.Assign(text);
-  return out.AppendLine();
+}  // namespace
+
+ConversionResult FileListConverter::ConvertFileList(ImportFile& in, ExportFile& out, TexGroup& tex,
+                                                    std::string_view dir_path,
+                                                    size_t start_column) {
+  out_ = &out;
+  tex_ = &tex;
+  start_column_ = start_column;
+  result_ = ConversionResult();
+  work_.EntrySeen = false;
+  // Every listed file is looked up in this directory.
+  search_path_.assign(dir_path);
+  search_dir_length_ = search_path_.size();
+  while (!in.AtEnd()) {
+    in.ReadNext();
+    if (in.read_failed()) break;
+    result_.error = ConvertLine(in.FIL().view(), in.stored_length());
+    if (result_.error != kDosOk) break;
+  }
+  return result_;
 }
 
-int16_t WriteContinuation(RunContext& context, std::string_view text) {
-  std::string& line = context.work.text;
-  line.assign(" +");
-  line.append(text);
-  return WriteLine(context.data.export_file, line);
+int16_t FileListConverter::ConvertLine(std::string_view fil, size_t stored) {
+  if (fil[0] == ' ') return ConvertContinuation(fil);
+  return ConvertEntry(fil, stored);
 }
 
-int16_t ConvertContinuation(RunContext& context, std::string_view fil) {
-  if (!context.work.EntrySeen) return kDosOk;
-  std::string_view text = TrimLeadingBlanks(fil.substr(0, 255)).substr(0, kContinuationText);
+int16_t FileListConverter::WriteLine(std::string_view text) {
+  out_->FIELD1.Assign(text);
+  return out_->AppendLine();
+}
+
+int16_t FileListConverter::WriteContinuation(std::string_view text) {
+  text_.assign(" +");
+  text_.append(text);
+  return WriteLine(text_);
+}
+
+int16_t FileListConverter::ConvertContinuation(std::string_view fil) {
+  if (!work_.EntrySeen) return kDosOk;
+  std::string_view text =
+      TrimLeadingBlanks(fil.substr(0, kImportFieldSize)).substr(0, kContinuationText);
   if (!text.empty() && text[0] == '|') text = TrimLeadingBlanks(text.substr(1));
-  return WriteContinuation(context, text);
+  return WriteContinuation(text);
 }
 
-// Finds the listed file in the directory; false when it is not there as a
-// normal file. As DOS does, the name ends at its first blank (so a date that
-// runs into the name field is no part of it); a name that would lead outside
-// the directory finds nothing.
-bool FindListedFile(RunContext& context, std::string_view field) {
+// False when the listed file is not in the directory as a normal file. As
+// DOS does, the name ends at its first blank (so a date that runs into the
+// name field is no part of it); a name that would lead outside the directory
+// finds nothing.
+bool FileListConverter::FindListedFile(std::string_view field) {
   std::string_view name = CutAtBlank(field);
   if (!IsSafeEntryName(name)) return false;
-  std::string& path = context.work.search_path;
-  path.resize(context.work.search_dir_length);
-  path.append(name);
-  if (!context.search.FindFirst(path, 0)) return false;
-  return context.search.Examine(&context.work.FindFileInfo) == kDosOk;
+  search_path_.resize(search_dir_length_);
+  search_path_.append(name);
+  if (!search_.FindFirst(search_path_, 0)) return false;
+  return search_.Examine(&work_.FindFileInfo) == kDosOk;
 }
 
-int16_t ConvertEntry(const RunState& state, RunContext& context, std::string_view fil,
-                     size_t stored) {
-  ConversionWork& work = context.work;
-  work.EntrySeen = true;
+int16_t FileListConverter::ConvertEntry(std::string_view fil, size_t stored) {
+  work_.EntrySeen = true;
   std::string_view name = TrimTrailingBlanks(fil.substr(0, kNameField));
 
-  size_t start = static_cast<size_t>(state.StartColumn);
+  size_t start = start_column_;
   size_t e = stored;
   while (e >= start && fil[e - 1] == ' ') --e;
   if (e < start) return kDosOk;
   size_t s = start;
   while (fil[s - 1] == ' ') ++s;
-  WrapDescription(fil, s, e, &work.DescLines);
+  WrapDescription(fil, s, e, &work_.DescLines);
 
-  if (!FindListedFile(context, name)) return kDosOk;
-  const std::string& found = context.search.found().name;
+  if (!FindListedFile(name)) {
+    ++result_.files_not_found;
+    return kDosOk;
+  }
+  const std::string& found = search_.found().name;
 
-  std::string& text = work.text;
-  text.assign("Filename: ").append(found).append(kFilenameTrail);
-  ConsoleWrite(context.console, text);
+  text_.assign("Filename: ").append(found).append(kFilenameTrail);
+  ConsoleWrite(console_, text_);
 
-  Column size = FormatSizeColumn(work.FindFileInfo.size);
-  uint16_t date = work.FindFileInfo.date;
+  Column size = FormatSizeColumn(work_.FindFileInfo.size);
+  uint16_t date = work_.FindFileInfo.date;
   Column date_column = FormatDateColumn(
       DecodeDosDate(static_cast<uint8_t>(date & 0xFF), static_cast<uint8_t>(date >> 8)));
-  TexGroup& tex = context.data.tex;
-  tex.DESC.Assign(work.DescLines[0]);
+  tex_->DESC.Assign(work_.DescLines[0]);
 
-  text.assign(found);
-  text.resize(kNameField, ' ');
-  text.push_back(' ');
-  text.append(size.begin(), size.end());
-  text.push_back(' ');
-  text.append(date_column.begin(), date_column.end());
-  text.append(" [00] ");
-  text.append(tex.DESC.value());
-  int16_t error = WriteLine(context.data.export_file, text);
-  for (size_t i = 1; i < work.DescLines.size() && error == kDosOk; ++i) {
-    tex.DESC.Assign(work.DescLines[i]);
-    error = WriteContinuation(context, tex.DESC.value());
+  text_.assign(found);
+  text_.resize(kNameField, ' ');
+  text_.push_back(' ');
+  text_.append(size.begin(), size.end());
+  text_.push_back(' ');
+  text_.append(date_column.begin(), date_column.end());
+  text_.append(" [00] ");
+  text_.append(tex_->DESC.value());
+  int16_t error = WriteLine(text_);
+  if (error == kDosOk) ++result_.entries_written;
+  for (size_t i = 1; i < work_.DescLines.size() && error == kDosOk; ++i) {
+    tex_->DESC.Assign(work_.DescLines[i]);
+    error = WriteContinuation(tex_->DESC.value());
   }
   return error;
-}
-
-int16_t ConvertLine(const RunState& state, RunContext& context) {
-  const ImportFile& in = context.data.import_file;
-  std::string_view fil = in.FIL().view();
-  if (fil[0] == ' ') return ConvertContinuation(context, fil);
-  return ConvertEntry(state, context, fil, in.stored_length());
-}
-
-}  // namespace
-
-int16_t ConvertFileList(const RunState& state, RunContext& context) {
-  // Every listed file is looked up in this directory.
-  ConversionWork& work = context.work;
-  work.search_path.assign(TrimTrailingBlanks(state.CurrentPath.value()));
-  work.search_dir_length = work.search_path.size();
-  ImportFile& in = context.data.import_file;
-  while (!in.AtEnd()) {
-    in.ReadNext();
-    if (in.read_failed()) break;
-    int16_t error = ConvertLine(state, context);
-    if (error != kDosOk) return error;
-  }
-  return kDosOk;
 }
 
 }  // namespace vorn

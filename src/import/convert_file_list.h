@@ -11,15 +11,70 @@
 // non-blank at or after the start column to the last non-blank of the line.
 // Entries without a description or whose file is absent give nothing.
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
 
-#include "control/run_context.h"
-#include "control/run_state.h"
+#include "datafiles/export_file.h"
+#include "datafiles/import_file.h"
+#include "datafiles/tex_group.h"
+#include "platform/directory_search.h"
+#include "platform/file_system.h"
+#include "ui/console.h"
 
 namespace vorn {
 
-// Converts every remaining line of ImportFile into ExportFile. Returns kDosOk,
-// or the error of an append that failed (posted in the FileErrorState).
-int16_t ConvertFileList(const RunState& state, RunContext& context);
+// What one list's conversion did.
+struct ConversionResult {
+  int16_t error = 0;           // 0, or the error of the append that failed
+  size_t entries_written = 0;  // entries whose file was found and listed
+  size_t files_not_found = 0;  // entries with a description whose file is absent
+};
+
+// The working variables of one list's conversion.
+struct ConversionWork {
+  bool EntrySeen = false;  // an entry has been met: continuation lines count from then on
+  std::vector<std::string_view> DescLines;  // views into the FIL record
+  FileInfo FindFileInfo;
+};
+
+// Converts list after list. Its scratch state is created once for the run
+// and reused, so that no line allocates.
+class FileListConverter {
+ public:
+  FileListConverter(DirectorySearch& search, Console& console)
+      : search_(search), console_(console) {}
+
+  // Converts every remaining line of `in` into `out`, looking each listed
+  // file up in `dir_path` (ending in a backslash). Lines after a failed
+  // append are not read.
+  ConversionResult ConvertFileList(ImportFile& in, ExportFile& out, TexGroup& tex,
+                                   std::string_view dir_path, size_t start_column);
+
+ private:
+  int16_t ConvertLine(std::string_view fil, size_t stored);
+  int16_t ConvertContinuation(std::string_view fil);
+  int16_t ConvertEntry(std::string_view fil, size_t stored);
+  bool FindListedFile(std::string_view field);
+  int16_t WriteLine(std::string_view text);
+  int16_t WriteContinuation(std::string_view text);
+
+  DirectorySearch& search_;
+  Console& console_;
+  // Set for the list being converted.
+  ExportFile* out_ = nullptr;
+  TexGroup* tex_ = nullptr;
+  size_t start_column_ = 0;
+  ConversionResult result_;
+
+  ConversionWork work_;
+  // The directory's path and the listed name looked up in it.
+  std::string search_path_;
+  size_t search_dir_length_ = 0;
+  // The line being built.
+  std::string text_;
+};
 
 }  // namespace vorn

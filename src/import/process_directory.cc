@@ -2,10 +2,8 @@
 
 #include <string>
 
-#include "import/convert_file_list.h"
 #include "platform/dos_error.h"
 #include "platform/dos_name.h"
-#include "ui/diagnostics.h"
 #include "ui/end_run.h"
 #include "ui/open_file_checked.h"
 
@@ -15,74 +13,79 @@ namespace {
 constexpr std::string_view kClearFilename =
     "                                               \r";  // 47 blanks
 
-// A write to an output file failed (a full disk, an I/O error): reported like
-// a failed open, and the run ends with the error as its status.
-[[noreturn]] void EndOnWriteFailure(DeclaredFile& file, RunContext& context) {
-  ReportFileError(file.Name() + " File could not be written", context.data.errors, context.screen);
-  EndRun(context.data.errors.ErrorNumber);
-}
-
 }  // namespace
 
-void ProcessDirectory(const RunState& state, RunContext& context) {
-  DataFiles& data = context.data;
-  std::string& text = context.work.text;
+void AreaImport::EndOnWriteFailure(const DeclaredFile& file, int16_t error) {
+  ReportFileError(file.Name() + " File could not be written", error, file, data_.errors, screen_);
+  EndRun(error);
+}
 
-  text.assign("Processing Directory: ").append(state.CurrentPath.value()).push_back('\r');
-  ConsoleWrite(context.console, text);
+AreaOutcome AreaImport::ProcessDirectory(const AreaValues& area) {
+  AreaOutcome outcome;
+  text_.assign("Processing Directory: ").append(area.CurrentPath).push_back('\r');
+  ConsoleWrite(console_, text_);
 
-  std::string_view path = TrimTrailingBlanks(state.CurrentPath.value());
+  std::string_view path = TrimTrailingBlanks(area.CurrentPath);
   std::string cd_list(path);
-  cd_list.append(state.CdListName.value());
-  data.text_file_name.Assign(cd_list);
-  if (data.text_file_name.cut()) {
-    Diagnose("directory " + std::string(path) + " is left out: the name of its list file " +
-             cd_list + " is longer than 65 characters");
-    return;
+  cd_list.append(area.CdListName);
+  data_.text_file_name.Assign(cd_list);
+  if (data_.text_file_name.cut()) {
+    notes_.Note("directory " + std::string(path) + " is left out: the name of its list file " +
+                cd_list + " is longer than " + std::to_string(TextFileName::kSize) + " characters");
+    outcome.area = AreaOutcome::Area::kListNameTooLong;
+    return outcome;
   }
-  if (data.import_file.Open() != kDosOk) return;
+  if (data_.import_file.Open() != kDosOk) return outcome;
 
-  context.work.EntrySeen = false;
-  text.assign("AREA: ").append(state.DirName.view()).append("\r\n");
-  ConsoleWrite(context.console, text);
+  text_.assign("AREA: ").append(area.DirName).append("\r\n");
+  ConsoleWrite(console_, text_);
 
-  std::string list_file(state.ListFileBase.Trimmed());
+  std::string list_file(TrimTrailingBlanks(area.ListFileBase));
   list_file.append(".BBS");
   if (list_file.size() > TextFileName::kSize) {
-    Diagnose("the list file name " + list_file +
-             " is longer than 65 characters: give /N a shorter prefix");
+    notes_.Note("the list file name " + list_file + " is longer than " +
+                std::to_string(TextFileName::kSize) + " characters: give /N a shorter prefix");
     EndRun(1);
   }
   // DOS would cut a longer name to 8.3, and two areas would share one list.
   std::string_view list_name =
       std::string_view(list_file).substr(list_file.find_last_of("\\/:") + 1);
   if (!IsValidShortName(list_name)) {
-    Diagnose("the list file name " + list_file +
-             " is not a DOS 8.3 name: give /N a shorter name part");
+    notes_.Note("the list file name " + list_file +
+                " is not a DOS 8.3 name: give /N a shorter name part");
     EndRun(1);
   }
 
-  OpenFileChecked(data.area_config_file, data, context.screen);
-  FileAreaRecord& record = data.area_record;
-  record.AssignArea(state.DirName.Trimmed(), list_file, path, state.AccessLevel, state.GroupNumber);
-  if (data.area_config_file.Append(record) != kDosOk) {
-    EndOnWriteFailure(data.area_config_file, context);
+  OpenFileChecked(data_.area_config_file, data_, screen_);
+  FileAreaRecord& record = data_.area_record;
+  record.AssignArea(TrimTrailingBlanks(area.DirName), list_file, path, area.AccessLevel,
+                    area.GroupNumber);
+  if (int16_t error = data_.area_config_file.Append(record); error != kDosOk) {
+    EndOnWriteFailure(data_.area_config_file, error);
   }
-  data.area_config_file.Close();
+  data_.area_config_file.Close();
+  outcome.area = AreaOutcome::Area::kMade;
 
-  data.text_file_name.Assign(list_file);
-  OpenFileChecked(data.export_file, data, context.screen);
+  data_.text_file_name.Assign(list_file);
+  OpenFileChecked(data_.export_file, data_, screen_);
 
-  data.import_file.Start();
-  if (ConvertFileList(state, context) != kDosOk) EndOnWriteFailure(data.export_file, context);
-  if (data.import_file.read_failed()) {
-    Diagnose("reading " + cd_list + " failed: the rest of its list is left out");
-    context.list_read_failed = true;
+  data_.import_file.Start();
+  ConversionResult converted = converter_.ConvertFileList(
+      data_.import_file, data_.export_file, data_.tex, path, static_cast<size_t>(area.StartColumn));
+  if (converted.error != kDosOk) EndOnWriteFailure(data_.export_file, converted.error);
+  outcome.entries_written = converted.entries_written;
+  outcome.files_not_found = converted.files_not_found;
+  if (data_.import_file.read_failed()) {
+    notes_.Note("reading " + cd_list + " failed: the rest of its list is left out");
+    outcome.list_read_failed = true;
   }
 
-  ConsoleWrite(context.console, kClearFilename);
-  data.import_file.Close();
-  if (data.export_file.Close() != kDosOk) EndOnWriteFailure(data.export_file, context);
+  ConsoleWrite(console_, kClearFilename);
+  data_.import_file.Close();
+  if (int16_t error = data_.export_file.Close(); error != kDosOk) {
+    EndOnWriteFailure(data_.export_file, error);
+  }
+  return outcome;
 }
 
 }  // namespace vorn

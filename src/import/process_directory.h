@@ -5,14 +5,71 @@
 // file is written from it. A directory without a readable list file leaves
 // no trace in any file.
 
-#include "control/run_context.h"
-#include "control/run_state.h"
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "datafiles/data_files.h"
+#include "import/convert_file_list.h"
+#include "platform/directory_search.h"
+#include "platform/notes.h"
+#include "ui/console.h"
+#include "ui/screen.h"
 
 namespace vorn {
 
-// Reads CurrentPath, DirName and ListFileBase for the directory at hand and
-// changes no field of the state. A failure that cannot be overcome ends the
-// run (with the DOS error number as exit status).
-void ProcessDirectory(const RunState& state, RunContext& context);
+// The values of one area, and the run's switch values that every area takes.
+struct AreaValues {
+  std::string_view DirName;       // the directory's name, blank-filled as stored
+  std::string_view CurrentPath;   // its path ending in "\", blank-filled as stored
+  std::string_view ListFileBase;  // its list file's name without extension
+  int16_t AccessLevel = 0;
+  int16_t GroupNumber = 0;
+  int32_t StartColumn = 0;
+  std::string_view CdListName;  // the name of the CD's list in every directory
+};
+
+// What became of one directory.
+struct AreaOutcome {
+  enum class Area {
+    kMade,            // a record and a list file
+    kNoList,          // no readable list file: nothing written
+    kListNameTooLong  // its list file's path does not fit TextFileName: left out
+  };
+  Area area = Area::kNoList;
+  size_t entries_written = 0;
+  size_t files_not_found = 0;
+  // The CD's list could not be read to its end: the rest of it is left out.
+  bool list_read_failed = false;
+};
+
+// Processes directory after directory with one set of the run's pieces.
+class AreaImport {
+ public:
+  AreaImport(DataFiles& data, DirectorySearch& search, Console& console, Screen& screen,
+             Notes& notes)
+      : data_(data),
+        console_(console),
+        screen_(screen),
+        notes_(notes),
+        converter_(search, console) {}
+
+  // Changes none of the values. A failure that cannot be overcome ends the
+  // run (with the DOS error number as exit status).
+  AreaOutcome ProcessDirectory(const AreaValues& area);
+
+ private:
+  // A write to an output file failed (a full disk, an I/O error): reported
+  // like a failed open, and the run ends with the error as its status.
+  [[noreturn]] void EndOnWriteFailure(const DeclaredFile& file, int16_t error);
+
+  DataFiles& data_;
+  Console& console_;
+  Screen& screen_;
+  Notes& notes_;
+  FileListConverter converter_;
+  std::string text_;  // the progress line being built
+};
 
 }  // namespace vorn

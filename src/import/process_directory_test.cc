@@ -7,6 +7,7 @@
 
 #include "doubles/memory_file_system.h"
 #include "doubles/string_console.h"
+#include "doubles/string_notes.h"
 
 namespace vorn {
 namespace {
@@ -30,28 +31,36 @@ std::string CrLf(const std::vector<std::string>& lines) {
 
 class ProcessDirectoryTest : public ::testing::Test {
  protected:
-  ProcessDirectoryTest() : context_(fs_, console_, screen_) {
+  ProcessDirectoryTest()
+      : data_(fs_), search_(fs_), import_(data_, search_, console_, screen_, notes_) {
     fs_.SetCurrentDirectory("C:\\BBS\\");
     fs_.AddFile("C:\\BBS\\FILECFG.PRO", "");
     fs_.AddDirectory("C:\\BBS\\LISTS\\");
-    state_.StartColumn = 14;
-    state_.CdListName.Assign("FILES.BBS");
-    state_.AccessLevel = 10;
-    state_.GroupNumber = 2;
+    area_.StartColumn = 14;
+    area_.CdListName = "FILES.BBS";
+    area_.AccessLevel = 10;
+    area_.GroupNumber = 2;
   }
 
-  void Process(const std::string& name, const std::string& path, int number) {
-    state_.DirName.Assign(name);
-    state_.CurrentPath.Assign(path + std::string(63 - path.size(), ' '));
-    state_.ListFileBase.Assign("C:\\BBS\\LISTS\\L" + std::to_string(number));
-    ProcessDirectory(state_, context_);
+  // The directory's values blank-filled as the run stores them.
+  AreaOutcome Process(const std::string& name, const std::string& path, int number) {
+    const std::string dir_name = name + std::string(45 - name.size(), ' ');
+    const std::string stored_path = path + std::string(63 - path.size(), ' ');
+    const std::string base = "C:\\BBS\\LISTS\\L" + std::to_string(number);
+    area_.DirName = dir_name;
+    area_.CurrentPath = stored_path;
+    area_.ListFileBase = base;
+    return import_.ProcessDirectory(area_);
   }
 
   MemoryFileSystem fs_;
   StringConsole console_;
   NoWindows screen_;
-  RunContext context_;
-  RunState state_;
+  StringNotes notes_;
+  DataFiles data_;
+  DirectorySearch search_;
+  AreaImport import_;
+  AreaValues area_;
 };
 
 TEST_F(ProcessDirectoryTest, EachDirectoryIsListedOnceForAllItsEntries) {
@@ -64,11 +73,14 @@ TEST_F(ProcessDirectoryTest, EachDirectoryIsListedOnceForAllItsEntries) {
   }
   fs_.AddFile("D:\\CD\\FILES.BBS", CrLf(lines));
   int lists_before = fs_.list_count();
-  Process("CD", "D:\\CD\\", 0);
+  AreaOutcome outcome = Process("CD", "D:\\CD\\", 0);
   EXPECT_EQ(fs_.list_count() - lists_before, 1);
   std::string list = *fs_.Content("C:\\BBS\\LISTS\\L0.BBS");
   EXPECT_EQ(std::count(list.begin(), list.end(), '\n'), 180);
-  EXPECT_FALSE(context_.list_read_failed);
+  EXPECT_EQ(outcome.area, AreaOutcome::Area::kMade);
+  EXPECT_EQ(outcome.entries_written, 180u);
+  EXPECT_EQ(outcome.files_not_found, 20u);
+  EXPECT_FALSE(outcome.list_read_failed);
 }
 
 TEST_F(ProcessDirectoryTest, ReadFailureStopsTheListButNotTheRun) {
@@ -77,12 +89,35 @@ TEST_F(ProcessDirectoryTest, ReadFailureStopsTheListButNotTheRun) {
   fs_.AddFile("D:\\CD\\A.ZIP", "a");
   fs_.AddFile("D:\\CD\\B.ZIP", "b");
   fs_.FailReadsAfter("D:\\CD\\FILES.BBS", 100000);
-  Process("CD", "D:\\CD\\", 0);
-  EXPECT_TRUE(context_.list_read_failed);
+  AreaOutcome outcome = Process("CD", "D:\\CD\\", 0);
+  EXPECT_TRUE(outcome.list_read_failed);
+  EXPECT_EQ(outcome.entries_written, 2u);
+  EXPECT_EQ(notes_.lines,
+            (std::vector<std::string>{
+                "reading D:\\CD\\FILES.BBS failed: the rest of its list is left out"}));
   std::string list = *fs_.Content("C:\\BBS\\LISTS\\L0.BBS");
   EXPECT_EQ(list.substr(0, 5), "A.ZIP");
   EXPECT_NE(list.find("B.ZIP"), std::string::npos);
   EXPECT_EQ(console_.bytes.substr(console_.bytes.size() - 48), std::string(47, ' ') + "\r");
+}
+
+TEST_F(ProcessDirectoryTest, OutcomeSaysWhyNoAreaWasMade) {
+  fs_.AddDirectory("D:\\EMPTY\\");
+  EXPECT_EQ(Process("EMPTY", "D:\\EMPTY\\", 0).area, AreaOutcome::Area::kNoList);
+  EXPECT_TRUE(notes_.lines.empty());
+
+  std::string deep = "D:\\";
+  for (int i = 0; i < 6; ++i) deep += "DDDDDDDD\\";  // 57 characters
+  fs_.AddFile(deep + "FILES.BBS", CrLf({"A.ZIP         first"}));
+  fs_.AddFile(deep + "A.ZIP", "a");
+  EXPECT_EQ(Process("DDDDDDDD", deep, 1).area, AreaOutcome::Area::kListNameTooLong);
+  EXPECT_EQ(
+      notes_.lines,
+      (std::vector<std::string>{"directory " + deep + " is left out: the name of its list file " +
+                                deep + "FILES.BBS is longer than 65 characters"}));
+  EXPECT_EQ(*fs_.Content("C:\\BBS\\FILECFG.PRO"), "");
+  EXPECT_FALSE(fs_.Exists("C:\\BBS\\LISTS\\L0.BBS"));
+  EXPECT_FALSE(fs_.Exists("C:\\BBS\\LISTS\\L1.BBS"));
 }
 
 TEST_F(ProcessDirectoryTest, HeadingIsDroppedInEveryDirectory) {
@@ -103,7 +138,7 @@ TEST_F(ProcessDirectoryTest, HeadingIsDroppedInEveryDirectory) {
 TEST_F(ProcessDirectoryTest, StartColumnOneRepeatsTheName) {
   fs_.AddFile("D:\\CD\\FILES.BBS", CrLf({"A.ZIP  first"}));
   fs_.AddFile("D:\\CD\\A.ZIP", "a", 0x2821);  // 1 January 2000
-  state_.StartColumn = 1;
+  area_.StartColumn = 1;
   Process("CD", "D:\\CD\\", 0);
   EXPECT_EQ(*fs_.Content("C:\\BBS\\LISTS\\L0.BBS"),
             "A.ZIP               1 01/01/00 [00] A.ZIP  first\r\n");

@@ -12,14 +12,6 @@ void PutTwoDigits(char* at, int value) {
 
 }  // namespace
 
-DecodedDate DecodeDosDate(uint8_t low, uint8_t high) {
-  DecodedDate date;
-  date.Year2 = (high >> 1) + 80;
-  date.Month = (low >> 5) + 8 * (high & 1);
-  date.Day = low & 31;
-  return date;
-}
-
 Column FormatSizeColumn(uint32_t size) {
   Column column;
   column.fill(' ');

@@ -10,10 +10,6 @@ namespace {
 
 std::string Text(const Column& column) { return std::string(column.begin(), column.end()); }
 
-uint16_t DosDate(int year, int month, int day) {
-  return static_cast<uint16_t>(((year - 1980) << 9) | (month << 5) | day);
-}
-
 TEST(SizeColumnTest, Sizes) {
   struct Case {
     uint32_t size;
@@ -48,11 +44,6 @@ TEST(DateColumnTest, Dates) {
         DecodeDosDate(static_cast<uint8_t>(c.word & 0xFF), static_cast<uint8_t>(c.word >> 8));
     EXPECT_EQ(Text(FormatDateColumn(date)), c.column) << c.word;
   }
-  DecodedDate last = DecodeDosDate(static_cast<uint8_t>(DosDate(2107, 12, 31) & 0xFF),
-                                   static_cast<uint8_t>(DosDate(2107, 12, 31) >> 8));
-  EXPECT_EQ(last.Year2, 207);
-  EXPECT_EQ(last.Month, 12);
-  EXPECT_EQ(last.Day, 31);
 }
 
 }  // namespace

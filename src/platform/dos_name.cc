@@ -206,4 +206,12 @@ uint16_t DosDateFromTime(int64_t unix_seconds) {
   return DosDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
 }
 
+DecodedDate DecodeDosDate(uint8_t low, uint8_t high) {
+  DecodedDate date;
+  date.Year2 = (high >> 1) + 80;
+  date.Month = (low >> 5) + 8 * (high & 1);
+  date.Day = low & 31;
+  return date;
+}
+
 }  // namespace vorn

@@ -1,7 +1,11 @@
 #pragma once
 
 // DOS names in one place: how a DOS path is normalised, which names a DOS
-// program can name (8.3), how a search pattern matches, and the DOS date word.
+// program can name (8.3), how a search pattern matches, how DOS upper-cases,
+// and the DOS date word.
+//
+// DOS date word, first byte low:
+//   bits 0-4 day (0-31), bits 5-8 month (0-15), bits 9-15 year - 1980
 
 #include <array>
 #include <compare>
@@ -80,10 +84,18 @@ bool HasWildcards(std::string_view pattern);
 bool MatchesFields(const ShortNameFields& pattern, const ShortNameFields& name);
 bool MatchesDosPattern(std::string_view pattern, std::string_view name);
 
-// The DOS date word (bits 0-4 day, 5-8 month, 9-15 year - 1980), clamped to
-// 1 Jan 1980 .. 31 Dec 2107.
+// The DOS date word of a date, clamped to 1 Jan 1980 .. 31 Dec 2107.
 uint16_t DosDate(int year, int month, int day);
 // The DOS date word of a host time, by the local calendar.
 uint16_t DosDateFromTime(int64_t unix_seconds);
+
+// A DOS date word taken apart; month and day as they stand, not checked.
+struct DecodedDate {
+  int Year2 = 0;  // year - 1900: 80 to 207
+  int Month = 0;  // 0 to 15
+  int Day = 0;    // 0 to 31
+};
+// The date word from its two bytes, low first.
+DecodedDate DecodeDosDate(uint8_t low, uint8_t high);
 
 }  // namespace vorn

@@ -161,6 +161,25 @@ TEST(DosNameTest, Date) {
   for (const Case& c : cases) EXPECT_EQ(DosDate(c.year, c.month, c.day), c.word) << c.year;
 }
 
+TEST(DosNameTest, DecodedDateIsWhatWasEncoded) {
+  struct Case {
+    int year, month, day;
+  } cases[] = {{1980, 1, 1},   {1994, 3, 5},  {1999, 12, 31}, {2000, 2, 29},
+               {2107, 12, 31}, {1990, 13, 0}, {1990, 15, 31}};
+  for (const Case& c : cases) {
+    uint16_t word = DosDate(c.year, c.month, c.day);
+    DecodedDate date =
+        DecodeDosDate(static_cast<uint8_t>(word & 0xFF), static_cast<uint8_t>(word >> 8));
+    EXPECT_EQ(date.Year2, c.year - 1900) << c.year;
+    EXPECT_EQ(date.Month, c.month) << c.year;
+    EXPECT_EQ(date.Day, c.day) << c.year;
+  }
+  DecodedDate zero = DecodeDosDate(0, 0);
+  EXPECT_EQ(zero.Year2, 80);
+  EXPECT_EQ(zero.Month, 0);
+  EXPECT_EQ(zero.Day, 0);
+}
+
 TEST(DosNameTest, DateFromTimeUsesLocalCalendar) {
   const char* old = getenv("TZ");
   std::string saved = old ? old : "";

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "datafiles/fields.h"
@@ -17,7 +19,8 @@ struct DirQueueEntry {
 // The collected directories in collection order, read by 1-based position.
 class DirQueue {
  public:
-  static constexpr size_t kMaxEntries = 65535;
+  // Positions are counted in 16 bits.
+  static constexpr size_t kMaxEntries = std::numeric_limits<uint16_t>::max();
 
   // False when the queue is full (or memory is exhausted): the entry is not added.
   bool Append(const DirQueueEntry& entry);

@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "doubles/host_files.h"
 #include "doubles/memory_file_system.h"
+#include "doubles/string_notes.h"
+#include "platform/host_file_system.h"
 
 namespace vorn {
 namespace {
@@ -16,13 +20,15 @@ class DirectoryTreeTest : public ::testing::Test {
 
   std::vector<std::string> Collect(const std::string& start,
                                    std::vector<std::string>* visited = nullptr) {
-    RunState state;
-    state.CurrentPath.Assign(start);
     DirQueue queue;
-    DirectoryTree tree(search_, queue);
-    tree.CollectDirectoryTree(state, [&](size_t k) {
-      if (visited) visited->emplace_back(queue.At(k).Path.Trimmed());
+    DirectoryTree tree(search_, queue, notes_);
+    size_t expected_position = 0;
+    tree.CollectDirectoryTree(start, [&](const DirQueueEntry& entry, size_t k) {
+      EXPECT_EQ(k, ++expected_position);
+      EXPECT_EQ(&entry, &queue.At(k));
+      if (visited) visited->emplace_back(entry.Path.Trimmed());
     });
+    left_out_ = tree.left_out();
     std::vector<std::string> paths;
     for (size_t k = 1; k <= queue.Count(); ++k) {
       EXPECT_EQ(queue.At(k).Path.Trimmed().substr(queue.At(k).Path.Trimmed().size() -
@@ -35,6 +41,8 @@ class DirectoryTreeTest : public ::testing::Test {
 
   MemoryFileSystem fs_;
   DirectorySearch search_;
+  StringNotes notes_;
+  LeftOutDirectories left_out_;
 };
 
 TEST_F(DirectoryTreeTest, BreadthFirst) {
@@ -63,6 +71,63 @@ TEST_F(DirectoryTreeTest, SameNameInTwoPlaces) {
   fs_.AddDirectory("D:\\B\\DOCS\\");
   EXPECT_EQ(Collect("D:\\"),
             (std::vector<std::string>{"D:\\A\\", "D:\\B\\", "D:\\A\\DOCS\\", "D:\\B\\DOCS\\"}));
+}
+
+TEST_F(DirectoryTreeTest, EachDirectoryIsReadOnce) {
+  for (const char* dir : {"D:\\R\\A\\A1\\", "D:\\R\\B\\B1\\", "D:\\R\\C\\"}) fs_.AddDirectory(dir);
+  int lists_before = fs_.list_count();
+  Collect("D:\\R\\");
+  // R, A, B, C, A1 and B1.
+  EXPECT_EQ(fs_.list_count() - lists_before, 6);
+}
+
+// A link back to a directory already collected, the start one included,
+// brings nothing in a second time.
+TEST(DirectoryTreeOnHostTest, ADirectoryReachedTwiceIsCollectedOnce) {
+  TempDir disc;
+  std::filesystem::create_directories(disc.path() / "R" / "A");
+  std::filesystem::create_directories(disc.path() / "R" / "B");
+  std::filesystem::create_directory_symlink(disc.path() / "R", disc.path() / "R" / "A" / "UP");
+  std::filesystem::create_directory_symlink(disc.path() / "R" / "A",
+                                            disc.path() / "R" / "B" / "TOA");
+  HostFileSystem fs({{'D', disc.str()}}, disc.str(), [](std::string_view) {});
+  DirectorySearch search(fs);
+  DirQueue queue;
+  StringNotes notes;
+  DirectoryTree(search, queue, notes).CollectDirectoryTree("D:\\R\\");
+  std::vector<std::string> paths;
+  for (size_t k = 1; k <= queue.Count(); ++k) paths.emplace_back(queue.At(k).Path.Trimmed());
+  EXPECT_EQ(paths, (std::vector<std::string>{"D:\\R\\A\\", "D:\\R\\B\\"}));
+}
+
+TEST_F(DirectoryTreeTest, DirectoriesPastTheQueueAreLeftOutWithOneNote) {
+  for (size_t i = 0; i <= DirQueue::kMaxEntries; ++i) {
+    fs_.AddDirectory("D:\\" + std::to_string(i) + "\\");
+  }
+  fs_.AddDirectory("D:\\0\\BELOW\\");
+  std::vector<std::string> paths = Collect("D:\\");
+  EXPECT_EQ(paths.size(), DirQueue::kMaxEntries);
+  EXPECT_EQ(left_out_.queue_full, 2u);
+  EXPECT_EQ(notes_.lines,
+            (std::vector<std::string>{"more than 65535 directories: the rest are left out"}));
+}
+
+TEST_F(DirectoryTreeTest, APathOverTheLimitIsLeftOutWithAllBelowIt) {
+  std::string deep = "D:\\";
+  for (int i = 0; i < 6; ++i) deep += "DDDDDDDD\\";  // 57 characters
+  const std::string fits = deep + "FITS5\\";         // 63
+  const std::string over = deep + "OVER64\\";        // 64
+  fs_.AddDirectory(fits);
+  fs_.AddDirectory(over + "BELOW\\");
+  std::vector<std::string> paths = Collect("D:\\");
+  ASSERT_EQ(paths.size(), 7u);
+  EXPECT_EQ(paths.back(), fits);
+  EXPECT_EQ(left_out_.path_too_long, 1u);
+  EXPECT_EQ(left_out_.queue_full, 0u);
+  EXPECT_EQ(notes_.lines,
+            (std::vector<std::string>{"directory " + over +
+                                      " is left out, with all below it: its path is longer "
+                                      "than 63 characters"}));
 }
 
 }  // namespace

@@ -7,7 +7,8 @@
 namespace vorn {
 namespace {
 
-constexpr std::string_view kLineEnd = "\n\r";
+// The halt window's report ends its lines the other way round: LF, then CR.
+constexpr std::string_view kLfCr = "\n\r";
 
 void CutToReport(std::string& report) {
   if (report.size() > kReportSize) report.resize(kReportSize);
@@ -17,11 +18,11 @@ void CutToReport(std::string& report) {
 
 std::string FileErrorReport(std::string_view cause, const FileErrorState& errors) {
   std::string report = "Cause: ";
-  report.append(cause).append(kLineEnd);
+  report.append(cause).append(kLfCr);
   CutToReport(report);
   if (!TrimTrailingBlanks(errors.ErrorFile).empty()) {
     report.resize(TrimTrailingBlanks(report).size());
-    report.append("File : ").append(errors.ErrorFile).append(kLineEnd);
+    report.append("File : ").append(errors.ErrorFile).append(kLfCr);
     CutToReport(report);
   }
   report.resize(TrimTrailingBlanks(report).size());
@@ -29,26 +30,27 @@ std::string FileErrorReport(std::string_view cause, const FileErrorState& errors
       .append(std::to_string(errors.ErrorNumber))
       .append(" - ")
       .append(errors.ErrorText.view())
-      .append(kLineEnd);
+      .append(kLfCr);
   CutToReport(report);
   return report;
 }
 
-bool ReportFileError(std::string_view cause, const FileErrorState& errors, Screen& screen) {
-  if (errors.ErrorNumber == kDosOk) return false;
-  if (screen.HaltWindow(FileErrorReport(cause, errors)) == HaltChoice::kHalt) {
-    EndRun(errors.ErrorNumber);
-  }
+bool ReportFileError(std::string_view cause, int16_t number, const DeclaredFile& file,
+                     FileErrorState& errors, Screen& screen) {
+  if (number == kDosOk) return false;
+  errors.Post(number, file.Name());
+  if (screen.HaltWindow(FileErrorReport(cause, errors)) == HaltChoice::kHalt) EndRun(number);
   return true;
 }
 
 void OpenFileChecked(DeclaredFile& file, DataFiles& data, Screen& screen) {
   FileErrorState& errors = data.errors;
-  file.Open();
-  if (errors.ErrorNumber == kDosOk || errors.ErrorNumber == kDosFileAlreadyOpen) return;
+  int16_t error = file.Open();
+  if (error == kDosOk || error == kDosFileAlreadyOpen) return;
 
-  if (errors.ErrorNumber == kDosFileNotFound) {
-    if (file.Create() != kDosOk) {
+  if (error == kDosFileNotFound) {
+    if (int16_t refused = file.Create(); refused != kDosOk) {
+      errors.Post(refused, file.Name());
       MessageLines& lines = data.message_lines;
       lines.Line1.Assign("The creation of " + file.Name());
       lines.Line2.Assign("failed.  The error received was:");
@@ -56,12 +58,14 @@ void OpenFileChecked(DeclaredFile& file, DataFiles& data, Screen& screen) {
                          std::string(errors.ErrorText.view()));
       ShowMessage(lines, screen);
     }
-    if (file.Open() == kDosOk) return;
-    EndRun(errors.ErrorNumber);
+    error = file.Open();
+    if (error == kDosOk) return;
+    errors.Post(error, file.Name());
+    EndRun(error);
   }
 
-  ReportFileError(file.Name() + " File could not be opened", errors, screen);
-  EndRun(errors.ErrorNumber);
+  ReportFileError(file.Name() + " File could not be opened", error, file, errors, screen);
+  EndRun(error);
 }
 
 }  // namespace vorn

@@ -13,7 +13,9 @@ constexpr size_t kReportSize = 198;
 
 // Opens a file the program writes (read/write, deny-write) and returns only
 // when it is open. A missing file is created where its declaration allows;
-// a failed creation is shown in the message window. Every failure that
+// a failed creation is shown in the message window. Each failure is posted
+// to data.errors (number, text, the file's declared name) from the number
+// the operation returned. Every failure that
 // cannot be overcome ends the run with the DOS error number as exit status:
 // the second open's number after a failed creation, and after the halt
 // window the number of the failed open.
@@ -24,9 +26,11 @@ void OpenFileChecked(DeclaredFile& file, DataFiles& data, Screen& screen);
 // number, " - " and its text; each line ended by LF CR, the whole cut at 198.
 std::string FileErrorReport(std::string_view cause, const FileErrorState& errors);
 
-// Shows the report of the posted error in the halt window. False when no
-// error is posted. Halt ends the run with the error number as exit status;
-// Continue returns true.
-bool ReportFileError(std::string_view cause, const FileErrorState& errors, Screen& screen);
+// Posts `number`, its text and the file's declared name to `errors`, and
+// shows the report in the halt window. False, with nothing posted, when
+// `number` is 0. Halt ends the run with the number as exit status; Continue
+// returns true.
+bool ReportFileError(std::string_view cause, int16_t number, const DeclaredFile& file,
+                     FileErrorState& errors, Screen& screen);
 
 }  // namespace vorn

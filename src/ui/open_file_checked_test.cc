@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "doubles/memory_file_system.h"
 #include "platform/dos_error.h"
@@ -63,6 +64,41 @@ TEST_F(OpenFileCheckedTest, OtherFailuresShowTheHaltReport) {
               "Application Halted By STOP Command\n"
               "Cause: FILECFG.PRO File could not be opened\nFile : FILECFG.PRO\n"
               "Error: 32 - File Is Already Locked\n");
+}
+
+// A halt window answered with Continue, keeping the reports it was shown.
+class ContinuingScreen : public Screen {
+ public:
+  void Prepare() override {}
+  void SetCursor(int, int) override {}
+  void MessageWindow(const MessageLines&) override { ADD_FAILURE() << "message window"; }
+  HaltChoice HaltWindow(std::string_view report) override {
+    reports.emplace_back(report);
+    return HaltChoice::kContinue;
+  }
+  std::vector<std::string> reports;
+};
+
+// The report names the file as declared: a list file's 65 characters with
+// their blanks, FILECFG.PRO as it stands.
+TEST_F(OpenFileCheckedTest, AReportPostsTheNumberTextAndDeclaredName) {
+  ContinuingScreen screen;
+  data_.text_file_name.Assign("C:\\BBS\\LISTS\\A0.BBS");
+  EXPECT_TRUE(ReportFileError("cause", kDosAccessDenied, data_.export_file, data_.errors, screen));
+  EXPECT_EQ(data_.errors.ErrorNumber, kDosAccessDenied);
+  EXPECT_EQ(data_.errors.ErrorText.Trimmed(), "Access Denied");
+  EXPECT_EQ(data_.errors.ErrorFile, Padded("C:\\BBS\\LISTS\\A0.BBS", 65));
+  ASSERT_EQ(screen.reports.size(), 1u);
+  EXPECT_EQ(screen.reports[0], FileErrorReport("cause", data_.errors));
+
+  EXPECT_TRUE(
+      ReportFileError("cause", kDosFileLocked, data_.area_config_file, data_.errors, screen));
+  EXPECT_EQ(data_.errors.ErrorFile, "FILECFG.PRO");
+  EXPECT_EQ(data_.errors.ErrorText.Trimmed(), "File Is Already Locked");
+
+  EXPECT_FALSE(ReportFileError("cause", kDosOk, data_.export_file, data_.errors, screen));
+  EXPECT_EQ(screen.reports.size(), 2u);
+  EXPECT_EQ(data_.errors.ErrorNumber, kDosFileLocked);
 }
 
 TEST(FileErrorReportTest, Texts) {

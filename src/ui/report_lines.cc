@@ -31,7 +31,7 @@ std::vector<std::string> SplitReportLines(std::string_view report) {
     while (i < report.size() && !IsSeparator(report[i])) ++i;
     std::string_view word = report.substr(start, i - start);
 
-    if (!line.empty() && line.size() + 1 + word.size() + 1 >= kReportLineWidth + 1) end_line();
+    if (!line.empty() && line.size() + 1 + word.size() >= kReportLineWidth) end_line();
     if (!line.empty()) {
       line.push_back(' ');
       line.append(word);

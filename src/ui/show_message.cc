@@ -4,12 +4,13 @@
 
 namespace vorn {
 
-FixedText<45> CentreLine(std::string_view line) {
+MessageLine CentreLine(std::string_view line) {
   std::string_view text = TrimTrailingBlanks(TrimLeadingBlanks(line));
-  if (text.empty()) return FixedText<45>();
-  std::string centred((46 - text.size()) / 2, ' ');
+  if (text.empty()) return MessageLine();
+  // Half the surplus, rounded up: an odd one puts the extra blank on the left.
+  std::string centred((MessageLine::kSize - text.size() + 1) / 2, ' ');
   centred.append(text);
-  return FixedText<45>(centred);
+  return MessageLine(centred);
 }
 
 void ShowMessage(MessageLines& lines, Screen& screen) {

@@ -8,9 +8,9 @@
 
 namespace vorn {
 
-// A message line without its leading and trailing blanks, centred in 45
-// characters; an odd surplus puts the extra blank on the left.
-FixedText<45> CentreLine(std::string_view line);
+// A message line without its leading and trailing blanks, centred in the
+// line's width; an odd surplus puts the extra blank on the left.
+MessageLine CentreLine(std::string_view line);
 
 // Centres the three lines, shows them in the message window until the
 // operator answers, and leaves all three lines blank.

@@ -1,0 +1,143 @@
+#include "import/convert_file_list.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "doubles/memory_file_system.h"
+#include "doubles/string_console.h"
+#include "platform/dos_error.h"
+
+namespace vorn {
+namespace {
+
+constexpr std::string_view kDir = "D:\\CD\\";
+constexpr std::string_view kList = "C:\\L0.BBS";
+constexpr uint16_t kJan2000 = 0x2821;
+
+class ConvertFileListTest : public ::testing::Test {
+ protected:
+  ConvertFileListTest() : search_(fs_), converter_(search_, console_) {
+    fs_.AddDirectory("C:\\");
+    fs_.AddFile("D:\\CD\\A.ZIP", "a", kJan2000);
+    fs_.AddFile("D:\\CD\\BIG.EXE", std::string(1234, 'b'), kJan2000);
+    fs_.AddFile("D:\\CD\\B.TXT", "bb");
+    fs_.AddFile("D:\\CD\\A.TXT", "a");
+    fs_.AddFile("D:\\CD\\HIDDEN.ZIP", "h", 0, kAttrHidden);
+    fs_.AddDirectory("D:\\CD\\SUB\\");
+    fs_.AddFile("D:\\CD\\SUB\\IN.ZIP", "i");
+    fs_.AddFile("D:\\OUT.ZIP", "o");
+  }
+
+  // The list lines written for the CD's list `lines`, each without its CR LF.
+  std::vector<std::string> Convert(const std::vector<std::string>& lines, size_t start = 14) {
+    std::string content;
+    for (const std::string& line : lines) content += line + "\r\n";
+    fs_.AddFile(std::string(kDir) + "FILES.BBS", content);
+    name_.Assign(std::string(kDir) + "FILES.BBS");
+    EXPECT_EQ(in_.Open(), kDosOk);
+    name_.Assign(kList);
+    fs_.AddFile(kList, "");
+    EXPECT_EQ(out_.Open(), kDosOk);
+    in_.Start();
+    result_ = converter_.ConvertFileList(in_, out_, tex_, kDir, start);
+    in_.Close();
+    EXPECT_EQ(out_.Close(), kDosOk);
+    std::vector<std::string> written;
+    std::string list = fs_.Content(kList).value_or("");
+    for (size_t at = 0; at < list.size();) {
+      size_t end = list.find("\r\n", at);
+      written.push_back(list.substr(at, end - at));
+      at = end + 2;
+    }
+    return written;
+  }
+
+  MemoryFileSystem fs_;
+  DirectorySearch search_;
+  StringConsole console_;
+  TextFileName name_;
+  ImportFile in_{fs_, name_};
+  ExportFile out_{fs_, name_};
+  TexGroup tex_;
+  FileListConverter converter_;
+  ConversionResult result_;
+};
+
+TEST_F(ConvertFileListTest, ListLinesBecomeBbsLines) {
+  struct Case {
+    std::string what;
+    std::vector<std::string> lines;
+    std::vector<std::string> written;
+  };
+  const std::string a_entry = "A.ZIP               1 01/01/00 [00] ";
+  const std::vector<Case> cases = {
+      {"an entry", {"A.ZIP         first"}, {a_entry + "first"}},
+      {"size right-justified, name as found",
+       {"big.exe       a program"},
+       {"BIG.EXE          1234 01/01/00 [00] a program"}},
+      {"a continuation with a bar",
+       {"A.ZIP         first", "                           | more text"},
+       {a_entry + "first", " +more text"}},
+      {"a continuation without a bar",
+       {"A.ZIP         first", "   more text  "},
+       {a_entry + "first", " +more text"}},
+      {"a continuation before any entry is dropped", {"   heading", "A.ZIP  x"}, {}},
+      {"a heading before the first entry, then an entry",
+       {"   heading", "A.ZIP         first"},
+       {a_entry + "first"}},
+      {"a missing file gives nothing, but its continuation counts",
+       {"GONE.ZIP      gone", "  | carried"},
+       {" +carried"}},
+      {"no description gives nothing", {"A.ZIP", "A.ZIP        "}, {}},
+      {"the name ends at its first blank", {"A.ZIP 1/1/94  first"}, {a_entry + "first"}},
+      {"names that would leave the directory find nothing",
+       {"..\\OUT.ZIP    out", "SUB\\IN.ZIP    in", "D:OUT.ZIP     d"},
+       {}},
+      {"hidden files and directories are not listed", {"HIDDEN.ZIP    h", "SUB           s"}, {}},
+      {"a wildcard finds the first match",
+       {"*.TXT         w"},
+       {"A.TXT               1 00/00/80 [00] w"}},
+      {"a long description goes on in continuation lines",
+       {"A.ZIP         Twenty classic arcade games for DOS, with sound card and joystick"},
+       {a_entry + "Twenty classic arcade games for DOS, with", " +sound card and joystick"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Convert(c.lines), c.written) << c.what;
+}
+
+TEST_F(ConvertFileListTest, CountsAndConsole) {
+  Convert({"A.ZIP         first", "GONE.ZIP      gone", "B.TXT", "B.TXT         second"});
+  EXPECT_EQ(result_.error, kDosOk);
+  EXPECT_EQ(result_.entries_written, 2u);
+  EXPECT_EQ(result_.files_not_found, 1u);
+  EXPECT_EQ(console_.bytes,
+            "Filename: A.ZIP            \r"
+            "Filename: B.TXT            \r");
+}
+
+TEST_F(ConvertFileListTest, StartColumnOneTakesTheNameIntoTheDescription) {
+  EXPECT_EQ(Convert({"A.ZIP  first"}, 1),
+            (std::vector<std::string>{"A.ZIP               1 01/01/00 [00] A.ZIP  first"}));
+}
+
+TEST_F(ConvertFileListTest, AFailedAppendStopsTheConversion) {
+  std::vector<std::string> lines(5000, "A.ZIP         first");
+  std::string content;
+  for (const std::string& line : lines) content += line + "\r\n";
+  fs_.AddFile("D:\\CD\\FILES.BBS", content);
+  name_.Assign("D:\\CD\\FILES.BBS");
+  ASSERT_EQ(in_.Open(), kDosOk);
+  name_.Assign(kList);
+  fs_.AddFile(kList, "");
+  fs_.LimitSize(kList, 1000);
+  ASSERT_EQ(out_.Open(), kDosOk);
+  in_.Start();
+  ConversionResult result = converter_.ConvertFileList(in_, out_, tex_, kDir, 14);
+  EXPECT_EQ(result.error, kDosAccessDenied);
+  EXPECT_LT(result.entries_written, lines.size());
+  EXPECT_FALSE(in_.AtEnd());
+}
+
+}  // namespace
+}  // namespace vorn
