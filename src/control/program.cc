@@ -6,32 +6,19 @@
 #include "control/run_main.h"
 #include "control/switches.h"
 #include "platform/host_file_system.h"
-#include "platform/output_stream.h"
 #include "ui/diagnostics.h"
 #include "ui/end_run.h"
-#include "ui/no_screen.h"
-#include "ui/stream_console.h"
-#include "ui/terminal_screen.h"
+#include "ui/run_output.h"
 
 namespace vorn {
 
 int RunProgram(int argc, char** argv) {
-  // Registered first, so held notes are written after the terminal is back.
-  AtEndRun(FlushDiagnostics);
+  // First, before any other thread: it decides how the signals are taken.
+  RunOutput output;
 
   std::unique_ptr<HostFileSystem> fs = HostFileSystem::FromEnvironment(Diagnose);
-  StreamConsole stream_console;
-  bool stdout_is_terminal = OutputStream(1, 0).IsTerminal();
-  std::unique_ptr<TerminalScreen> terminal = OpenTerminalScreen(stdout_is_terminal);
-  NoScreen no_screen;
-  Screen* screen = terminal ? static_cast<Screen*>(terminal.get()) : &no_screen;
-  // Console texts are drawn on the screen only when standard output is the
-  // terminal; redirected, they go there byte for byte.
-  Console* console = terminal && stdout_is_terminal ? &terminal->console() : &stream_console;
-  AtEndRun([console] { console->Flush(); });
-
-  RunContext context(*fs, *console, *screen);
-  PrepareScreen(*screen);
+  RunContext context(*fs, output.console(), output.screen());
+  PrepareScreen(output.screen());
   int status = RunMain(CommandTail(argc, argv), context);
   FinishRun();
   return status;
