@@ -175,7 +175,11 @@ TEST_F(TerminalTest, MessageWindowShowsTheFailedCreationAndWaitsForItsKeys) {
   EXPECT_EQ(Status(*tmux), 2);
   PaneContents restored = tmux->Capture();
   EXPECT_FALSE(ShowsMessageWindow(restored));
-  for (int row = 9; row <= 17; ++row) {
+  // The window's lines follow the run's text on standard error (rows 7 to
+  // 9); the rest of its place is blank again.
+  EXPECT_EQ(restored.Row(7).substr(0, 27), "The creation of FILECFG.PRO");
+  EXPECT_EQ(restored.Row(9).substr(0, 24), "54 - No Create Attribute");
+  for (int row = 10; row <= 17; ++row) {
     EXPECT_EQ(restored.Text(row, 14, 54), std::string(54, ' ')) << row;
     EXPECT_EQ(restored.At(row, 20).bg, kBlackBg) << row;
   }
@@ -241,7 +245,11 @@ TEST_F(TerminalTest, HaltWindowReportsTheFailedOpenAndMovesItsFocus) {
   EXPECT_EQ(Status(*tmux), 5);
   PaneContents restored = tmux->Capture();
   EXPECT_FALSE(ShowsHaltWindow(restored));
-  for (int row = 8; row <= 19; ++row) EXPECT_EQ(restored.Text(row, 8, 65), std::string(65, ' '));
+  // The report follows the run's text on standard error (rows 7 to 10); the
+  // rest of the window's place is blank again.
+  EXPECT_EQ(restored.Row(7).substr(0, 34), "Application Halted By STOP Command");
+  EXPECT_EQ(restored.Row(10).substr(0, 24), "Error: 5 - Access Denied");
+  for (int row = 11; row <= 19; ++row) EXPECT_EQ(restored.Text(row, 8, 65), std::string(65, ' '));
   ExpectUsableTerminal(*tmux);
 }
 
@@ -305,7 +313,86 @@ TEST_P(TerminalSignalTest, KillWhileAWindowWaitsRestoresTheTerminal) {
   ExpectUsableTerminal(*tmux);
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, TerminalSignalTest, ::testing::Values(SIGINT, SIGTERM));
+INSTANTIATE_TEST_SUITE_P(Signals, TerminalSignalTest,
+                         ::testing::Values(SIGINT, SIGTERM, SIGHUP, SIGQUIT));
+
+// A signal ends the run as the window's own close would: the cells under the
+// window come back before the terminal is given back.
+TEST_F(TerminalTest, SignalDuringAWindowRemovesTheWindow) {
+  std::unique_ptr<TmuxSession> tmux = Start();
+  ASSERT_TRUE(tmux->WaitFor(ShowsMessageWindow)) << tmux->Capture().All();
+  pid_t pid = VornProcess(*tmux);
+  ASSERT_GT(pid, 0);
+  ASSERT_EQ(kill(pid, SIGTERM), 0);
+  EXPECT_EQ(Status(*tmux), 128 + SIGTERM);
+  PaneContents pane = tmux->Capture();
+  EXPECT_FALSE(ShowsMessageWindow(pane)) << pane.All();
+  EXPECT_NE(pane.Row(1).find("VORN"), std::string::npos);
+  for (int row = 9; row <= 18; ++row) {
+    for (int column = 14; column <= 67; ++column) {
+      EXPECT_NE(pane.At(row, column).text, kFullBlock) << row << "," << column;
+      EXPECT_NE(pane.At(row, column).bg, kGreyBg) << row << "," << column;
+    }
+  }
+  ExpectUsableTerminal(*tmux);
+}
+
+// Once the halt window has closed, its report stays readable: on standard
+// error, after the run's own text, once.
+TEST_F(TerminalTest, HaltReportFollowsTheRunOnStandardError) {
+  tree_.MakeDirectory("bbs/FILECFG.PRO");
+  std::unique_ptr<TmuxSession> tmux = Start();
+  ASSERT_TRUE(tmux->WaitFor(ShowsHaltWindow)) << tmux->Capture().All();
+  tmux->SendKeys("Enter");
+  EXPECT_EQ(Status(*tmux), 5);
+  ExpectUsableTerminal(*tmux);
+  std::string all = tmux->Capture().All();
+  size_t area = all.find("AREA: GAMES");
+  size_t title = all.find("Application Halted By STOP Command");
+  size_t error = all.find("Error: 5 - Access Denied");
+  size_t after = all.find("AFTER");
+  ASSERT_NE(title, std::string::npos) << all;
+  EXPECT_LT(area, title) << all;
+  EXPECT_LT(all.find("Cause: FILECFG.PRO File could not be opened"), error) << all;
+  EXPECT_LT(error, after) << all;
+  EXPECT_EQ(all.find("Application Halted", title + 1), std::string::npos) << all;
+}
+
+// Standard output redirected to a file holds the console texts while the
+// window waits, and keeps them when a signal ends the run there.
+TEST_F(TerminalTest, RedirectedOutputHoldsItsBytesThroughAWindowAndAKill) {
+  RunOptions options;
+  options.cwd = tree_.Path("bbs");
+  options.env = {{"VORN_DRIVE_C", tree_.Path("bbs")}, {"VORN_DRIVE_D", tree_.Path("cd")}};
+  ProcessResult plain = RunVorn({"/A10", "/G1", "/PD:", "/NC:\\CDLIST\\DISC"}, options);
+  ASSERT_EQ(plain.status, 2) << plain.err;
+  ASSERT_NE(plain.out.find("AREA: GAMES"), std::string::npos) << plain.out;
+
+  std::unique_ptr<TmuxSession> tmux = Start("> " + ShellQuote(tree_.Path("state/out")));
+  ASSERT_TRUE(tmux->WaitFor(ShowsMessageWindow)) << tmux->Capture().All();
+  EXPECT_EQ(tree_.ReadFile("state/out"), plain.out);
+  pid_t pid = VornProcess(*tmux);
+  ASSERT_GT(pid, 0);
+  ASSERT_EQ(kill(pid, SIGTERM), 0);
+  EXPECT_EQ(Status(*tmux), 128 + SIGTERM);
+  EXPECT_EQ(tree_.ReadFile("state/out"), plain.out);
+  ExpectUsableTerminal(*tmux);
+}
+
+// With standard output redirected, standard error still shows on the
+// screen's terminal: its notes wait until the terminal is back, and the
+// shell's text comes after them instead of over them.
+TEST_F(TerminalTest, NotesWaitForTheTerminalAlsoWithOutputRedirected) {
+  tree_.WriteFile("bbs/FILECFG.PRO", "");
+  std::unique_ptr<TmuxSession> tmux = Start("> " + ShellQuote(tree_.Path("state/out")), "E:");
+  EXPECT_EQ(Status(*tmux), 0);
+  ExpectUsableTerminal(*tmux);
+  std::string all = tmux->Capture().All();
+  size_t note = all.find("VORN_DRIVE_E");
+  ASSERT_NE(note, std::string::npos) << all;
+  EXPECT_LT(note, all.find("AFTER")) << all;
+  EXPECT_EQ(all.find("VORN_DRIVE_E", note + 1), std::string::npos) << all;
+}
 
 TEST_F(TerminalTest, RedirectedOutputGetsTheConsoleBytesAndTheTerminalOnlyTheWindows) {
   tree_.WriteFile("bbs/FILECFG.PRO", "");

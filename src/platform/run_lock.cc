@@ -6,7 +6,7 @@
 #include <unistd.h>
 
 #include "platform/dos_error.h"
-#include "platform/host_file_system.h"
+#include "platform/host_error.h"
 
 namespace vorn {
 

@@ -4,64 +4,81 @@
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
-
-#include "platform/terminal_glyphs.h"
-#include "ui/screen_model.h"
+#include <initializer_list>
 
 namespace vorn {
 namespace {
 
-bool IsReadWrite(int fd) {
-  int flags = fcntl(fd, F_GETFL);
-  return flags >= 0 && (flags & O_ACCMODE) == O_RDWR;
+constexpr int kOpenFlags = O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC;
+
+bool NamesUtf8(std::string_view locale) {
+  std::string upper;
+  for (char c : locale) {
+    if (c == '-' || c == '_') continue;
+    upper.push_back((c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c);
+  }
+  return upper.find("UTF8") != std::string::npos;
+}
+
+// A description of its own for the terminal on standard output, so that its
+// non-blocking flag is not the shell's.
+int ReopenStandardOutput() {
+  int fd = open("/proc/self/fd/1", kOpenFlags);
+  if (fd >= 0) return fd;
+  const char* name = ttyname(STDOUT_FILENO);
+  return name ? open(name, kOpenFlags) : -1;
+}
+
+// The terminal device behind a descriptor, also for one opened as /dev/tty.
+bool DeviceOf(int fd, dev_t* device) {
+  unsigned int number = 0;
+  if (ioctl(fd, TIOCGDEV, &number) == 0) {
+    *device = static_cast<dev_t>(number);
+    return true;
+  }
+  struct stat info;
+  if (fstat(fd, &info) != 0) return false;
+  *device = info.st_rdev;
+  return true;
+}
+
+int64_t NowMs() {
+  timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
 }
 
 }  // namespace
 
-std::unique_ptr<Terminal> Terminal::Open(bool stdout_is_terminal) {
-  int out_fd = -1;
-  int in_fd = -1;
-  bool owns_out = false;
-  bool owns_in = false;
-  if (stdout_is_terminal) {
-    out_fd = STDOUT_FILENO;
-    if (IsReadWrite(out_fd)) {
-      in_fd = out_fd;
-    } else {
-      in_fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
-      owns_in = in_fd >= 0;
-      if (in_fd < 0 && isatty(STDIN_FILENO)) in_fd = STDIN_FILENO;
-    }
-  } else {
-    out_fd = in_fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
-    owns_out = owns_in = out_fd >= 0;
+bool LocaleIsUtf8(const char* lc_all, const char* lc_ctype, const char* lang) {
+  for (const char* value : {lc_all, lc_ctype, lang}) {
+    if (value != nullptr && *value != '\0') return NamesUtf8(value);
   }
-  termios original;
-  if (out_fd < 0 || in_fd < 0 || tcgetattr(in_fd, &original) != 0) {
-    if (owns_in) close(in_fd);
-    if (owns_out && out_fd != in_fd) close(out_fd);
-    return nullptr;
-  }
-  return std::unique_ptr<Terminal>(
-      new Terminal(out_fd, in_fd, owns_out, owns_in && in_fd != out_fd, original));
+  return false;
 }
 
-Terminal::Terminal(int out_fd, int in_fd, bool owns_out, bool owns_in, const termios& original)
-    : out_fd_(out_fd),
-      in_fd_(in_fd),
-      owns_out_(owns_out),
-      owns_in_(owns_in),
-      original_(original),
-      quiet_(original),
-      raw_(original) {
+std::unique_ptr<Terminal> Terminal::Open(bool stdout_is_terminal) {
+  int fd = stdout_is_terminal ? ReopenStandardOutput() : open("/dev/tty", kOpenFlags);
+  termios original;
+  if (fd < 0) return nullptr;
+  if (!isatty(fd) || tcgetattr(fd, &original) != 0) {
+    close(fd);
+    return nullptr;
+  }
+  return std::unique_ptr<Terminal>(new Terminal(fd, original));
+}
+
+Terminal::Terminal(int fd, const termios& original)
+    : fd_(fd), original_(original), quiet_(original), raw_(original) {
   winsize size{};
-  size_known_ = ioctl(out_fd_, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0;
-  rows_ = size_known_ ? size.ws_row : kDefaultRows;
-  columns_ = size_known_ ? size.ws_col : kDefaultColumns;
+  size_known_ = ioctl(fd_, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0;
+  rows_ = size_known_ ? size.ws_row : kDefaultTerminalRows;
+  columns_ = size_known_ ? size.ws_col : kDefaultTerminalColumns;
   utf8_ = LocaleIsUtf8(std::getenv("LC_ALL"), std::getenv("LC_CTYPE"), std::getenv("LANG"));
 
   quiet_.c_lflag &= ~(ECHO | ECHONL);
@@ -71,41 +88,41 @@ Terminal::Terminal(int out_fd, int in_fd, bool owns_out, bool owns_in, const ter
   raw_.c_cc[VTIME] = 0;
 }
 
-Terminal::~Terminal() {
-  if (owns_in_) close(in_fd_);
-  if (owns_out_) close(out_fd_);
-}
+Terminal::~Terminal() { close(fd_); }
 
 bool Terminal::ShowsStandardError() const {
-  struct stat err;
-  struct stat out;
-  if (!isatty(STDERR_FILENO) || fstat(STDERR_FILENO, &err) != 0 || fstat(out_fd_, &out) != 0) {
-    return false;
-  }
-  return err.st_rdev == out.st_rdev;
+  dev_t err = 0;
+  dev_t shown = 0;
+  return isatty(STDERR_FILENO) && DeviceOf(STDERR_FILENO, &err) && DeviceOf(fd_, &shown) &&
+         err == shown;
 }
 
-void Terminal::Write(std::string_view bytes) {
-  while (!bytes.empty() && !broken_) {
-    ssize_t written = write(out_fd_, bytes.data(), bytes.size());
+size_t Terminal::Write(std::string_view bytes, int timeout_ms) {
+  const int64_t deadline = NowMs() + timeout_ms;
+  size_t done = 0;
+  while (done < bytes.size() && !broken_) {
+    ssize_t written = write(fd_, bytes.data() + done, bytes.size() - done);
     if (written > 0) {
-      bytes.remove_prefix(static_cast<size_t>(written));
-    } else if (written < 0 && errno == EAGAIN) {
-      pollfd wait{out_fd_, POLLOUT, 0};
-      poll(&wait, 1, 100);
-    } else if (!(written < 0 && errno == EINTR)) {
+      done += static_cast<size_t>(written);
+    } else if (written < 0 && (errno == EAGAIN || errno == EINTR)) {
+      int64_t left = deadline - NowMs();
+      if (left <= 0) break;
+      pollfd wait{fd_, POLLOUT, 0};
+      poll(&wait, 1, static_cast<int>(left));
+    } else {
       broken_ = true;
     }
   }
+  return done;
 }
 
-void Terminal::SetMode(const termios& mode) { tcsetattr(in_fd_, TCSANOW, &mode); }
+void Terminal::SetMode(const termios& mode) { tcsetattr(fd_, TCSANOW, &mode); }
 
 void Terminal::EnterQuietMode() { SetMode(quiet_); }
 
 void Terminal::EnterRawMode() {
   SetMode(raw_);
-  tcflush(in_fd_, TCIFLUSH);
+  tcflush(fd_, TCIFLUSH);
 }
 
 void Terminal::LeaveRawMode() { SetMode(quiet_); }
@@ -114,14 +131,14 @@ void Terminal::RestoreMode() { SetMode(original_); }
 
 int Terminal::Read(std::string* bytes, int timeout_ms) {
   while (true) {
-    pollfd wait{in_fd_, POLLIN, 0};
+    pollfd wait{fd_, POLLIN, 0};
     int ready = poll(&wait, 1, timeout_ms);
     if (ready < 0 && errno == EINTR) continue;
     if (ready == 0) return 0;
     if (ready < 0) return -1;
     if (!(wait.revents & POLLIN)) return -1;  // hung up
     char buffer[64];
-    ssize_t got = read(in_fd_, buffer, sizeof buffer);
+    ssize_t got = read(fd_, buffer, sizeof buffer);
     if (got > 0) {
       bytes->append(buffer, static_cast<size_t>(got));
       return static_cast<int>(got);

@@ -1,7 +1,10 @@
 #pragma once
 
 // The host terminal that shows the screen: its size, its character set, its
-// modes, and the bytes going to and coming from it.
+// modes, and the bytes going to and coming from it. The terminal is opened
+// anew, non-blocking, so every write is bounded in time while the shell's own
+// descriptors keep their flags: a terminal stopped with XOFF, or one that
+// never drains, cannot hold up the end of a run.
 
 #include <termios.h>
 
@@ -9,20 +12,26 @@
 #include <string>
 #include <string_view>
 
-#include "platform/keyboard.h"
-
 namespace vorn {
 
-class Terminal : public KeyBytes {
+// The size taken when the terminal cannot tell its own.
+constexpr int kDefaultTerminalRows = 25;
+constexpr int kDefaultTerminalColumns = 80;
+
+// Whether a locale's environment (LC_ALL, else LC_CTYPE, else LANG; the
+// first that is set and not empty) names the UTF-8 character set.
+bool LocaleIsUtf8(const char* lc_all, const char* lc_ctype, const char* lang);
+
+class Terminal {
  public:
   // The terminal on standard output when that is one; otherwise the
   // controlling terminal (/dev/tty) when it opens; otherwise none.
   static std::unique_ptr<Terminal> Open(bool stdout_is_terminal);
-  ~Terminal() override;
+  ~Terminal();
   Terminal(const Terminal&) = delete;
   Terminal& operator=(const Terminal&) = delete;
 
-  // The size from the terminal, or 25 x 80 when it cannot be learned.
+  // The size from the terminal, or the default size when it cannot be learned.
   int rows() const { return rows_; }
   int columns() const { return columns_; }
   bool size_known() const { return size_known_; }
@@ -30,9 +39,12 @@ class Terminal : public KeyBytes {
   bool utf8() const { return utf8_; }
   // Whether standard error shows on this same terminal.
   bool ShowsStandardError() const;
+  // A write failed for good: the terminal is gone and takes nothing more.
+  bool broken() const { return broken_; }
 
-  // Writes all the bytes, as one write unless the terminal takes less.
-  void Write(std::string_view bytes);
+  // Writes the bytes, as one write unless the terminal takes less, for at
+  // most `timeout_ms`. Returns how many were written.
+  size_t Write(std::string_view bytes, int timeout_ms);
 
   // No echo while the run shows its screen: typed keys would tear it.
   void EnterQuietMode();
@@ -44,16 +56,16 @@ class Terminal : public KeyBytes {
   // The mode the terminal had when it was opened.
   void RestoreMode();
 
-  int Read(std::string* bytes, int timeout_ms) override;
+  // Appends what arrives within `timeout_ms` (-1: as long as it takes).
+  // Returns the number of bytes appended, 0 on a timeout, -1 when the input
+  // has ended.
+  int Read(std::string* bytes, int timeout_ms);
 
  private:
-  Terminal(int out_fd, int in_fd, bool owns_out, bool owns_in, const termios& original);
+  Terminal(int fd, const termios& original);
   void SetMode(const termios& mode);
 
-  int out_fd_;
-  int in_fd_;
-  bool owns_out_;
-  bool owns_in_;
+  int fd_;
   termios original_;
   termios quiet_;
   termios raw_;
@@ -61,7 +73,7 @@ class Terminal : public KeyBytes {
   int columns_;
   bool size_known_;
   bool utf8_;
-  bool broken_ = false;  // a write failed for good: the terminal is gone
+  bool broken_ = false;
 };
 
 }  // namespace vorn

@@ -1,17 +1,22 @@
 #include "ui/diagnostics.h"
 
+#include <chrono>
+#include <mutex>
 #include <string>
-#include <vector>
 
 #include "platform/output_stream.h"
 
 namespace vorn {
 namespace {
 
+// The main thread writes; the thread that ends the run on a signal writes
+// what is held. The lock is never held while another one is taken.
 struct DiagnosticsState {
+  std::timed_mutex mutex;
   OutputStream err{2, 0};
+  Console* console_first = nullptr;
   bool hold = false;
-  std::vector<std::string> held;
+  std::string held;
 };
 
 DiagnosticsState& State() {
@@ -30,19 +35,41 @@ void Diagnose(std::string_view line) {
   std::string text = "vorn: ";
   text.append(line);
   text.push_back('\n');
+  WriteStandardError(text);
+}
+
+void WriteStandardError(std::string_view text) {
   DiagnosticsState& state = State();
+  if (state.console_first) state.console_first->Flush();
+  std::lock_guard<std::timed_mutex> lock(state.mutex);
   if (state.hold) {
-    state.held.push_back(std::move(text));
+    state.held.append(text);
   } else {
     state.err.Write(text);
   }
 }
 
-void HoldDiagnostics(bool hold) { State().hold = hold; }
+void FlushBeforeStandardError(Console* console) { State().console_first = console; }
+
+void HoldDiagnostics(bool hold) {
+  DiagnosticsState& state = State();
+  std::lock_guard<std::timed_mutex> lock(state.mutex);
+  state.hold = hold;
+}
 
 void FlushDiagnostics() {
   DiagnosticsState& state = State();
-  for (const std::string& text : state.held) state.err.Write(text);
+  if (state.console_first) state.console_first->Flush();
+  std::lock_guard<std::timed_mutex> lock(state.mutex);
+  state.err.Write(state.held);
+  state.held.clear();
+}
+
+void FlushDiagnosticsWithin(int timeout_ms) {
+  DiagnosticsState& state = State();
+  std::unique_lock<std::timed_mutex> lock(state.mutex, std::chrono::milliseconds(timeout_ms));
+  if (!lock.owns_lock() || state.held.empty()) return;
+  state.err.WriteWithin(state.held, timeout_ms);
   state.held.clear();
 }
 

@@ -1,19 +1,31 @@
 #pragma once
 
+// Standard error: the program's own notes and the windows' lines written as
+// text. Standard output is flushed before anything goes to standard error,
+// so that a log of both (`>log 2>&1`) shows them in the order they were
+// written. While a screen owns the terminal that standard error shows, the
+// text is held and written once the terminal is given back, so it neither
+// tears the screen nor gets lost.
+
 #include <string_view>
 
 #include "platform/notes.h"
+#include "ui/console.h"
 
 namespace vorn {
 
-// The program's own notes (an unmapped drive, a skipped directory): one line
-// each on standard error, "vorn: " first. While a window screen owns the
-// terminal that standard error shows, lines are held and written when the
-// run ends, so they do not tear the screen.
+// A note (an unmapped drive, a skipped directory): one line, "vorn: " first.
 void Diagnose(std::string_view line);
+// Text as it stands, line ends included.
+void WriteStandardError(std::string_view text);
+// The console whose buffered texts come before anything on standard error.
+void FlushBeforeStandardError(Console* console);
 void HoldDiagnostics(bool hold);
-// Writes the held lines.
+// Writes the held text.
 void FlushDiagnostics();
+// The same from the thread that ends the run on a signal: bounded in time,
+// also when the main thread is in the middle of writing to standard error.
+void FlushDiagnosticsWithin(int timeout_ms);
 
 // The notes of the program, as a sink to hand to the code that makes them:
 // each one goes through Diagnose.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "ui/report_lines.h"
 #include "ui/window_drawing.h"
 
 namespace vorn {
@@ -178,6 +179,27 @@ HaltChoice RunHaltWindow(WindowHost& host, const std::vector<std::string>& lines
     cursor->Restore(model);
   });
   return *choice;
+}
+
+std::string MessageWindowText(const MessageLines& centred) {
+  std::string text;
+  for (const FixedText<45>* line : {&centred.Line1, &centred.Line2, &centred.Line3}) {
+    std::string_view value = TrimTrailingBlanks(TrimLeadingBlanks(line->view()));
+    if (value.empty()) continue;
+    text.append(value);
+    text.push_back('\n');
+  }
+  return text;
+}
+
+std::string HaltWindowText(std::string_view report) {
+  std::string text(kHaltTitle);
+  text.push_back('\n');
+  for (const std::string& line : SplitReportLines(report)) {
+    text.append(line);
+    text.push_back('\n');
+  }
+  return text;
 }
 
 }  // namespace vorn

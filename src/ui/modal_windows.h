@@ -10,7 +10,7 @@
 
 #include "datafiles/message_lines.h"
 #include "platform/host_info.h"
-#include "platform/keyboard.h"
+#include "ui/keyboard.h"
 #include "ui/screen.h"
 #include "ui/screen_model.h"
 
@@ -46,5 +46,11 @@ void RunMessageWindow(WindowHost& host, const MessageLines& centred);
 // Halt is pressed. Without input it acts as if Halt was pressed.
 HaltChoice RunHaltWindow(WindowHost& host, const std::vector<std::string>& lines,
                          const HostInfo& info);
+
+// The windows' lines as plain text, one line each, for standard error: what
+// stands for a window when there is no screen, and what stays of one in the
+// terminal's scroll-back and in logs once it has closed.
+std::string MessageWindowText(const MessageLines& centred);
+std::string HaltWindowText(std::string_view report);
 
 }  // namespace vorn

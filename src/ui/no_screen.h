@@ -1,6 +1,5 @@
 #pragma once
 
-#include "platform/output_stream.h"
 #include "ui/screen.h"
 
 namespace vorn {
@@ -11,14 +10,10 @@ namespace vorn {
 // halt window as Halt.
 class NoScreen : public Screen {
  public:
-  NoScreen() : err_(2, 0) {}
   void Prepare() override {}
   void SetCursor(int, int) override {}
   void MessageWindow(const MessageLines& centred) override;
   HaltChoice HaltWindow(std::string_view report) override;
-
- private:
-  OutputStream err_;
 };
 
 }  // namespace vorn

@@ -12,9 +12,6 @@ namespace vorn {
 
 // Attribute of a cleared cell: light grey on black.
 constexpr uint8_t kNormalAttribute = 0x07;
-// The screen used when the terminal's size cannot be learned.
-constexpr int kDefaultRows = 25;
-constexpr int kDefaultColumns = 80;
 
 // One character cell: a code page 437 byte and a DOS colour attribute
 // (background * 16 + foreground).

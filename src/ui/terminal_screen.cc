@@ -1,25 +1,45 @@
 #include "ui/terminal_screen.h"
 
 #include <chrono>
+#include <condition_variable>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 
 #include "platform/host_info.h"
-#include "platform/keyboard.h"
 #include "platform/terminal.h"
-#include "platform/terminal_renderer.h"
-#include "platform/terminal_ticker.h"
 #include "ui/diagnostics.h"
 #include "ui/end_run.h"
+#include "ui/keyboard.h"
 #include "ui/modal_windows.h"
 #include "ui/report_lines.h"
 #include "ui/screen_model.h"
+#include "ui/terminal_renderer.h"
 
 namespace vorn {
+namespace {
 
-// Shared by the run, the ticker thread and the end-of-run action, so it
-// lives until the last of them lets go. Lock order: output, then model.
+// How long a window's change may wait for the painter to take it, so that a
+// pressed button is seen pressed; a stopped terminal only makes it late.
+constexpr int kUpdateWaitMs = 100;
+
+enum class Phase { kRunning, kGivingBack, kGivenBack };
+
+// The terminal as the key reader's byte source.
+class TerminalKeyBytes : public KeyBytes {
+ public:
+  explicit TerminalKeyBytes(Terminal& terminal) : terminal_(terminal) {}
+  int Read(std::string* bytes, int timeout_ms) override {
+    return terminal_.Read(bytes, timeout_ms);
+  }
+
+ private:
+  Terminal& terminal_;
+};
+
+}  // namespace
+
 struct TerminalScreen::State : public Console, public WindowHost {
   explicit State(std::unique_ptr<Terminal> opened)
       : terminal(std::move(opened)),
@@ -27,63 +47,36 @@ struct TerminalScreen::State : public Console, public WindowHost {
         renderer(terminal->rows(), terminal->columns(),
                  {.utf8 = terminal->utf8(), .scroll = terminal->size_known()}),
         snapshot(model),
-        keys(*terminal) {}
+        key_bytes(*terminal),
+        keys(key_bytes) {}
 
-  // Sends what changed since the last repaint, in one write.
-  void Repaint() {
-    std::lock_guard<std::mutex> output_lock(output_mutex);
-    if (restored) return;
-    {
-      std::lock_guard<std::mutex> model_lock(model_mutex);
-      if (!dirty) return;
-      snapshot = model;
-      dirty = false;
-    }
-    bytes.clear();
-    renderer.Render(snapshot, &bytes);
-    terminal->Write(bytes);
-  }
-
-  // The last repaint, then the terminal as it was found. Once only.
-  void Restore(bool from_signal) {
-    {
-      std::lock_guard<std::mutex> output_lock(output_mutex);
-      if (restored) return;
-      restored = true;
-      {
-        std::lock_guard<std::mutex> model_lock(model_mutex);
-        snapshot = model;
-      }
-      bytes.clear();
-      renderer.Render(snapshot, &bytes);
-      renderer.Restore(snapshot, &bytes);
-      terminal->Write(bytes);
-      terminal->RestoreMode();
-    }
-    if (holds_diagnostics && !from_signal) {
-      HoldDiagnostics(false);
-      FlushDiagnostics();
-    }
-  }
+  // --- the run's side
 
   void Edit(const std::function<void(ScreenModel&)>& edit) {
-    std::lock_guard<std::mutex> model_lock(model_mutex);
+    std::lock_guard<std::mutex> lock(mutex);
     edit(model);
     dirty = true;
   }
 
-  // Console: the ticker shows the texts within a frame.
+  // Console: the painter shows the texts within a frame.
   void Write(std::string_view text) override {
-    std::lock_guard<std::mutex> model_lock(model_mutex);
+    std::lock_guard<std::mutex> lock(mutex);
     model.Write(text);
     dirty = true;
   }
-  void Flush() override { Repaint(); }
+  void Flush() override { wake(); }
 
-  // WindowHost: a waiting window is shown at once.
+  // WindowHost: a window's change is taken by the painter at once.
   void Update(const std::function<void(ScreenModel&)>& edit) override {
-    Edit(edit);
-    Repaint();
+    std::unique_lock<std::mutex> lock(mutex);
+    edit(model);
+    dirty = true;
+    uint64_t mine = ++edits;
+    lock.unlock();
+    wake();
+    lock.lock();
+    taken_changed.wait_for(lock, std::chrono::milliseconds(kUpdateWaitMs),
+                           [&] { return taken >= mine || phase != Phase::kRunning; });
   }
   Key ReadKey() override {
     Key key = keys.Read();
@@ -95,48 +88,152 @@ struct TerminalScreen::State : public Console, public WindowHost {
     std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
   }
 
+  // A window opens: the screen without it is what a signal puts back.
+  void OpenWindow(bool raw) {
+    std::lock_guard<std::mutex> lock(mutex);
+    if (!before_window) before_window = model;
+    if (phase == Phase::kRunning && raw) terminal->EnterRawMode();
+  }
+  void CloseWindow() {
+    std::lock_guard<std::mutex> lock(mutex);
+    before_window.reset();
+    if (phase == Phase::kRunning) terminal->LeaveRawMode();
+  }
+
+  // --- the painter's side
+
+  // Called with the lock held.
+  void TakeSnapshot() {
+    snapshot = model;
+    clear_now = clear_requested;
+    clear_requested = false;
+    dirty = false;
+    taken = edits;
+    taken_changed.notify_all();
+  }
+
+  void RenderSnapshot(bool last) {
+    if (clear_now) renderer.Clear(kNormalAttribute, &unsent);
+    clear_now = false;
+    renderer.Render(snapshot, &unsent);
+    if (last) {
+      renderer.Restore(snapshot, &unsent);
+      last_rendered = true;
+    }
+  }
+
+  void SendWithin(int timeout_ms) {
+    size_t sent = terminal->Write(unsent, timeout_ms);
+    unsent.erase(0, sent);
+    if (terminal->broken()) unsent.clear();
+  }
+
+  void Finished() {
+    finished = true;
+    terminal->RestoreMode();
+    std::lock_guard<std::mutex> lock(mutex);
+    phase = Phase::kGivenBack;
+    taken_changed.notify_all();
+  }
+
   std::unique_ptr<Terminal> terminal;
-  std::mutex model_mutex;
+  std::function<void()> wake = [] {};
+
+  // Shared, under `mutex`.
+  std::mutex mutex;
+  std::condition_variable taken_changed;
   ScreenModel model;
+  std::optional<ScreenModel> before_window;
   bool dirty = false;
-  std::mutex output_mutex;
+  bool clear_requested = false;
+  uint64_t edits = 0;
+  uint64_t taken = 0;
+  Phase phase = Phase::kRunning;
+
+  // The painter's own.
   TerminalRenderer renderer;
   ScreenModel snapshot;
-  std::string bytes;
-  bool restored = false;
+  bool clear_now = false;
+  bool last_rendered = false;
+  bool finished = false;
+  std::string unsent;
+
   bool holds_diagnostics = false;
+  TerminalKeyBytes key_bytes;
   KeyReader keys;
 };
 
 TerminalScreen::TerminalScreen(std::unique_ptr<Terminal> terminal)
-    : state_(std::make_shared<State>(std::move(terminal))) {
+    : state_(std::make_unique<State>(std::move(terminal))) {
   state_->terminal->EnterQuietMode();
   if (state_->terminal->ShowsStandardError()) {
     state_->holds_diagnostics = true;
     HoldDiagnostics(true);
   }
-  std::shared_ptr<State> state = state_;
-  AtEndRun([state] { state->Restore(false); });
-  ticker_ = std::make_unique<TerminalTicker>(
-      kFrameMs, [state] { state->Repaint(); }, [state] { state->Restore(true); });
 }
 
-TerminalScreen::~TerminalScreen() {
-  ticker_.reset();
-  state_->Restore(false);
+TerminalScreen::~TerminalScreen() = default;
+
+void TerminalScreen::SetWake(std::function<void()> wake) { state_->wake = std::move(wake); }
+
+int TerminalScreen::Paint() {
+  State& s = *state_;
+  if (s.finished) return -1;
+  if (s.unsent.empty() && !s.last_rendered) {
+    std::unique_lock<std::mutex> lock(s.mutex);
+    bool last = s.phase == Phase::kGivingBack;
+    if (!s.dirty && !last) return kFrameMs;
+    s.TakeSnapshot();
+    lock.unlock();
+    s.RenderSnapshot(last);
+  }
+  s.SendWithin(kFrameMs);
+  if (!s.unsent.empty()) return 0;
+  if (!s.last_rendered) return kFrameMs;
+  s.Finished();
+  return -1;
+}
+
+void TerminalScreen::GiveBackNow(int timeout_ms) {
+  State& s = *state_;
+  if (s.finished) return;
+  {
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.phase = Phase::kGivingBack;
+    if (s.before_window) {
+      s.model = *s.before_window;
+      s.before_window.reset();
+    }
+    if (!s.last_rendered) s.TakeSnapshot();
+  }
+  // Whatever is still unsent goes first: the renderer counts on it.
+  if (!s.last_rendered) s.RenderSnapshot(true);
+  s.SendWithin(timeout_ms);
+  s.Finished();
+}
+
+void TerminalScreen::GiveBack() {
+  State& s = *state_;
+  {
+    std::unique_lock<std::mutex> lock(s.mutex);
+    if (s.phase == Phase::kRunning) s.phase = Phase::kGivingBack;
+  }
+  s.wake();
+  {
+    std::unique_lock<std::mutex> lock(s.mutex);
+    s.taken_changed.wait(lock, [&] { return s.phase == Phase::kGivenBack; });
+  }
+  if (s.holds_diagnostics) {
+    HoldDiagnostics(false);
+    FlushDiagnostics();
+  }
 }
 
 void TerminalScreen::Prepare() {
-  std::lock_guard<std::mutex> output_lock(state_->output_mutex);
-  if (state_->restored) return;
-  {
-    std::lock_guard<std::mutex> model_lock(state_->model_mutex);
-    state_->model.Clear();
-    state_->dirty = true;
-  }
-  state_->bytes.clear();
-  state_->renderer.Clear(kNormalAttribute, &state_->bytes);
-  state_->terminal->Write(state_->bytes);
+  std::lock_guard<std::mutex> lock(state_->mutex);
+  state_->model.Clear();
+  state_->clear_requested = true;
+  state_->dirty = true;
 }
 
 void TerminalScreen::SetCursor(int row, int column) {
@@ -144,17 +241,21 @@ void TerminalScreen::SetCursor(int row, int column) {
 }
 
 void TerminalScreen::MessageWindow(const MessageLines& centred) {
-  state_->terminal->EnterRawMode();
+  // Its lines stay readable after it: on standard error, held until the
+  // terminal is back when standard error is this terminal.
+  WriteStandardError(MessageWindowText(centred));
+  state_->OpenWindow(true);
   state_->keys.Discard();
   RunMessageWindow(*state_, centred);
-  state_->terminal->LeaveRawMode();
+  state_->CloseWindow();
 }
 
 HaltChoice TerminalScreen::HaltWindow(std::string_view report) {
-  state_->terminal->EnterRawMode();
+  WriteStandardError(HaltWindowText(report));
+  state_->OpenWindow(true);
   state_->keys.Discard();
   HaltChoice choice = RunHaltWindow(*state_, SplitReportLines(report), ReadHostInfo());
-  state_->terminal->LeaveRawMode();
+  state_->CloseWindow();
   return choice;
 }
 

@@ -1,10 +1,16 @@
 #pragma once
 
 // The screen on a real terminal: every cell is kept in the screen model and
-// the terminal is made to show it, at most about once a frame and at once
-// before a window waits. The terminal's mode, colours and cursor are given
-// back on every way out: the end of the run, EndRun, Ctrl+C and kill.
+// a painter makes the terminal show it. The painter is the one thread that
+// writes to the terminal: the run only edits the model (under one mutex) and
+// goes on, so neither a slow disc nor a stopped terminal holds up the other.
+// The painter takes a copy of the model about once a frame, and at once when
+// a window changes; it writes in pieces bounded in time, so between two of
+// them it can see a signal. The terminal's mode, colours and cursor are given
+// back on every way out: the end of the run, EndRun, Ctrl+C and kill; a
+// window still open then is removed first, as its own close would.
 
+#include <functional>
 #include <memory>
 #include <string_view>
 
@@ -14,7 +20,9 @@
 namespace vorn {
 
 class Terminal;
-class TerminalTicker;
+
+// How often the painter looks for changes of the model.
+constexpr int kFrameMs = 30;
 
 class TerminalScreen : public Screen {
  public:
@@ -32,10 +40,21 @@ class TerminalScreen : public Screen {
   // terminal itself; otherwise they belong on standard output, byte for byte.
   Console& console();
 
+  // The painter's side, all from its one thread. `wake` makes it paint soon.
+  void SetWake(std::function<void()> wake);
+  // Sends what changed, or more of what is still unsent. Returns how long
+  // the painter may wait before it calls again (-1: until woken).
+  int Paint();
+  // On a signal: the terminal back within `timeout_ms`.
+  void GiveBackNow(int timeout_ms);
+
+  // From the run: waits until the painter has given the terminal back, then
+  // writes what standard error held.
+  void GiveBack();
+
  private:
   struct State;
-  std::shared_ptr<State> state_;
-  std::unique_ptr<TerminalTicker> ticker_;
+  std::unique_ptr<State> state_;
 };
 
 // The terminal on standard output when that is one, otherwise the

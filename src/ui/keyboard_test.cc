@@ -1,4 +1,4 @@
-#include "platform/keyboard.h"
+#include "ui/keyboard.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/terminal_renderer.h"
+#include "ui/terminal_renderer.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/terminal_glyphs.h"
+#include "ui/terminal_glyphs.h"
 
 namespace vorn {
 namespace {

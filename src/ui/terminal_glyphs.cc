@@ -1,4 +1,4 @@
-#include "platform/terminal_glyphs.h"
+#include "ui/terminal_glyphs.h"
 
 #include <array>
 #include <string>
@@ -91,28 +91,12 @@ const GlyphTables& Tables() {
   return tables;
 }
 
-bool NamesUtf8(std::string_view locale) {
-  std::string upper;
-  for (char c : locale) {
-    if (c == '-' || c == '_') continue;
-    upper.push_back((c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c);
-  }
-  return upper.find("UTF8") != std::string::npos;
-}
-
 }  // namespace
 
 char32_t Cp437CodePoint(uint8_t byte) { return kCp437[byte]; }
 
 std::string_view Cp437Glyph(uint8_t byte, bool utf8) {
   return utf8 ? Tables().utf8[byte] : Tables().ascii[byte];
-}
-
-bool LocaleIsUtf8(const char* lc_all, const char* lc_ctype, const char* lang) {
-  for (const char* value : {lc_all, lc_ctype, lang}) {
-    if (value != nullptr && *value != '\0') return NamesUtf8(value);
-  }
-  return false;
 }
 
 }  // namespace vorn

@@ -1,8 +1,8 @@
-#include "platform/terminal_renderer.h"
+#include "ui/terminal_renderer.h"
 
 #include <algorithm>
 
-#include "platform/terminal_glyphs.h"
+#include "ui/terminal_glyphs.h"
 
 namespace vorn {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/keyboard.h"
+#include "ui/keyboard.h"
 
 namespace vorn {
 namespace {

@@ -16,8 +16,4 @@ char32_t Cp437CodePoint(uint8_t byte);
 // The bytes the terminal is sent for a code page 437 byte.
 std::string_view Cp437Glyph(uint8_t byte, bool utf8);
 
-// Whether a locale's environment (LC_ALL, else LC_CTYPE, else LANG; the
-// first that is set and not empty) names the UTF-8 character set.
-bool LocaleIsUtf8(const char* lc_all, const char* lc_ctype, const char* lang);
-
 }  // namespace vorn

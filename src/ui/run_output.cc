@@ -1,0 +1,57 @@
+#include "ui/run_output.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "platform/output_stream.h"
+#include "ui/diagnostics.h"
+#include "ui/end_run.h"
+
+namespace vorn {
+
+RunOutput::RunOutput() {
+  bool stdout_is_terminal = OutputStream(1, 0).IsTerminal();
+  terminal_ = OpenTerminalScreen(stdout_is_terminal);
+  screen_ = terminal_ ? static_cast<Screen*>(terminal_.get()) : &no_screen_;
+  console_ = terminal_ && stdout_is_terminal ? &terminal_->console() : &stream_console_;
+  FlushBeforeStandardError(console_);
+  if (terminal_) terminal_->SetWake([this] { signals_.Wake(); });
+  AtEndRun([this] { Finish(); });
+  thread_ = std::thread([this] { Watch(); });
+}
+
+RunOutput::~RunOutput() {
+  stop_ = true;
+  signals_.Wake();
+  thread_.join();
+  FlushBeforeStandardError(nullptr);
+}
+
+void RunOutput::Watch() {
+  while (!stop_) {
+    int timeout_ms = terminal_ ? terminal_->Paint() : -1;
+    int signal_number = signals_.Wait(timeout_ms);
+    if (signal_number != 0) EndBySignal(signal_number);
+  }
+}
+
+void RunOutput::Finish() {
+  console_->Flush();
+  if (console_ == &stream_console_ && stream_console_.failed()) {
+    Diagnose(std::string("writing to standard output failed (") +
+             std::strerror(stream_console_.failed_errno()) +
+             "): the console output from then on is lost");
+  }
+  if (terminal_) terminal_->GiveBack();
+  FlushDiagnostics();
+}
+
+void RunOutput::EndBySignal(int signal_number) {
+  if (terminal_) terminal_->GiveBackNow(kExitWriteMs);
+  stream_console_.FlushWithin(kExitWriteMs);
+  FlushDiagnosticsWithin(kExitWriteMs);
+  std::_Exit(128 + signal_number);
+}
+
+}  // namespace vorn

@@ -1,0 +1,60 @@
+#pragma once
+
+// Where a run's output goes, and how it is given back on every way out.
+// The screen is a terminal's or none; console texts are drawn on the screen
+// when standard output is the terminal and go to standard output byte for
+// byte otherwise; standard error comes after what standard output holds.
+//
+// Besides the run, one thread: it paints the screen and waits for the
+// signals that end a run. It alone writes to the terminal, so a run blocked
+// on a slow disc still has its latest texts shown within a frame, and a
+// signal is seen whatever the run is doing. On a signal it removes a window
+// that is open, gives the terminal back, writes what standard output and
+// standard error hold (each within a bound: a stopped terminal or an output
+// that never drains cannot keep the process alive) and ends the process
+// with 128 + the signal's number.
+
+#include <atomic>
+#include <memory>
+#include <thread>
+
+#include "platform/exit_signals.h"
+#include "ui/console.h"
+#include "ui/no_screen.h"
+#include "ui/screen.h"
+#include "ui/stream_console.h"
+#include "ui/terminal_screen.h"
+
+namespace vorn {
+
+// How long each of the writes on the way out by a signal may take.
+constexpr int kExitWriteMs = 500;
+
+class RunOutput {
+ public:
+  // The program's first step: no other thread may run before it.
+  RunOutput();
+  ~RunOutput();
+  RunOutput(const RunOutput&) = delete;
+  RunOutput& operator=(const RunOutput&) = delete;
+
+  Console& console() { return *console_; }
+  Screen& screen() { return *screen_; }
+
+ private:
+  void Watch();
+  // The end of the run on the run's own thread (its end, EndRun).
+  void Finish();
+  [[noreturn]] void EndBySignal(int signal_number);
+
+  ExitSignals signals_;
+  StreamConsole stream_console_;
+  std::unique_ptr<TerminalScreen> terminal_;
+  NoScreen no_screen_;
+  Console* console_;
+  Screen* screen_;
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
+
+}  // namespace vorn
