@@ -1,6 +1,5 @@
 #include "platform/iso_image.h"
 
-#include <cdio/cdio.h>
 #include <cdio/iso9660.h>
 #include <cdio/logging.h>
 #include <sys/stat.h>
@@ -9,7 +8,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 
+#include "platform/cue_sheet.h"
 #include "platform/dos_error.h"
 #include "platform/dos_name.h"
 
@@ -36,25 +37,13 @@ uint32_t Le32(const unsigned char* p) {
 uint16_t Le16(const unsigned char* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
 
 // libcdio reports through a handler of its own, to standard error by
-// default; its last message stands in a reason text instead.
-std::string& LastLibraryMessage() {
-  static std::string message;
-  return message;
-}
-
-void KeepLibraryMessage(cdio_log_level_t level, const char message[]) {
-  if (level >= CDIO_LOG_WARN) LastLibraryMessage() = message;
-}
+// default; what it would say is said by the reason texts here instead.
+void IgnoreLibraryMessage(cdio_log_level_t, const char[]) {}
 
 void QuietLibrary() {
   static bool done = false;
-  if (!done) cdio_log_set_handler(KeepLibraryMessage);
+  if (!done) cdio_log_set_handler(IgnoreLibraryMessage);
   done = true;
-}
-
-std::string WithLibraryMessage(std::string why) {
-  if (!LastLibraryMessage().empty()) why += " (" + LastLibraryMessage() + ")";
-  return why;
 }
 
 bool EndsWithCue(const std::string& path) {
@@ -151,48 +140,43 @@ class IsoFileSource : public IsoImage::Source {
   iso9660_t* iso_;
 };
 
-class CdImageSource : public IsoImage::Source {
- public:
-  explicit CdImageSource(CdIo_t* cd) : cd_(cd) {}
-  ~CdImageSource() override { cdio_destroy(cd_); }
-  bool Read(uint32_t first, uint32_t count, char* buffer) override {
-    // The data of a Mode 1 sector, or of a Mode 2 Form 1 sector behind its
-    // subheader: the driver knows the track's mode.
-    return cdio_read_data_sectors(cd_, buffer, static_cast<lsn_t>(first), kBlock, count) ==
-           DRIVER_OP_SUCCESS;
-  }
+// A cue sheet longer than this is not one.
+constexpr size_t kMaxCueSheet = 64 << 10;
 
- private:
-  CdIo_t* cd_;
-};
-
-// A .cue with its .bin: the blocks of its first data track, which must
-// start the disc, since the directory records count blocks from there.
+// A .cue with its .bin. libcdio's own cue driver reads the .bin named as
+// the .cue (x.cue, x.bin) whatever the sheet says, so the sheet is read
+// here and the file it names opened by libcdio's ISO 9660 reader, which
+// finds the data in raw sectors of either mode itself.
 std::unique_ptr<IsoImage::Source> OpenCdImage(const std::string& path, uint64_t* blocks,
                                               std::string* why) {
-  CdIo_t* cd = cdio_open_cue(path.c_str());
-  if (cd == nullptr) {
-    *why = WithLibraryMessage("not a CD image that can be read");
+  std::ifstream in(path, std::ios::binary);
+  std::string text(kMaxCueSheet + 1, '\0');
+  in.read(text.data(), static_cast<std::streamsize>(text.size()));
+  text.resize(static_cast<size_t>(in.gcount()));
+  CueSheet sheet;
+  if (text.size() > kMaxCueSheet || !ParseCueSheet(text, &sheet, why)) {
+    if (text.size() > kMaxCueSheet) *why = "it is too long for a cue sheet";
     return nullptr;
   }
-  auto source = std::make_unique<CdImageSource>(cd);
-  track_t first = cdio_get_first_track_num(cd);
-  if (first == CDIO_INVALID_TRACK || cdio_get_track_lsn(cd, first) != 0) {
-    *why = "its first track does not start the disc";
+  std::string file = sheet.file;
+  if (file.front() != '/') {
+    size_t slash = path.rfind('/');
+    if (slash != std::string::npos) file = path.substr(0, slash + 1) + file;
+  }
+  struct stat info;
+  if (stat(file.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+    *why = "the file it names cannot be opened: " + sheet.file;
     return nullptr;
   }
-  track_format_t format = cdio_get_track_format(cd, first);
-  if (format != TRACK_FORMAT_DATA && format != TRACK_FORMAT_XA) {
-    *why = "its first track is not a data track";
+  // Tolerance for where the volume descriptor's "CD001" lies in a sector.
+  constexpr uint16_t kFuzz = 16;
+  iso9660_t* iso = iso9660_open_fuzzy_ext(file.c_str(), ISO_EXTENSION_NONE, kFuzz);
+  if (iso == nullptr) {
+    *why = "its data track holds no ISO 9660 file system";
     return nullptr;
   }
-  lsn_t last = cdio_get_track_last_lsn(cd, first);
-  if (last == CDIO_INVALID_LSN || last < 0) {
-    *why = WithLibraryMessage("its data track is empty");
-    return nullptr;
-  }
-  *blocks = static_cast<uint64_t>(last) + 1;
-  return source;
+  *blocks = static_cast<uint64_t>(info.st_size) / sheet.sector_size;
+  return std::make_unique<IsoFileSource>(iso);
 }
 
 std::unique_ptr<IsoImage::Source> OpenIsoFile(const std::string& path, const struct stat& info,
@@ -215,7 +199,6 @@ IsoImage::~IsoImage() = default;
 
 std::unique_ptr<IsoImage> IsoImage::Open(const std::string& path, std::string* why) {
   QuietLibrary();
-  LastLibraryMessage().clear();
   struct stat info;
   if (stat(path.c_str(), &info) != 0) {
     *why = std::strerror(errno);

@@ -65,10 +65,11 @@ fs::path MakeImage(const fs::path& tree, const fs::path& image, const std::strin
 
 // A raw CD image of 2352-byte sectors from an ISO file: sync, header (BCD
 // address and mode), for Mode 2 Form 1 the subheader, the 2048 data bytes;
-// EDC and ECC are left zero, since nothing here checks them.
+// EDC and ECC are left zero, since nothing here checks them. The .bin is
+// not named as the .cue: the sheet's FILE line names it.
 void MakeBinCue(const fs::path& iso, const fs::path& cue, int mode) {
   std::string data = ReadHostFile(iso);
-  fs::path bin = fs::path(cue).replace_extension(".bin");
+  fs::path bin = cue.parent_path() / ("Disc " + std::to_string(mode) + " (Track 1).bin");
   std::string raw;
   auto bcd = [](int n) { return static_cast<char>((n / 10) << 4 | (n % 10)); };
   for (size_t lsn = 0; lsn * 2048 < data.size(); ++lsn) {
@@ -90,7 +91,7 @@ void MakeBinCue(const fs::path& iso, const fs::path& cue, int mode) {
     raw += sector;
   }
   WriteHostFile(bin, raw);
-  WriteHostFile(cue, "FILE \"" + bin.filename().string() + "\" BINARY\n  TRACK 01 MODE" +
+  WriteHostFile(cue, "FILE \"" + bin.filename().string() + "\" BINARY\r\n  TRACK 01 MODE" +
                          std::to_string(mode) + "/2352\n    INDEX 01 00:00:00\n");
 }
 
