@@ -8,11 +8,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 
 #include "platform/cue_sheet.h"
 #include "platform/dos_error.h"
 #include "platform/dos_name.h"
+#include "platform/whole_host_file.h"
 
 namespace vorn {
 
@@ -149,13 +149,10 @@ constexpr size_t kMaxCueSheet = 64 << 10;
 // finds the data in raw sectors of either mode itself.
 std::unique_ptr<IsoImage::Source> OpenCdImage(const std::string& path, uint64_t* blocks,
                                               std::string* why) {
-  std::ifstream in(path, std::ios::binary);
-  std::string text(kMaxCueSheet + 1, '\0');
-  in.read(text.data(), static_cast<std::streamsize>(text.size()));
-  text.resize(static_cast<size_t>(in.gcount()));
+  std::string text;
   CueSheet sheet;
-  if (text.size() > kMaxCueSheet || !ParseCueSheet(text, &sheet, why)) {
-    if (text.size() > kMaxCueSheet) *why = "it is too long for a cue sheet";
+  if (!ReadWholeHostFile(path, kMaxCueSheet, &text, why) || !ParseCueSheet(text, &sheet, why)) {
+    *why = "its cue sheet cannot be read: " + *why;
     return nullptr;
   }
   std::string file = sheet.file;

@@ -201,7 +201,7 @@ TEST_F(DamagedImageTest, ACueThatCannotBeReadDoesNotOpen) {
       {"FILE \"/\" BINARY\n  TRACK 01 MODE1/2352\n", "the file it names cannot be opened: /"},
       {std::string(300, '\x01'), "it is no cue sheet"},
       {std::string(70000, '\n') + "FILE a BINARY\nTRACK 01 MODE1/2048\n",
-       "it is too long for a cue sheet"},
+       "its cue sheet cannot be read: longer than 65536 bytes"},
       {"FILE \"audio.bin\" BINARY\n  TRACK 01 AUDIO\n", "its first track is no data track"},
       {"FILE \"audio.bin\" BINARY\n  TRACK 01 MODE1/2352\n",
        "its data track holds no ISO 9660 file system"},
