@@ -2,6 +2,9 @@
 
 #include <dirent.h>
 
+#include <cstdio>
+#include <cstring>
+
 namespace vorn::testing {
 namespace {
 
@@ -124,13 +127,35 @@ void MakeSmallBbs(const TempTree& tree, RunOptions* options) {
     tree.MakeFile(dir + "/GAME.ZIP", 123456, 1994, 3, 5);
     tree.MakeFile(dir + "/TOOL.EXE", 512, 2003, 7, 4);
   }
+  MakeBbs(tree, tree.Path("cd"), options);
+}
+
+void MakeBbs(const TempTree& tree, const std::string& cd, RunOptions* options) {
   std::string old_records(2 * kRecordSize, '\0');
   for (size_t i = 0; i < old_records.size(); ++i) old_records[i] = static_cast<char>('a' + i % 26);
   tree.WriteFile("bbs/FILECFG.PRO", old_records);
   tree.WriteFile("bbs/CDLIST/DISC1.BBS", CrLf({"OLD LINE ONE", "OLD LINE TWO"}));
   options->cwd = tree.Path("bbs");
-  options->env["VORN_DRIVE_D"] = tree.Path("cd");
+  options->env["VORN_DRIVE_D"] = cd;
   options->env["VORN_DRIVE_C"] = tree.Path("bbs");
+}
+
+void MakeLargeCd(const TempTree& tree, const std::string& dir, int areas) {
+  for (int area = 0; area < areas; ++area) {
+    char name[32];
+    snprintf(name, sizeof name, "/T%02d/S%03d", area % 20, area);
+    std::string path = dir + name;
+    std::vector<std::string> lines;
+    for (int entry = 0; entry < 40; ++entry) {
+      char file[16];
+      snprintf(file, sizeof file, "F%04d.ZIP", entry);
+      lines.push_back(std::string(file) + std::string(14 - strlen(file), ' ') + "Entry " +
+                      std::to_string(entry) + " of area " + std::to_string(area) +
+                      ", a description that is long enough to take two lines of the list");
+      if (entry % 4 == 0) tree.MakeFile(path + "/" + file, 1000u + entry, 1995, 1 + entry % 12, 1);
+    }
+    tree.WriteFile(path + "/FILES.BBS", CrLf(lines));
+  }
 }
 
 }  // namespace vorn::testing

@@ -40,4 +40,10 @@ std::string Joined(const std::vector<std::string>& problems);
 void MakeSmallBbs(const TempTree& tree, RunOptions* options);
 extern const std::vector<std::string> kSmallBbsArgs;
 
+// A CD in `dir` of `areas` directories with lists, two levels deep, each
+// list of 40 entries of which 10 files are present.
+void MakeLargeCd(const TempTree& tree, const std::string& dir, int areas);
+// The BBS half of the small BBS: bbs/ with its old FILECFG.PRO and DISC1.BBS.
+void MakeBbs(const TempTree& tree, const std::string& cd, RunOptions* options);
+
 }  // namespace vorn::testing
