@@ -9,6 +9,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -80,26 +81,34 @@ std::string ReadAll(int fd) {
 
 }  // namespace
 
-ProcessResult RunVorn(const std::vector<std::string>& args, const RunOptions& options) {
+StartedRun StartVorn(const std::vector<std::string>& args, const RunOptions& options) {
   char out_name[] = "/tmp/vorn-out.XXXXXX";
   char err_name[] = "/tmp/vorn-err.XXXXXX";
-  int out_fd = mkstemp(out_name);
-  int err_fd = mkstemp(err_name);
+  StartedRun run;
+  run.out_fd = mkstemp(out_name);
+  run.err_fd = mkstemp(err_name);
   unlink(out_name);
   unlink(err_name);
+  int pipe_fds[2] = {-1, -1};
+  if (options.stdout_reader_bytes > 0) {
+    if (pipe2(pipe_fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+    run.pipe_fd = pipe_fds[0];
+    run.reader_bytes = options.stdout_reader_bytes;
+  }
 
-  pid_t pid = fork();
-  if (pid == 0) {
+  run.pid = fork();
+  if (run.pid == 0) {
     setsid();
-    dup2(out_fd, 1);
-    dup2(err_fd, 2);
+    dup2(pipe_fds[1] >= 0 ? pipe_fds[1] : run.out_fd, 1);
+    dup2(run.err_fd, 2);
     int null_fd = open("/dev/null", O_RDONLY);
     dup2(null_fd, 0);
     if (!options.cwd.empty() && chdir(options.cwd.c_str()) != 0) _exit(120);
     for (char c = 'A'; c <= 'Z'; ++c) unsetenv((std::string("VORN_DRIVE_") + c).c_str());
     for (const auto& [name, value] : options.env) setenv(name.c_str(), value.c_str(), 1);
     if (options.file_size_limit > 0) {
-      signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails instead of killing
+      // A write past the limit fails instead of killing.
+      signal(SIGXFSZ, options.ignore_sigxfsz ? SIG_IGN : SIG_DFL);
       rlimit limit = {options.file_size_limit, options.file_size_limit};
       setrlimit(RLIMIT_FSIZE, &limit);
     }
@@ -112,18 +121,45 @@ ProcessResult RunVorn(const std::vector<std::string>& args, const RunOptions& op
     execv(program.c_str(), argv.data());
     _exit(127);
   }
+  if (pipe_fds[1] >= 0) close(pipe_fds[1]);
+  return run;
+}
+
+ProcessResult WaitVorn(StartedRun run) {
+  std::string piped;
+  if (run.pipe_fd >= 0) {
+    char buffer[4096];
+    while (piped.size() < run.reader_bytes) {
+      ssize_t n =
+          read(run.pipe_fd, buffer, std::min(sizeof buffer, run.reader_bytes - piped.size()));
+      if (n <= 0) break;
+      piped.append(buffer, static_cast<size_t>(n));
+    }
+    close(run.pipe_fd);
+  }
   int wait_status = 0;
-  waitpid(pid, &wait_status, 0);
+  waitpid(run.pid, &wait_status, 0);
 
   ProcessResult result;
   result.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : 128 + WTERMSIG(wait_status);
-  lseek(out_fd, 0, SEEK_SET);
-  lseek(err_fd, 0, SEEK_SET);
-  result.out = ReadAll(out_fd);
-  result.err = ReadAll(err_fd);
-  close(out_fd);
-  close(err_fd);
+  lseek(run.out_fd, 0, SEEK_SET);
+  lseek(run.err_fd, 0, SEEK_SET);
+  result.out = run.pipe_fd >= 0 ? piped : ReadAll(run.out_fd);
+  result.err = ReadAll(run.err_fd);
+  close(run.out_fd);
+  close(run.err_fd);
   return result;
+}
+
+ProcessResult RunVorn(const std::vector<std::string>& args, const RunOptions& options) {
+  return WaitVorn(StartVorn(args, options));
+}
+
+void PreloadFaultShim(RunOptions* options) {
+  options->env["LD_PRELOAD"] = VORN_FAULT_SHIM;
+  // Under the sanitizers their runtime need not come first: the library's
+  // calls reach it through the next definition.
+  options->env["ASAN_OPTIONS"] = "verify_asan_link_order=0";
 }
 
 std::string CrLf(const std::vector<std::string>& lines) {

@@ -44,7 +44,29 @@ struct RunOptions {
   std::map<std::string, std::string> env;  // VORN_DRIVE_X and such
   // A limit on the size of files the program may write (RLIMIT_FSIZE).
   uint64_t file_size_limit = 0;
+  // With a file-size limit, SIGXFSZ is ignored (a write past the limit then
+  // fails) unless this is false, when the limit's signal acts as it would.
+  bool ignore_sigxfsz = true;
+  // When not zero, standard output is a pipe whose reader takes this many
+  // bytes and closes its end, as `| head -c N` does.
+  size_t stdout_reader_bytes = 0;
 };
+
+// A run started but not yet waited for.
+struct StartedRun {
+  int pid = -1;
+  int out_fd = -1;
+  int err_fd = -1;
+  int pipe_fd = -1;  // the reading end of standard output, with a reader
+  size_t reader_bytes = 0;
+};
+
+StartedRun StartVorn(const std::vector<std::string>& args, const RunOptions& options);
+ProcessResult WaitVorn(StartedRun run);
+
+// Preloads the fault-injection library (tests/fault/fault_shim.c) into the
+// program; the VORN_FAULT_* variables of `options->env` then drive it.
+void PreloadFaultShim(RunOptions* options);
 
 // Runs the built vorn with these arguments, in a session of its own with no
 // terminal (so it has no screen), and waits for it.

@@ -1,0 +1,342 @@
+// A preload library that makes one chosen system call fail, to see what the
+// program does with every failure the host can give it.
+//
+//   VORN_FAULT_CALL=pwrite   the call to fail: write pwrite read pread open
+//                            openat close stat fstat fstatat statx getdents64
+//                            ftruncate flock opendir readdir
+//   VORN_FAULT_NTH=17        its 17th call (counted from 1) fails
+//   VORN_FAULT_ERRNO=EIO     with this errno (a name below or a number)
+//   VORN_FAULT_MODE=fail     fail: the call does nothing and returns -1
+//                            short: a write or read moves half the bytes,
+//                            and the next call of that kind fails
+//                            persist: the Nth call and every later one fail
+//   VORN_FAULT_PATH=FILES    only calls on a path (or a descriptor whose path)
+//                            holding these bytes are counted and failed
+//   VORN_FAULT_COUNT=FILE    at exit, one line per call name to FILE:
+//                            "NAME COUNT", then "fired NAME N" once the fault
+//                            was injected
+//
+// Only the plain names are wrapped: on a 64-bit host they are the 64-bit
+// calls already, and the program calls no *64 variant.
+// Calls are counted from the library's constructor on, so the dynamic
+// loader's own calls never count. A close that is made to fail closes the
+// descriptor all the same, as a real one that reports EIO does.
+#define _GNU_SOURCE
+#include <dirent.h>
+#include <dlfcn.h>
+#include <errno.h>
+#include <fcntl.h>
+#include <pthread.h>
+#include <stdarg.h>
+#include <stdint.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+enum Call {
+  kWrite,
+  kPwrite,
+  kRead,
+  kPread,
+  kOpen,
+  kOpenat,
+  kClose,
+  kStat,
+  kFstat,
+  kFstatat,
+  kStatx,
+  kGetdents64,
+  kFtruncate,
+  kFlock,
+  kOpendir,
+  kReaddir,
+  kCallCount
+};
+
+static const char* const kCallNames[kCallCount] = {
+    "write", "pwrite",  "read",  "pread",      "open",      "openat", "close",   "stat",
+    "fstat", "fstatat", "statx", "getdents64", "ftruncate", "flock",  "opendir", "readdir"};
+
+static const struct {
+  const char* name;
+  int value;
+} kErrnos[] = {{"EIO", EIO},       {"ENOSPC", ENOSPC},   {"EFBIG", EFBIG},   {"EMFILE", EMFILE},
+               {"ENFILE", ENFILE}, {"ENOMEM", ENOMEM},   {"EACCES", EACCES}, {"EPERM", EPERM},
+               {"EROFS", EROFS},   {"ENOENT", ENOENT},   {"EINTR", EINTR},   {"EAGAIN", EAGAIN},
+               {"EDQUOT", EDQUOT}, {"ENOTDIR", ENOTDIR}, {"ELOOP", ELOOP},   {"ESTALE", ESTALE}};
+
+static int target = -1;
+static long nth = 0;
+static int fault_errno = EIO;
+static enum { kFail, kShort, kPersist } mode = kFail;
+static const char* path_filter;
+static const char* count_file;
+static long counts[kCallCount];
+static long fired_at;
+static int short_pending;
+static int active;
+static pthread_mutex_t lock = PTHREAD_MUTEX_INITIALIZER;
+
+// The next definition of the call: the C library's. Stored through a void
+// pointer, as ISO C converts no object pointer to a function pointer.
+#define REAL(name)                      \
+  static __typeof__(name)* real_##name; \
+  if (!real_##name) *(void**)&real_##name = dlsym(RTLD_NEXT, #name)
+
+static int ParseErrno(const char* text) {
+  if (text == NULL || *text == '\0') return EIO;
+  for (size_t i = 0; i < sizeof kErrnos / sizeof kErrnos[0]; ++i) {
+    if (strcmp(text, kErrnos[i].name) == 0) return kErrnos[i].value;
+  }
+  return atoi(text);
+}
+
+__attribute__((constructor)) static void Start(void) {
+  const char* call = getenv("VORN_FAULT_CALL");
+  for (int i = 0; call != NULL && i < kCallCount; ++i) {
+    if (strcmp(call, kCallNames[i]) == 0) target = i;
+  }
+  const char* n = getenv("VORN_FAULT_NTH");
+  nth = n == NULL ? 0 : atol(n);
+  fault_errno = ParseErrno(getenv("VORN_FAULT_ERRNO"));
+  const char* m = getenv("VORN_FAULT_MODE");
+  if (m != NULL && strcmp(m, "short") == 0) mode = kShort;
+  if (m != NULL && strcmp(m, "persist") == 0) mode = kPersist;
+  path_filter = getenv("VORN_FAULT_PATH");
+  if (path_filter != NULL && *path_filter == '\0') path_filter = NULL;
+  count_file = getenv("VORN_FAULT_COUNT");
+  active = 1;
+}
+
+static void Report(void) {
+  if (count_file == NULL || !active) return;
+  active = 0;
+  char text[2048];
+  size_t length = 0;
+  for (int i = 0; i < kCallCount; ++i) {
+    length +=
+        (size_t)snprintf(text + length, sizeof text - length, "%s %ld\n", kCallNames[i], counts[i]);
+  }
+  if (fired_at > 0) {
+    length += (size_t)snprintf(text + length, sizeof text - length, "fired %s %ld\n",
+                               kCallNames[target], fired_at);
+  }
+  int fd = (int)syscall(SYS_openat, AT_FDCWD, count_file, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC,
+                        0644);
+  if (fd < 0) return;
+  (void)!syscall(SYS_write, fd, text, length);
+  syscall(SYS_close, fd);
+}
+
+__attribute__((destructor)) static void Stop(void) { Report(); }
+
+void _exit(int status) {
+  Report();
+  syscall(SYS_exit_group, status);
+  __builtin_unreachable();
+}
+
+void _Exit(int status) {
+  Report();
+  syscall(SYS_exit_group, status);
+  __builtin_unreachable();
+}
+
+static int PathMatches(const char* path) {
+  return path_filter == NULL || (path != NULL && strstr(path, path_filter) != NULL);
+}
+
+static int FdMatches(int fd) {
+  if (path_filter == NULL) return 1;
+  char link[64];
+  char path[4096];
+  snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+  ssize_t n = (ssize_t)syscall(SYS_readlinkat, AT_FDCWD, link, path, sizeof path - 1);
+  if (n < 0) return 0;
+  path[n] = '\0';
+  return strstr(path, path_filter) != NULL;
+}
+
+// What the call is to do: 0 go ahead, 1 fail, 2 move half its bytes.
+static int Decide(int call, int matches) {
+  if (!active || !matches) return 0;
+  pthread_mutex_lock(&lock);
+  long n = ++counts[call];
+  int verdict = 0;
+  if (call == target && nth > 0) {
+    if (n == nth) {
+      verdict = mode == kShort ? 2 : 1;
+      fired_at = n;
+    } else if (n > nth && (mode == kPersist || (mode == kShort && short_pending))) {
+      verdict = 1;
+    }
+    short_pending = mode == kShort && n == nth;
+  }
+  pthread_mutex_unlock(&lock);
+  if (verdict == 1) errno = fault_errno;
+  return verdict;
+}
+
+static size_t Half(size_t count) { return count / 2; }
+
+ssize_t write(int fd, const void* data, size_t count) {
+  REAL(write);
+  int verdict = Decide(kWrite, FdMatches(fd));
+  if (verdict == 1) return -1;
+  return real_write(fd, data, verdict == 2 ? Half(count) : count);
+}
+
+ssize_t pwrite(int fd, const void* data, size_t count, off_t offset) {
+  REAL(pwrite);
+  int verdict = Decide(kPwrite, FdMatches(fd));
+  if (verdict == 1) return -1;
+  return real_pwrite(fd, data, verdict == 2 ? Half(count) : count, offset);
+}
+
+ssize_t read(int fd, void* data, size_t count) {
+  REAL(read);
+  int verdict = Decide(kRead, FdMatches(fd));
+  if (verdict == 1) return -1;
+  return real_read(fd, data, verdict == 2 ? Half(count) : count);
+}
+
+ssize_t pread(int fd, void* data, size_t count, off_t offset) {
+  REAL(pread);
+  int verdict = Decide(kPread, FdMatches(fd));
+  if (verdict == 1) return -1;
+  return real_pread(fd, data, verdict == 2 ? Half(count) : count, offset);
+}
+
+static mode_t ModeOf(int flags, va_list args) {
+  return (flags & O_CREAT) || (flags & O_TMPFILE) == O_TMPFILE ? (mode_t)va_arg(args, int) : 0;
+}
+
+int open(const char* path, int flags, ...) {
+  REAL(open);
+  va_list args;
+  va_start(args, flags);
+  mode_t file_mode = ModeOf(flags, args);
+  va_end(args);
+  if (Decide(kOpen, PathMatches(path))) return -1;
+  return real_open(path, flags, file_mode);
+}
+
+int __open_2(const char* path, int flags) {
+  if (Decide(kOpen, PathMatches(path))) return -1;
+  REAL(open);
+  return real_open(path, flags);
+}
+
+int openat(int dir_fd, const char* path, int flags, ...) {
+  REAL(openat);
+  va_list args;
+  va_start(args, flags);
+  mode_t file_mode = ModeOf(flags, args);
+  va_end(args);
+  if (Decide(kOpenat, PathMatches(path))) return -1;
+  return real_openat(dir_fd, path, flags, file_mode);
+}
+
+int __openat_2(int dir_fd, const char* path, int flags) {
+  if (Decide(kOpenat, PathMatches(path))) return -1;
+  REAL(openat);
+  return real_openat(dir_fd, path, flags);
+}
+
+int close(int fd) {
+  REAL(close);
+  int verdict = Decide(kClose, FdMatches(fd));
+  int result = real_close(fd);
+  if (verdict == 1) {
+    errno = fault_errno;
+    return -1;
+  }
+  return result;
+}
+
+int stat(const char* path, struct stat* st) {
+  REAL(stat);
+  if (Decide(kStat, PathMatches(path))) return -1;
+  return real_stat(path, st);
+}
+
+int lstat(const char* path, struct stat* st) {
+  REAL(lstat);
+  if (Decide(kStat, PathMatches(path))) return -1;
+  return real_lstat(path, st);
+}
+
+int fstat(int fd, struct stat* st) {
+  REAL(fstat);
+  if (Decide(kFstat, FdMatches(fd))) return -1;
+  return real_fstat(fd, st);
+}
+
+int fstatat(int dir_fd, const char* path, struct stat* st, int flags) {
+  REAL(fstatat);
+  if (Decide(kFstatat, PathMatches(path))) return -1;
+  return real_fstatat(dir_fd, path, st, flags);
+}
+
+// Programs built against a glibc before 2.33 call these instead.
+int __xstat(int version, const char* path, struct stat* st);
+int __fxstat(int version, int fd, struct stat* st);
+int __fxstatat(int version, int dir_fd, const char* path, struct stat* st, int flags);
+
+int __xstat(int version, const char* path, struct stat* st) {
+  REAL(__xstat);
+  if (Decide(kStat, PathMatches(path))) return -1;
+  return real___xstat(version, path, st);
+}
+
+int __fxstat(int version, int fd, struct stat* st) {
+  REAL(__fxstat);
+  if (Decide(kFstat, FdMatches(fd))) return -1;
+  return real___fxstat(version, fd, st);
+}
+
+int __fxstatat(int version, int dir_fd, const char* path, struct stat* st, int flags) {
+  REAL(__fxstatat);
+  if (Decide(kFstatat, PathMatches(path))) return -1;
+  return real___fxstatat(version, dir_fd, path, st, flags);
+}
+
+int statx(int dir_fd, const char* path, int flags, unsigned int mask, struct statx* st) {
+  REAL(statx);
+  if (Decide(kStatx, PathMatches(path))) return -1;
+  return real_statx(dir_fd, path, flags, mask, st);
+}
+
+ssize_t getdents64(int fd, void* buffer, size_t size) {
+  REAL(getdents64);
+  if (Decide(kGetdents64, FdMatches(fd))) return -1;
+  return real_getdents64(fd, buffer, size);
+}
+
+int ftruncate(int fd, off_t length) {
+  REAL(ftruncate);
+  if (Decide(kFtruncate, FdMatches(fd))) return -1;
+  return real_ftruncate(fd, length);
+}
+
+int flock(int fd, int operation) {
+  REAL(flock);
+  if (Decide(kFlock, FdMatches(fd))) return -1;
+  return real_flock(fd, operation);
+}
+
+DIR* opendir(const char* path) {
+  REAL(opendir);
+  if (Decide(kOpendir, PathMatches(path))) return NULL;
+  return real_opendir(path);
+}
+
+struct dirent* readdir(DIR* dir) {
+  REAL(readdir);
+  if (Decide(kReaddir, FdMatches(dirfd(dir)))) return NULL;
+  return real_readdir(dir);
+}

@@ -1,0 +1,154 @@
+// Every call of a small run made to fail in turn, through the preloaded
+// fault library: after each run the BBS's files hold their old bytes and
+// whole records and lines only, and a run that wrote less than a clean run
+// says so with a non-zero status and a message.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "output_invariants.h"
+#include "process_support.h"
+
+namespace vorn::testing {
+namespace {
+
+struct FaultKind {
+  const char* call;
+  const char* error;
+  const char* mode;  // "fail", "short" or "persist" (see tests/fault/fault_shim.c)
+};
+
+std::string NameOf(const ::testing::TestParamInfo<FaultKind>& info) {
+  return std::string(info.param.call) + "_" + info.param.error + "_" + info.param.mode;
+}
+
+// The shim's count file: "NAME COUNT" lines, and "fired NAME N".
+struct Counts {
+  std::map<std::string, long> calls;
+  bool fired = false;
+};
+
+Counts ReadCounts(const std::string& path) {
+  Counts counts;
+  std::ifstream in(path);
+  std::string word;
+  while (in >> word) {
+    if (word == "fired") {
+      std::string call;
+      long n;
+      in >> call >> n;
+      counts.fired = true;
+    } else {
+      long n;
+      in >> n;
+      counts.calls[word] = n;
+    }
+  }
+  return counts;
+}
+
+// Which files hold less than the clean run's, and how many bytes they hold.
+std::string Shortfall(const BbsFiles& after, const BbsFiles& clean) {
+  std::string text;
+  auto add = [&](const std::string& name, size_t now, size_t whole) {
+    if (!text.empty()) text += ", ";
+    text += name + " " + std::to_string(now) + " of " + std::to_string(whole) + " bytes";
+  };
+  if (after.config != clean.config) add("FILECFG.PRO", after.config.size(), clean.config.size());
+  for (const auto& [name, bytes] : clean.lists) {
+    auto it = after.lists.find(name);
+    if (it == after.lists.end()) {
+      if (!text.empty()) text += ", ";
+      text += name + " missing";
+    } else if (it->second != bytes) {
+      add(name, it->second.size(), bytes.size());
+    }
+  }
+  return text;
+}
+
+class FaultSweep : public ::testing::TestWithParam<FaultKind> {};
+
+TEST_P(FaultSweep, EveryCallInTurn) {
+  const FaultKind& kind = GetParam();
+  BbsFiles before;
+  BbsFiles clean;
+  long calls = 0;
+  {
+    TempTree tree;
+    RunOptions options;
+    MakeSmallBbs(tree, &options);
+    before = ReadBbsFiles(tree, "bbs/FILECFG.PRO", "bbs/CDLIST");
+    PreloadFaultShim(&options);
+    options.env["VORN_FAULT_COUNT"] = tree.Path("counts");
+    ProcessResult result = RunVorn(kSmallBbsArgs, options);
+    ASSERT_EQ(result.status, 0) << result.err;
+    clean = ReadBbsFiles(tree, "bbs/FILECFG.PRO", "bbs/CDLIST");
+    calls = ReadCounts(tree.Path("counts")).calls[kind.call];
+  }
+  ASSERT_GT(clean.config.size(), before.config.size());
+
+  std::vector<std::string> findings;
+  for (long n = 1; n <= calls; ++n) {
+    TempTree tree;
+    RunOptions options;
+    MakeSmallBbs(tree, &options);
+    PreloadFaultShim(&options);
+    options.env["VORN_FAULT_COUNT"] = tree.Path("counts");
+    options.env["VORN_FAULT_CALL"] = kind.call;
+    options.env["VORN_FAULT_NTH"] = std::to_string(n);
+    options.env["VORN_FAULT_ERRNO"] = kind.error;
+    options.env["VORN_FAULT_MODE"] = kind.mode;
+    ProcessResult result = RunVorn(kSmallBbsArgs, options);
+    if (!ReadCounts(tree.Path("counts")).fired) continue;
+    BbsFiles after = ReadBbsFiles(tree, "bbs/FILECFG.PRO", "bbs/CDLIST");
+
+    std::string run = std::string(kind.call) + " #" + std::to_string(n) + " " + kind.error +
+                      " (status " + std::to_string(result.status) + "): ";
+    for (const std::string& problem : BrokenInvariants(before, after, &clean)) {
+      findings.push_back(run + problem);
+    }
+    if (!WroteEverything(after, clean) && (result.status == 0 || result.err.empty())) {
+      findings.push_back(run + "wrote less than a clean run (" + Shortfall(after, clean) +
+                         ") and " + (result.status == 0 ? "ended with status 0" : "said nothing"));
+    }
+    if (result.status != 0 && result.err.empty()) {
+      findings.push_back(run + "a non-zero status without a message");
+    }
+  }
+  EXPECT_TRUE(findings.empty()) << calls << " calls, " << findings.size() << " findings:\n"
+                                << Joined(findings);
+}
+
+// Each kind of call with the errors the host gives for it; the writes also
+// short (half the bytes, then ENOSPC, as a disk that fills up does).
+INSTANTIATE_TEST_SUITE_P(
+    Holds, FaultSweep,
+    ::testing::Values(FaultKind{"pwrite", "EIO", "fail"}, FaultKind{"pwrite", "ENOSPC", "fail"},
+                      FaultKind{"pwrite", "EFBIG", "fail"}, FaultKind{"pwrite", "ENOSPC", "short"},
+                      FaultKind{"write", "EIO", "fail"}, FaultKind{"write", "ENOSPC", "short"},
+                      FaultKind{"read", "EIO", "fail"}, FaultKind{"pread", "EIO", "fail"},
+                      FaultKind{"open", "EIO", "fail"}, FaultKind{"open", "EMFILE", "fail"},
+                      FaultKind{"close", "EIO", "fail"}, FaultKind{"stat", "EIO", "fail"},
+                      FaultKind{"statx", "EIO", "fail"}, FaultKind{"ftruncate", "EIO", "fail"},
+                      FaultKind{"flock", "EIO", "fail"}, FaultKind{"opendir", "EIO", "fail"},
+                      FaultKind{"readdir", "EIO", "fail"}),
+    NameOf);
+
+// Failures on the disc that a run passes over with status 0 today: an open
+// of a list or a directory, the stat of a listed file or of a list, a
+// directory listing cut short.
+INSTANTIATE_TEST_SUITE_P(
+    DISABLED_DiscErrorsLost, FaultSweep,
+    ::testing::Values(FaultKind{"openat", "EIO", "fail"}, FaultKind{"openat", "EMFILE", "fail"},
+                      FaultKind{"openat", "EMFILE", "persist"}, FaultKind{"fstat", "EIO", "fail"},
+                      FaultKind{"fstatat", "EIO", "fail"}, FaultKind{"getdents64", "EIO", "fail"}),
+    NameOf);
+
+}  // namespace
+}  // namespace vorn::testing

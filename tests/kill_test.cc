@@ -1,0 +1,119 @@
+// Runs ended by a signal at a random moment: what they leave is the old
+// bytes and whole records and lines of what a clean run writes.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "output_invariants.h"
+#include "process_support.h"
+
+namespace vorn::testing {
+namespace {
+
+constexpr int kAreas = 300;
+constexpr int kRunsPerSignal = 40;
+constexpr size_t kRecordSize = 266;
+
+// One CD for every run: the runs only read it.
+class KillTest : public ::testing::TestWithParam<int> {
+ protected:
+  static void SetUpTestSuite() {
+    cd_ = new TempTree;
+    MakeLargeCd(*cd_, "cd", kAreas);
+  }
+  static void TearDownTestSuite() {
+    delete cd_;
+    cd_ = nullptr;
+  }
+  static TempTree* cd_;
+};
+TempTree* KillTest::cd_ = nullptr;
+
+std::string SignalName(const ::testing::TestParamInfo<int>& info) {
+  return sigabbrev_np(info.param);
+}
+
+off_t SizeOf(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 ? st.st_size : 0;
+}
+
+// Waits until the file holds `size` bytes or the run has ended, for at most
+// ten seconds. False when the run ended first.
+bool WaitForSize(const std::string& path, off_t size, pid_t pid) {
+  auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (SizeOf(path) < size) {
+    siginfo_t info = {};
+    if (waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+        info.si_pid == pid) {
+      return false;
+    }
+    if (std::chrono::steady_clock::now() > give_up) return false;
+    timespec pause = {0, 20000};
+    nanosleep(&pause, nullptr);
+  }
+  return true;
+}
+
+TEST_P(KillTest, LeavesWholeRecordsAndLines) {
+  const int signal_number = GetParam();
+  BbsFiles before;
+  BbsFiles clean;
+  {
+    TempTree bbs;
+    RunOptions options;
+    MakeBbs(bbs, cd_->Path("cd"), &options);
+    before = ReadBbsFiles(bbs, "bbs/FILECFG.PRO", "bbs/CDLIST");
+    ProcessResult result = RunVorn(kSmallBbsArgs, options);
+    ASSERT_EQ(result.status, 0) << result.err;
+    clean = ReadBbsFiles(bbs, "bbs/FILECFG.PRO", "bbs/CDLIST");
+  }
+  ASSERT_EQ(clean.config.size(), before.config.size() + kAreas * kRecordSize);
+
+  std::mt19937 random(static_cast<unsigned>(signal_number));
+  int ended_by_signal = 0;
+  for (int run = 0; run < kRunsPerSignal; ++run) {
+    TempTree bbs;
+    RunOptions options;
+    MakeBbs(bbs, cd_->Path("cd"), &options);
+    // A moment: after so many records, then a few more yields of the CPU.
+    const int records = std::uniform_int_distribution<int>(0, kAreas)(random);
+    const int yields = std::uniform_int_distribution<int>(0, 200)(random);
+    StartedRun started = StartVorn(kSmallBbsArgs, options);
+    WaitForSize(bbs.Path("bbs/FILECFG.PRO"),
+                static_cast<off_t>(before.config.size() + records * kRecordSize), started.pid);
+    for (int i = 0; i < yields; ++i) sched_yield();
+    kill(started.pid, signal_number);
+    ProcessResult result = WaitVorn(started);
+    BbsFiles after = ReadBbsFiles(bbs, "bbs/FILECFG.PRO", "bbs/CDLIST");
+
+    std::string what = std::string(sigabbrev_np(signal_number)) + " after " +
+                       std::to_string(records) + " records, status " +
+                       std::to_string(result.status);
+    EXPECT_EQ(Joined(BrokenInvariants(before, after, &clean)), "") << what;
+    if (result.status == 0) {
+      EXPECT_TRUE(WroteEverything(after, clean)) << what;
+    } else {
+      EXPECT_EQ(result.status, 128 + signal_number) << what << "\n" << result.err;
+      ++ended_by_signal;
+    }
+  }
+  // The moments fall inside the runs, not only after them.
+  EXPECT_GT(ended_by_signal, kRunsPerSignal / 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, KillTest, ::testing::Values(SIGKILL, SIGTERM, SIGINT, SIGHUP),
+                         SignalName);
+
+}  // namespace
+}  // namespace vorn::testing
