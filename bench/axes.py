@@ -57,11 +57,11 @@ DROP_CACHES = "/proc/sys/vm/drop_caches"
 class Context:
     """What every axis needs: the run.py module's measuring, the programs, the places."""
 
-    def __init__(self, bench, binaries, cache, seed, runs, quick, latency_us):
+    def __init__(self, bench, binaries, cache, seed, work, runs, quick, latency_us):
         self.bench = bench
         self.binaries = binaries
         self.cache = cache
-        self.work = os.path.join(cache, "work")
+        self.work = work
         self.seed = seed
         self.runs = runs
         self.size = "quick" if quick else "full"

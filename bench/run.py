@@ -138,6 +138,23 @@ def check_output(job, bbs, areas, stderr_path, code):
             job.program, "; ".join(problems), shlex.join(job.argv), tail or "(empty)"))
 
 
+def clean_work(work):
+    """Removes the work directory; a mount point still mounted is left alone."""
+    shutil.rmtree(os.path.join(work, "bbs"), ignore_errors=True)
+    for entry in os.scandir(work):
+        try:
+            if entry.is_dir(follow_symlinks=False):
+                os.rmdir(entry.path)  # an empty mount point; fails on a mounted one
+            else:
+                os.remove(entry.path)
+        except OSError as error:
+            log("run.py: left %s: %s" % (entry.path, error.strerror))
+    try:
+        os.rmdir(work)
+    except OSError:
+        pass
+
+
 def list_bytes(bbs):
     lists = os.path.join(bbs, "LISTS")
     return sum(e.stat().st_size for e in os.scandir(lists))
@@ -396,11 +413,13 @@ def main():
     if not os.access(TIME_TOOL, os.X_OK):
         log("%s is missing (Debian package 'time'): peak memory is not measured" % TIME_TOOL)
 
-    work = os.path.join(os.path.abspath(args.cache), "work")
+    # A work directory of this run's own: two benchmarks at once share the
+    # trees, never their output.
+    work = os.path.join(os.path.abspath(args.cache), "work-%d" % os.getpid())
     os.makedirs(work, exist_ok=True)
     rows, tmux_rows = [], []
     context = axes.Context(sys.modules[__name__], binaries, os.path.abspath(args.cache), args.seed,
-                           runs, args.quick, args.latency_us)
+                           work, runs, args.quick, args.latency_us)
     try:
         for size in sizes if "scale" in chosen else []:
             info = make_tree.ensure_tree(args.cache, size // ENTRIES_PER_DIR, ENTRIES_PER_DIR,
@@ -426,7 +445,7 @@ def main():
         log("run.py: %s" % error)
         return 1
     finally:
-        shutil.rmtree(os.path.join(work, "bbs"), ignore_errors=True)
+        clean_work(work)
 
     print("medians of at least %d runs after a warm-up (fewer where a case is slow); "
           "%d entries per directory; %d cores" % (runs, ENTRIES_PER_DIR, os.cpu_count() or 1))
