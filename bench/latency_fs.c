@@ -10,7 +10,8 @@
  * are not cached across opens, so every stat and every read of a run is a
  * round trip. Requests are served from several threads, so requests made in
  * parallel wait in parallel, as they would on a network. Inode numbers are
- * the source's own (use_ino). Unmount with fusermount3 -u MOUNTPOINT.
+ * the source's own (use_ino). Unmount with fusermount3 -u MOUNTPOINT; the
+ * requests served, by kind, go to standard error then.
  */
 
 #define FUSE_USE_VERSION 31
@@ -20,6 +21,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <fuse.h>
+#include <stdatomic.h>
 #include <stddef.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -35,9 +37,16 @@ static struct {
   int source_fd;
 } options = {NULL, 200, -1};
 
+/* Requests served, by kind: what a run costs on a slow medium. */
+enum Kind { kGetAttr, kReadLink, kOpenDir, kReadDir, kOpen, kRead, kKinds };
+static const char* const kKindNames[kKinds] = {"getattr/lookup", "readlink", "opendir",
+                                               "readdir",        "open",     "read"};
+static atomic_ulong served[kKinds];
+
 /* The delay: one sleep, with the timer slack cut to the least so that the
  * wait is the asked one and not the kernel's default 50 us more. */
-static void Wait(void) {
+static void Wait(enum Kind kind) {
+  atomic_fetch_add_explicit(&served[kind], 1, memory_order_relaxed);
   if (options.latency_us == 0) return;
   struct timespec delay = {options.latency_us / 1000000,
                            (long)(options.latency_us % 1000000) * 1000};
@@ -60,14 +69,14 @@ static void* Init(struct fuse_conn_info* conn, struct fuse_config* cfg) {
 
 /* A lookup reaches the file system as a getattr of the path. */
 static int GetAttr(const char* path, struct stat* st, struct fuse_file_info* fi) {
-  Wait();
+  Wait(kGetAttr);
   int result = fi != NULL ? fstat((int)fi->fh, st)
                           : fstatat(options.source_fd, Relative(path), st, AT_SYMLINK_NOFOLLOW);
   return result == 0 ? 0 : -errno;
 }
 
 static int ReadLink(const char* path, char* buffer, size_t size) {
-  Wait();
+  Wait(kReadLink);
   ssize_t n = readlinkat(options.source_fd, Relative(path), buffer, size - 1);
   if (n < 0) return -errno;
   buffer[n] = '\0';
@@ -75,7 +84,7 @@ static int ReadLink(const char* path, char* buffer, size_t size) {
 }
 
 static int OpenDir(const char* path, struct fuse_file_info* fi) {
-  Wait();
+  Wait(kOpenDir);
   int fd = openat(options.source_fd, Relative(path), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return -errno;
   DIR* dir = fdopendir(fd);
@@ -95,7 +104,7 @@ static int ReadDir(const char* path, void* buffer, fuse_fill_dir_t fill, off_t o
                    struct fuse_file_info* fi, enum fuse_readdir_flags flags) {
   (void)path;
   (void)flags;
-  Wait();
+  Wait(kReadDir);
   DIR* dir = (DIR*)(uintptr_t)fi->fh;
   seekdir(dir, offset);
   for (;;) {
@@ -121,7 +130,7 @@ static int ReleaseDir(const char* path, struct fuse_file_info* fi) {
 }
 
 static int Open(const char* path, struct fuse_file_info* fi) {
-  Wait();
+  Wait(kOpen);
   if ((fi->flags & O_ACCMODE) != O_RDONLY) return -EROFS;
   int fd = openat(options.source_fd, Relative(path), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return -errno;
@@ -133,7 +142,7 @@ static int Open(const char* path, struct fuse_file_info* fi) {
 static int Read(const char* path, char* buffer, size_t size, off_t offset,
                 struct fuse_file_info* fi) {
   (void)path;
-  Wait();
+  Wait(kRead);
   ssize_t n = pread((int)fi->fh, buffer, size, offset);
   return n < 0 ? -errno : (int)n;
 }
@@ -142,6 +151,13 @@ static int Release(const char* path, struct fuse_file_info* fi) {
   (void)path;
   close((int)fi->fh);
   return 0;
+}
+
+static void Destroy(void* data) {
+  (void)data;
+  for (int kind = 0; kind < kKinds; ++kind) {
+    fprintf(stderr, "%s %lu\n", kKindNames[kind], atomic_load(&served[kind]));
+  }
 }
 
 static int StatFs(const char* path, struct statvfs* st) {
@@ -160,6 +176,7 @@ static const struct fuse_operations kOperations = {
     .readdir = ReadDir,
     .releasedir = ReleaseDir,
     .init = Init,
+    .destroy = Destroy,
 };
 
 enum { kKeyHelp };
