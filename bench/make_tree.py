@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Makes a synthetic CD-ROM tree for the benchmark, or reuses one made before.
 
-    make_tree.py [DEST] --dirs N --entries M --seed S
+    make_tree.py [DEST] --dirs N --entries M --seed S [--lower] [--wild W] [--size-cap B]
 
 The tree goes to DEST/tree-dN-eM-sS (DEST defaults to /tmp/vorn-bench) and its
 path is printed on the last line. Every directory, a few levels deep below the
@@ -11,6 +11,18 @@ heading, an empty line or an entry without a description. About a tenth of the
 listed files are absent; a few files are present but not listed. The files are
 sparse (no blocks on disk) with sizes from 0 bytes to over 100 MB and dates
 between 1985 and 2005.
+
+Variants, each a tree of its own beside the plain one (a suffix on its name):
+
+  --lower       every directory and file name in lower case, FILES.BBS too,
+                as a Linux mount of many CDs shows them; the lists' text is
+                unchanged, so the tree is the plain one but for the case of
+                its names on the host (-lower)
+  --wild W      W of the list lines are wildcard names (*.ZIP, F9*.*, Z*.*,
+                ?A*.TXT, DOOM1??.ZIP ...) among the ordinary entries, spread
+                over the directories; with --dirs 1 one wide directory (-wW)
+  --size-cap B  file sizes folded into 0..B, so the files can be written
+                out, as into a disc image (-capB)
 
 The same parameters and seed give the same tree, byte for byte, however many
 worker processes build it: every directory draws from its own random stream,
@@ -85,8 +97,46 @@ FIRST_DATE = 473385600  # 1 January 1985, 00:00 UTC
 LAST_DATE = 1136073599  # 31 December 2005, 23:59:59 UTC
 
 
-def tree_key(dirs, entries, seed):
-    return "tree-d%d-e%d-s%d" % (dirs, entries, seed)
+class Variant:
+    """How a tree differs from the plain one of its size and seed."""
+
+    def __init__(self, lower=False, wild=0, size_cap=0):
+        self.lower = lower
+        self.wild = wild
+        self.size_cap = size_cap
+
+    def suffix(self):
+        return (("-lower" if self.lower else "") + ("-w%d" % self.wild if self.wild else "")
+                + ("-cap%d" % self.size_cap if self.size_cap else ""))
+
+    def host(self, name):
+        return name.lower() if self.lower else name
+
+
+PLAIN = Variant()
+
+
+def tree_key(dirs, entries, seed, variant=PLAIN):
+    return "tree-d%d-e%d-s%d%s" % (dirs, entries, seed, variant.suffix())
+
+
+def wildcard_pattern(rng):
+    """A wildcard name as lists hold them, from broad to narrow; some match nothing."""
+    roll = rng.random()
+    ext = rng.choice([e for e in FILE_EXTENSIONS if e])
+    if roll < 0.2:
+        return "*." + ext                                          # *.ZIP
+    if roll < 0.45:
+        part = rng.choice(NAME_PARTS)
+        return part[:rng.randint(1, min(4, len(part)))] + "*.*"    # DOOM*.*, D*.*
+    if roll < 0.6:
+        return rng.choice("ABCDEFGHIJKLMNOPQRSTUVWXYZ") + "%d*.*" % rng.randint(0, 9)  # F9*.*
+    if roll < 0.75:
+        return "?" + rng.choice("ABCDEFGHIJKLMNOPQRSTUVWXYZ") + "*." + ext  # ?A*.TXT
+    if roll < 0.9:
+        part = rng.choice(NAME_PARTS)[:5]
+        return part + "%d??.%s" % (rng.randint(0, 9), ext)        # DOOM1??.ZIP
+    return rng.choice(NAME_PARTS)[:3] + "*." + ext[:2] + "?"      # KEE*.ZI?
 
 
 def plan_directories(dirs, seed):
@@ -176,17 +226,23 @@ def file_size(rng):
 
 def make_directory(args):
     """Fills one directory: its files and its FILES.BBS. Returns its counts."""
-    root, index, rel, entries, seed = args
+    root, index, rel, entries, seed, variant, wild = args
     rng = random.Random("%d/%d" % (seed, index))
-    where = os.path.join(root, rel)
-    taken = set(os.listdir(where))  # the subdirectories already made
+    where = os.path.join(root, variant.host(rel))
+    taken = set(n.upper() for n in os.listdir(where))  # the subdirectories already made
+    # Wildcard lines draw from a stream of their own: the rest of the
+    # directory is the plain tree's.
+    wild_rng = random.Random("%d/%d/wild" % (seed, index))
+    wild_before = set(wild_rng.sample(range(entries), min(wild, entries))) if wild else ()
     lines = []
     if rng.random() < 0.3:
         lines.append(rng.choice(HEADINGS))
         lines.append("")
     present = absent = 0
     files = []
-    for _ in range(entries):
+    for number in range(entries):
+        if number in wild_before:
+            lines.append(wildcard_pattern(wild_rng).ljust(DESC_COLUMN - 1) + description(wild_rng))
         name = file_name(rng, taken)
         taken.add(name)
         roll = rng.random()
@@ -212,14 +268,18 @@ def make_directory(args):
         name = file_name(rng, taken)
         taken.add(name)
         files.append(name)
-    list_path = os.path.join(where, LIST_NAME)
+    list_path = os.path.join(where, variant.host(LIST_NAME))
     with open(list_path, "wb") as out:
         out.write(("\r\n".join(lines) + "\r\n").encode("ascii"))
     os.utime(list_path, (LAST_DATE, LAST_DATE))
     for name in files:
-        fd = os.open(os.path.join(where, name), os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o644)
+        fd = os.open(os.path.join(where, variant.host(name)),
+                     os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o644)
         try:
-            os.ftruncate(fd, file_size(rng))
+            size = file_size(rng)
+            if variant.size_cap:
+                size %= variant.size_cap + 1
+            os.ftruncate(fd, size)
             stamp = rng.randint(FIRST_DATE, LAST_DATE)
             os.utime(fd, (stamp, stamp))
         finally:
@@ -227,16 +287,19 @@ def make_directory(args):
     return present, absent
 
 
-def build(cache, dirs, entries, seed, jobs):
-    key = tree_key(dirs, entries, seed)
+def build(cache, dirs, entries, seed, jobs, variant):
+    key = tree_key(dirs, entries, seed, variant)
     final = os.path.join(cache, key)
     partial = final + ".partial"
     shutil.rmtree(partial, ignore_errors=True)
     os.makedirs(partial)
     paths = plan_directories(dirs, seed)
     for rel in paths:
-        os.mkdir(os.path.join(partial, rel))
-    work = [(partial, i, rel, entries, seed) for i, rel in enumerate(paths)]
+        os.mkdir(os.path.join(partial, variant.host(rel)))
+    # The wildcard lines spread evenly, the first directories taking the rest.
+    work = [(partial, i, rel, entries, seed, variant,
+             variant.wild // dirs + (1 if i < variant.wild % dirs else 0))
+            for i, rel in enumerate(paths)]
     if jobs > 1 and dirs > 50:
         with multiprocessing.Pool(jobs) as pool:
             counts = pool.map(make_directory, work, chunksize=64)
@@ -250,6 +313,9 @@ def build(cache, dirs, entries, seed, jobs):
         "dirs": dirs,
         "entries_per_dir": entries,
         "seed": seed,
+        "lower": variant.lower,
+        "wild": variant.wild,
+        "size_cap": variant.size_cap,
         "listed": dirs * entries,
         "present": sum(c[0] for c in counts),
         "absent": sum(c[1] for c in counts),
@@ -262,11 +328,14 @@ def build(cache, dirs, entries, seed, jobs):
     return info
 
 
-def ensure_tree(cache, dirs, entries, seed, jobs=None, force=False, log=sys.stderr):
+def ensure_tree(cache, dirs, entries, seed, jobs=None, force=False, log=sys.stderr,
+                variant=PLAIN):
     """Returns the info of the wanted tree, making it only when no finished one is cached."""
-    if dirs < 1 or entries < 0:
-        raise ValueError("need at least one directory and no negative entry count")
-    final = os.path.join(cache, tree_key(dirs, entries, seed))
+    if dirs < 1 or entries < 0 or variant.wild < 0 or variant.size_cap < 0:
+        raise ValueError("need at least one directory and no negative count")
+    if variant.wild > dirs * entries:
+        raise ValueError("more wildcard lines than entries")
+    final = os.path.join(cache, tree_key(dirs, entries, seed, variant))
     if not force:
         try:
             with open(final + ".json") as f:
@@ -279,7 +348,7 @@ def ensure_tree(cache, dirs, entries, seed, jobs=None, force=False, log=sys.stde
         os.remove(final + ".json")
     started = time.monotonic()
     print("making %s (%d directories x %d entries)..." % (final, dirs, entries), file=log, flush=True)
-    info = build(cache, dirs, entries, seed, jobs or os.cpu_count() or 1)
+    info = build(cache, dirs, entries, seed, jobs or os.cpu_count() or 1, variant)
     print("made in %.1f s" % (time.monotonic() - started), file=log, flush=True)
     return info
 
@@ -293,9 +362,13 @@ def main():
     parser.add_argument("--seed", type=int, default=1)
     parser.add_argument("--jobs", type=int, default=None, help="worker processes (default: all cores)")
     parser.add_argument("--force", action="store_true", help="make the tree afresh even if cached")
+    parser.add_argument("--lower", action="store_true", help="lower-case host names")
+    parser.add_argument("--wild", type=int, default=0, help="wildcard lines in all (default 0)")
+    parser.add_argument("--size-cap", type=int, default=0, help="largest file size (default none)")
     args = parser.parse_args()
     try:
-        info = ensure_tree(args.dest, args.dirs, args.entries, args.seed, args.jobs, args.force)
+        info = ensure_tree(args.dest, args.dirs, args.entries, args.seed, args.jobs, args.force,
+                           variant=Variant(args.lower, args.wild, args.size_cap))
     except (OSError, ValueError) as err:
         print("make_tree: %s" % err, file=sys.stderr)
         return 1

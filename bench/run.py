@@ -2,6 +2,7 @@
 """Benchmark: vorn against the floor on synthetic CD trees.
 
     bench/run.py [--build DIR] [--sizes 10000,100000,1000000] [--runs N] [--quick] [--tmux]
+                 [--only scale,wide,lower,latency,cold,areas,image]
 
 Takes the programs from an existing build (default ./build: DIR/vorn and
 DIR/bench/vorn_floor; it builds nothing), makes or reuses one tree per size
@@ -22,6 +23,12 @@ own without a controlling terminal, so vorn finds no screen, as under cron.
 With --tmux vorn also runs inside a tmux server of its own (80 x 25) with the
 pane as its standard output and screen; that run is timed against the one to
 /dev/null. The table gives medians; the closing lines check the targets.
+
+That is the "scale" axis. The others (axes.py) hold vorn against the floor on
+other shapes of tree and other media: one wide directory whose list holds
+wildcard lines, host names in lower case, a slow medium (a FUSE pass-through
+with a fixed delay per request), a cold page cache, many small areas, and a
+disc image. --only picks the axes to run (default: all of them).
 """
 
 import argparse
@@ -38,6 +45,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.dont_write_bytecode = True  # keep bench/ free of __pycache__
 sys.path.insert(0, HERE)
 import make_tree  # noqa: E402
+import axes  # noqa: E402
 
 ENTRIES_PER_DIR = 20
 DEFAULT_SIZES = [10_000, 100_000, 1_000_000]
@@ -80,14 +88,19 @@ def fresh_output(work):
     return bbs
 
 
+FLOOR_THREADS = 8  # the parallel floor's threads ("floor8")
+
+
 def make_job(program, binary, tree, bbs):
+    """vorn, the floor, or the floor issuing its reads from FLOOR_THREADS threads."""
     env = dict(os.environ)
     if program == "vorn":
         env["VORN_DRIVE_D"] = tree
         env["VORN_DRIVE_C"] = bbs
         argv = [binary, "/A10", "/G1", "/PD:", "/NC:\\LISTS\\A"]
     else:
-        argv = [binary, tree, os.path.join(bbs, "LISTS"), os.path.join(bbs, "FILECFG.PRO")]
+        argv = [binary] + (["--threads", str(FLOOR_THREADS)] if program == "floor8" else [])
+        argv += [tree, os.path.join(bbs, "LISTS"), os.path.join(bbs, "FILECFG.PRO")]
     return Job(program, argv, bbs, env)
 
 
@@ -125,19 +138,44 @@ def check_output(job, bbs, areas, stderr_path, code):
             job.program, "; ".join(problems), shlex.join(job.argv), tail or "(empty)"))
 
 
+def clean_work(work):
+    """Removes the work directory; a mount point still mounted is left alone."""
+    shutil.rmtree(os.path.join(work, "bbs"), ignore_errors=True)
+    for entry in os.scandir(work):
+        try:
+            if entry.is_dir(follow_symlinks=False):
+                os.rmdir(entry.path)  # an empty mount point; fails on a mounted one
+            else:
+                os.remove(entry.path)
+        except OSError as error:
+            log("run.py: left %s: %s" % (entry.path, error.strerror))
+    try:
+        os.rmdir(work)
+    except OSError:
+        pass
+
+
 def list_bytes(bbs):
     lists = os.path.join(bbs, "LISTS")
     return sum(e.stat().st_size for e in os.scandir(lists))
 
 
-def runs_for(warm_up_wall, runs):
-    """At least `runs`, and enough for about MIN_TIMED_SECONDS of timed runs."""
+def runs_for(warm_up_wall, runs, budget=None):
+    """At least `runs`, and enough for about MIN_TIMED_SECONDS of timed runs;
+    with a budget (seconds of timed runs) fewer for slow cases, but one at least."""
+    if budget is not None and warm_up_wall * runs > budget:
+        return max(1, int(budget / max(warm_up_wall, 1e-3)))
     wanted = int(MIN_TIMED_SECONDS / max(warm_up_wall, 1e-3)) + 1
     return max(runs, min(MAX_RUNS, wanted))
 
 
-def measure(programs, binaries, info, work, target, runs):
-    """Warm-up (with the peak) and then timed runs per program, taking turns."""
+def measure(programs, binaries, info, work, target, runs, trees=None, before_run=None,
+            budget=None):
+    """Warm-up (with the peak) and then timed runs per program, taking turns.
+
+    `trees` gives a program another path to the tree than info["path"] (a
+    mount of it, an image); `before_run` is called before every run (to drop
+    the page cache); `budget` bounds the timed runs of slow cases."""
     stdout_path = os.devnull if target == "null" else os.path.join(work, "stdout.txt")
     stderr_path = os.path.join(work, "stderr.txt")
     peak_path = os.path.join(work, "peak.txt")
@@ -146,7 +184,10 @@ def measure(programs, binaries, info, work, target, runs):
     while round_ <= runs:
         for program in programs:
             bbs = fresh_output(work)
-            job = make_job(program, binaries[program], info["path"], bbs)
+            tree = (trees or {}).get(program, info["path"])
+            job = make_job(program, binaries[program], tree, bbs)
+            if before_run:
+                before_run()
             warm_up = round_ == 0
             with_peak = warm_up and os.access(TIME_TOOL, os.X_OK)
             wall, cpu, code = run_once(job, stdout_path, stderr_path,
@@ -165,7 +206,7 @@ def measure(programs, binaries, info, work, target, runs):
                 entry["wall"].append(wall)
                 entry["cpu"].append(cpu)
         if round_ == 0:
-            runs = runs_for(max(results[p]["warm_up"] for p in programs), runs)
+            runs = runs_for(max(results[p]["warm_up"] for p in programs), runs, budget)
         round_ += 1
     return results
 
@@ -275,7 +316,7 @@ def summarise(program_results, size):
             "stdout_bytes": program_results["out"]}
 
 
-def check_targets(rows, tmux_rows):
+def check_targets(rows, tmux_rows, extra=()):
     """One line per target: measured value, limit, and whether it holds."""
     checks = []
     by = {(r["size"], r["target"]): r for r in rows}
@@ -300,13 +341,15 @@ def check_targets(rows, tmux_rows):
     for t in tmux_rows:
         checks.append(("tmux 80x25 / stdout null at {:,}".format(t["size"]),
                        "%.2f" % t["ratio"], "<= %.1f" % TMUX_LIMIT, t["ratio"] <= TMUX_LIMIT))
+    checks.extend(extra)
     if not checks:
         return True
     print()
     width = max(len(c[0]) for c in checks)
     for name, value, limit, ok in checks:
-        print("%s  %8s  %-8s  %s" % (name.ljust(width), value, limit, "ok" if ok else "MISSED"))
-    return all(c[3] for c in checks)
+        verdict = "skipped" if ok is None else "ok" if ok else "MISSED"
+        print("%s  %8s  %-8s  %s" % (name.ljust(width), value, limit, verdict))
+    return all(c[3] is not False for c in checks)
 
 
 def parse_sizes(text):
@@ -340,7 +383,15 @@ def main():
                         help="run only the floor (to try the benchmark before vorn exists)")
     parser.add_argument("--seed", type=int, default=1, help="seed of the trees (default 1)")
     parser.add_argument("--json", help="also write all measurements to this file")
+    parser.add_argument("--only", default=",".join(axes.AXES),
+                        help="axes to run, comma-separated, of %s (default: all)" % ",".join(axes.AXES))
+    parser.add_argument("--latency-us", type=int, default=200,
+                        help="the latency file system's delay per request (default 200 us)")
     args = parser.parse_args()
+    chosen = [a.strip() for a in args.only.split(",") if a.strip()]
+    unknown = [a for a in chosen if a not in axes.AXES]
+    if unknown:
+        parser.error("unknown axis %s (axes: %s)" % (",".join(unknown), ",".join(axes.AXES)))
 
     sizes = args.sizes or (QUICK_SIZES if args.quick else DEFAULT_SIZES)
     runs = args.runs or (3 if args.quick else 5)
@@ -354,16 +405,23 @@ def main():
         if not os.access(binaries[program], os.X_OK):
             parser.error("%s not found: build it first (cmake --build %s)" % (
                 binaries[program], args.build))
-    if args.tmux and (args.floor_only or shutil.which("tmux") is None):
+    binaries["floor8"] = binaries["floor"]
+    if args.floor_only and chosen != ["scale"]:
+        parser.error("--floor-only runs the scale axis only (--only scale)")
+    if args.tmux and "scale" in chosen and (args.floor_only or shutil.which("tmux") is None):
         parser.error("--tmux needs vorn and tmux")
     if not os.access(TIME_TOOL, os.X_OK):
         log("%s is missing (Debian package 'time'): peak memory is not measured" % TIME_TOOL)
 
-    work = os.path.join(os.path.abspath(args.cache), "work")
+    # A work directory of this run's own: two benchmarks at once share the
+    # trees, never their output.
+    work = os.path.join(os.path.abspath(args.cache), "work-%d" % os.getpid())
     os.makedirs(work, exist_ok=True)
     rows, tmux_rows = [], []
+    context = axes.Context(sys.modules[__name__], binaries, os.path.abspath(args.cache), args.seed,
+                           work, runs, args.quick, args.latency_us)
     try:
-        for size in sizes:
+        for size in sizes if "scale" in chosen else []:
             info = make_tree.ensure_tree(args.cache, size // ENTRIES_PER_DIR, ENTRIES_PER_DIR,
                                          args.seed)
             for target in ("null", "file"):
@@ -382,32 +440,37 @@ def main():
                                              os.path.abspath(__file__))
                     tmux_rows.append({"size": size, "wall": wall, "cpu": cpu, "count": count,
                                       "ratio": wall / row["vorn"]["wall"]})
+        axes.run(context, chosen)
     except (RuntimeError, OSError, subprocess.SubprocessError) as error:
         log("run.py: %s" % error)
         return 1
     finally:
-        shutil.rmtree(os.path.join(work, "bbs"), ignore_errors=True)
+        clean_work(work)
 
-    print("medians of at least %d runs after a warm-up; %d entries per directory; %d cores" % (
-        runs, ENTRIES_PER_DIR, os.cpu_count() or 1))
-    print_table(rows, programs)
-    print()
-    print("output volume (list files; standard output when it is a file):")
-    for r in rows:
-        if r["target"] == "file":
-            print("  {:>9,} entries: ".format(r["size"]) + ", ".join(
-                "%s %.2f MB lists, %.2f MB stdout" % (
-                    p, r[p]["list_bytes"] / 1e6, r[p]["stdout_bytes"] / 1e6) for p in programs))
+    print("medians of at least %d runs after a warm-up (fewer where a case is slow); "
+          "%d entries per directory; %d cores" % (runs, ENTRIES_PER_DIR, os.cpu_count() or 1))
+    if rows:
+        print_table(rows, programs)
+        print()
+        print("output volume (list files; standard output when it is a file):")
+        for r in rows:
+            if r["target"] == "file":
+                print("  {:>9,} entries: ".format(r["size"]) + ", ".join(
+                    "%s %.2f MB lists, %.2f MB stdout" % (
+                        p, r[p]["list_bytes"] / 1e6, r[p]["stdout_bytes"] / 1e6)
+                    for p in programs))
     if tmux_rows:
         print()
         print("vorn in tmux 80x25 (the pane is stdout and screen) against stdout to /dev/null:")
         for t in tmux_rows:
             print("  {:>9,} entries: {} wall, {} cpu, {:.2f}x the /dev/null run ({} runs)".format(
                 t["size"], fmt_time(t["wall"]), fmt_time(t["cpu"]), t["ratio"], t["count"]))
-    ok = check_targets(rows, tmux_rows) if not args.floor_only else True
+    axes.report(context)
+    ok = check_targets(rows, tmux_rows, context.checks) if not args.floor_only else True
     if args.json:
         with open(args.json, "w") as f:
-            json.dump({"runs": runs, "rows": rows, "tmux": tmux_rows}, f, indent=1)
+            json.dump({"runs": runs, "rows": rows, "tmux": tmux_rows,
+                       "axes": axes.as_json(context)}, f, indent=1)
     return 0 if ok else 3
 
 

@@ -1,0 +1,376 @@
+"""The benchmark's axes beyond the plain tree on a warm disk (run.py's "scale").
+
+    wide     one directory of 1,000 or 100,000 files whose list holds wildcard
+             lines among its entries (10 or 100 per 1,000 files); the time per
+             file at 100,000 against that at 1,000 files and the same density
+    lower    the plain tree with lower-case host names against the same tree
+             in upper case
+    latency  the plain tree through vorn_latency_fs (a fixed delay on every
+             lookup, stat, directory read, open and read), against the floor
+             and the floor reading from 8 threads
+    cold     the plain tree with the page cache dropped before every run of
+             every program, where the machine lets one drop it
+    areas    1,000 and 50,000 directories of 2 entries each: the cost per area
+    image    the plain tree (its files cut to at most 2 KiB) as an ISO 9660
+             image: vorn through a fuseiso mount, and vorn reading the image
+             itself where its drives take images, against the floor on the
+             tree the image was made from (the same as its extraction)
+
+Every case runs vorn and the floor on /dev/null as standard output, a warm-up
+and then timed runs taking turns; slow cases get fewer runs (a budget of
+seconds per case). Each axis gives a table and its targets.
+"""
+
+import contextlib
+import os
+import shutil
+import subprocess
+import time
+
+import make_tree
+
+AXES = ["scale", "wide", "lower", "latency", "cold", "areas", "image"]
+
+# (files, wildcard lines): the 1,000-file cases have the 100,000-file cases' density.
+WIDE_CASES = {"quick": [(1_000, 10), (100_000, 1_000)],
+              "full": [(1_000, 10), (1_000, 100), (100_000, 1_000), (100_000, 10_000)]}
+LOWER_SIZES = {"quick": [10_000], "full": [10_000, 100_000]}
+LATENCY_SIZES = {"quick": [2_000], "full": [10_000]}
+COLD_SIZES = {"quick": [10_000], "full": [100_000]}
+AREA_COUNTS = {"quick": [1_000], "full": [1_000, 50_000]}
+AREA_ENTRIES = 2
+IMAGE_SIZES = {"quick": [10_000], "full": [100_000]}
+IMAGE_SIZE_CAP = 2048  # bytes: the image holds every file's data
+BUDGET = {"quick": 15.0, "full": 60.0}  # seconds of timed runs per case, for slow cases
+MOUNT_TIMEOUT = 20.0  # seconds for a FUSE mount to appear
+
+WIDE_RATIO = 1.5
+WIDE_GROWTH = 1.2
+LOWER_LIMIT = 1.1
+SLOW_LIMIT = 1.5  # against the 8-thread floor
+AREAS_LIMIT = 1.3
+IMAGE_RATIO = 1.3
+IMAGE_FUSE_SPEEDUP = 5.0
+DROP_CACHES = "/proc/sys/vm/drop_caches"
+
+
+class Context:
+    """What every axis needs: the run.py module's measuring, the programs, the places."""
+
+    def __init__(self, bench, binaries, cache, seed, work, runs, quick, latency_us):
+        self.bench = bench
+        self.binaries = binaries
+        self.cache = cache
+        self.work = work
+        self.seed = seed
+        self.runs = runs
+        self.size = "quick" if quick else "full"
+        self.latency_us = latency_us
+        self.tables = []  # (title, rows)
+        self.notes = []  # lines printed under the tables: skipped cases and why
+        self.checks = []  # (target, value, limit, ok); ok None for a skipped one
+
+    def log(self, text):
+        self.bench.log(text)
+
+    def tree(self, dirs, entries, variant=make_tree.PLAIN):
+        return make_tree.ensure_tree(self.cache, dirs, entries, self.seed, variant=variant)
+
+    def case(self, label, count, programs, info, trees=None, before_run=None):
+        """Measures `programs` on the tree; a row of the axis table."""
+        self.log("%s: a warm-up and at least %d runs of %s..." % (
+            label, self.runs, ", ".join(programs)))
+        results = self.bench.measure(programs, self.binaries, info, self.work, "null", self.runs,
+                                     trees=trees, before_run=before_run,
+                                     budget=BUDGET[self.size])
+        row = {"case": label, "count": count, "programs": programs}
+        for program in programs:
+            row[program] = self.bench.summarise(results[program], count)
+        return row
+
+    def check(self, name, value, limit_text, ok, value_text=None):
+        self.checks.append((name, value_text or "%.2f" % value, limit_text, ok))
+
+    def skip(self, name, limit_text, why):
+        self.notes.append("%s: skipped: %s" % (name, why))
+        self.checks.append((name, "-", limit_text, None))
+
+
+def ratio(row, program="floor"):
+    return row["vorn"]["wall"] / row[program]["wall"]
+
+
+def print_table(title, unit, rows, fmt_time, fmt_peak):
+    """A table like the scale one: walls, ratios to each floor, cpu, peaks, time per unit."""
+    programs = rows[0]["programs"]
+    floors = [p for p in programs if p != "vorn"]
+    header = ["case", unit + "s", "runs"] + ["%s wall" % p for p in programs]
+    header += ["vorn/%s" % p for p in floors if "vorn" in programs]
+    header += ["%s cpu" % p for p in programs] + ["%s peak" % p for p in programs]
+    header += ["%s/%s" % (p, unit) for p in programs]
+    table = [header]
+    for r in rows:
+        line = {"case": r["case"], unit + "s": "{:,}".format(r["count"]),
+                "runs": str(len(r[programs[0]]["runs"]))}
+        for p in programs:
+            line["%s wall" % p] = fmt_time(r[p]["wall"])
+            line["%s cpu" % p] = fmt_time(r[p]["cpu"])
+            line["%s peak" % p] = fmt_peak(r[p]["peak"])
+            line["%s/%s" % (p, unit)] = "%.2f us" % (r[p]["per_entry"] * 1e6)
+            if p != "vorn" and "vorn" in programs:
+                line["vorn/%s" % p] = "%.2f" % ratio(r, p)
+        table.append([line[h] for h in header])
+    widths = [max(len(row[i]) for row in table) for i in range(len(header))]
+    print()
+    print(title)
+    for n, row in enumerate(table):
+        print("  ".join(cell.rjust(w) if i > 0 else cell.ljust(w)
+                        for i, (cell, w) in enumerate(zip(row, widths))).rstrip())
+        if n == 0:
+            print("  ".join("-" * w for w in widths))
+
+
+def add_table(ctx, title, unit, rows):
+    if rows:
+        ctx.tables.append((title, unit, rows))
+
+
+# --- mounts -----------------------------------------------------------------------------
+
+
+def unmount(mountpoint):
+    for tool in (["fusermount3", "-u"], ["fusermount", "-u"], ["fusermount3", "-u", "-z"]):
+        if not os.path.ismount(mountpoint):
+            return
+        if shutil.which(tool[0]):
+            subprocess.run(tool + [mountpoint], stderr=subprocess.DEVNULL)
+
+
+@contextlib.contextmanager
+def fuse_mount(argv, mountpoint):
+    """Runs a FUSE file system in the foreground while the body runs; always unmounts."""
+    unmount(mountpoint)
+    os.makedirs(mountpoint, exist_ok=True)
+    log_path = mountpoint + ".log"
+    with open(log_path, "wb") as log:
+        child = subprocess.Popen(argv, stdin=subprocess.DEVNULL, stdout=log, stderr=log,
+                                 start_new_session=True)
+    try:
+        deadline = time.monotonic() + MOUNT_TIMEOUT
+        while not os.path.ismount(mountpoint):
+            if child.poll() is not None:
+                with open(log_path, "rb") as log:
+                    said = log.read()[-2000:].decode(errors="replace")
+                raise RuntimeError("%s ended with status %d: %s" % (argv[0], child.returncode, said))
+            if time.monotonic() > deadline:
+                raise RuntimeError("%s: no mount on %s after %.0f s" % (
+                    argv[0], mountpoint, MOUNT_TIMEOUT))
+            time.sleep(0.02)
+        yield mountpoint
+    finally:
+        unmount(mountpoint)
+        try:
+            child.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            child.kill()
+            child.wait()
+
+
+# --- the axes ---------------------------------------------------------------------------
+
+
+def run_wide(ctx):
+    rows = {}
+    for files, wild in WIDE_CASES[ctx.size]:
+        info = ctx.tree(1, files, make_tree.Variant(wild=wild))
+        label = "{:,} files, {:,} wildcards".format(files, wild)
+        rows[(files, wild)] = ctx.case(label, files, ["vorn", "floor"], info)
+    for (files, wild), row in rows.items():
+        if files == 100_000:
+            ctx.check("wide: vorn/floor at 100,000 files, %s wildcard lines" % "{:,}".format(wild),
+                      ratio(row), "<= %.1f" % WIDE_RATIO, ratio(row) <= WIDE_RATIO)
+            small = rows.get((1_000, wild // 100))
+            if small:
+                growth = row["vorn"]["per_entry"] / small["vorn"]["per_entry"]
+                ctx.check("wide: time per file 100,000 / 1,000 files, %s wildcards per 1,000"
+                          % "{:,}".format(wild // 100), growth, "<= %.1f" % WIDE_GROWTH,
+                          growth <= WIDE_GROWTH)
+    add_table(ctx, "wide directory: one directory, wildcard lines in its list (time per file)",
+              "file", list(rows.values()))
+
+
+def run_lower(ctx):
+    rows = []
+    for size in LOWER_SIZES[ctx.size]:
+        dirs = size // ctx.bench.ENTRIES_PER_DIR
+        upper = ctx.case("{:,} upper case".format(size), size, ["vorn", "floor"],
+                         ctx.tree(dirs, ctx.bench.ENTRIES_PER_DIR))
+        lower = ctx.case("{:,} lower case".format(size), size, ["vorn", "floor"],
+                         ctx.tree(dirs, ctx.bench.ENTRIES_PER_DIR, make_tree.Variant(lower=True)))
+        rows += [upper, lower]
+        wall = lower["vorn"]["wall"] / upper["vorn"]["wall"]
+        ctx.check("lower: vorn lower/upper case wall at {:,}".format(size), wall,
+                  "<= %.1f" % LOWER_LIMIT, wall <= LOWER_LIMIT)
+        if lower["vorn"]["peak"] and upper["vorn"]["peak"]:
+            peak = lower["vorn"]["peak"] / upper["vorn"]["peak"]
+            ctx.check("lower: vorn lower/upper case peak at {:,}".format(size), peak,
+                      "<= %.1f" % LOWER_LIMIT, peak <= LOWER_LIMIT)
+    add_table(ctx, "lower-case host names against the same tree in upper case", "entry", rows)
+
+
+def run_latency(ctx):
+    fs = os.path.join(os.path.dirname(ctx.binaries["floor"]), "vorn_latency_fs")
+    name = "latency: vorn/floor8 through %d us a request" % ctx.latency_us
+    if not os.access(fs, os.X_OK):
+        ctx.skip(name, "<= %.1f" % SLOW_LIMIT,
+                 "%s not built (needs libfuse3-dev; fuse3 to mount)" % fs)
+        return
+    if not os.path.exists("/dev/fuse"):
+        ctx.skip(name, "<= %.1f" % SLOW_LIMIT, "no /dev/fuse on this machine")
+        return
+    rows = []
+    for size in LATENCY_SIZES[ctx.size]:
+        info = ctx.tree(size // ctx.bench.ENTRIES_PER_DIR, ctx.bench.ENTRIES_PER_DIR)
+        mountpoint = os.path.join(ctx.work, "mnt-latency")
+        argv = [fs, "--latency-us=%d" % ctx.latency_us, info["path"], mountpoint, "-f"]
+        with fuse_mount(argv, mountpoint):
+            programs = ["vorn", "floor", "floor8"]
+            row = ctx.case("{:,}, {} us".format(size, ctx.latency_us), size, programs, info,
+                           trees={p: mountpoint for p in programs})
+        rows.append(row)
+        ctx.check("latency: vorn/floor8 at {:,}, {} us a request".format(size, ctx.latency_us),
+                  ratio(row, "floor8"), "<= %.1f" % SLOW_LIMIT, ratio(row, "floor8") <= SLOW_LIMIT)
+    add_table(ctx, "slow medium: vorn_latency_fs, %d us a request, no kernel caching "
+              "(floor8: the floor with %d threads)" % (ctx.latency_us, ctx.bench.FLOOR_THREADS),
+              "entry", rows)
+
+
+def drop_caches():
+    os.sync()
+    with open(DROP_CACHES, "w") as f:
+        f.write("3\n")
+
+
+def run_cold(ctx):
+    name = "cold: vorn/floor8, page cache dropped before each run"
+    try:
+        drop_caches()
+    except OSError as error:
+        ctx.skip(name, "<= %.1f" % SLOW_LIMIT,
+                 "the page cache cannot be dropped here (%s: %s)" % (
+                     DROP_CACHES, error.strerror or error))
+        return
+    rows = []
+    for size in COLD_SIZES[ctx.size]:
+        info = ctx.tree(size // ctx.bench.ENTRIES_PER_DIR, ctx.bench.ENTRIES_PER_DIR)
+        row = ctx.case("{:,} cold".format(size), size, ["vorn", "floor", "floor8"], info,
+                       before_run=drop_caches)
+        rows.append(row)
+        ctx.check("cold: vorn/floor8 at {:,}".format(size), ratio(row, "floor8"),
+                  "<= %.1f" % SLOW_LIMIT, ratio(row, "floor8") <= SLOW_LIMIT)
+    add_table(ctx, "cold page cache, dropped before every run", "entry", rows)
+
+
+def run_areas(ctx):
+    rows = []
+    for count in AREA_COUNTS[ctx.size]:
+        info = ctx.tree(count, AREA_ENTRIES)
+        rows.append(ctx.case("{:,} areas x {}".format(count, AREA_ENTRIES), count,
+                             ["vorn", "floor"], info))
+    for row in rows:
+        if row["count"] == 50_000:
+            ctx.check("areas: vorn/floor at 50,000 areas", ratio(row), "<= %.1f" % AREAS_LIMIT,
+                      ratio(row) <= AREAS_LIMIT)
+    add_table(ctx, "many areas: %d entries a directory (time per area)" % AREA_ENTRIES, "area",
+              rows)
+
+
+def make_image(ctx, info):
+    """The tree as an ISO 9660 image (level 1: the names are 8.3), made once and kept."""
+    iso = info["path"] + ".iso"
+    if os.path.exists(iso + ".done"):
+        return iso
+    tool = shutil.which("genisoimage")
+    if tool is None:
+        return None
+    ctx.log("making %s..." % iso)
+    subprocess.run([tool, "-quiet", "-iso-level", "1", "-V", "VORNBENCH", "-o", iso + ".tmp",
+                    info["path"]], check=True)
+    os.rename(iso + ".tmp", iso)
+    open(iso + ".done", "w").close()
+    return iso
+
+
+def image_drives_work(ctx, iso, info):
+    """Whether vorn takes an image file as a drive: one trial run on it."""
+    bbs = ctx.bench.fresh_output(ctx.work)
+    job = ctx.bench.make_job("vorn", ctx.binaries["vorn"], iso, bbs)
+    err = os.path.join(ctx.work, "stderr.txt")
+    _, _, code = ctx.bench.run_once(job, os.devnull, err)
+    try:
+        ctx.bench.check_output(job, bbs, info["dirs"], err, code)
+    except RuntimeError:
+        return False
+    return True
+
+
+def run_image(ctx):
+    rows = []
+    limit = "<= %.1f" % IMAGE_RATIO
+    speedup_limit = ">= %.0fx" % IMAGE_FUSE_SPEEDUP
+    for size in IMAGE_SIZES[ctx.size]:
+        info = ctx.tree(size // ctx.bench.ENTRIES_PER_DIR, ctx.bench.ENTRIES_PER_DIR,
+                        make_tree.Variant(size_cap=IMAGE_SIZE_CAP))
+        direct = "image: vorn on the image / floor on the tree at {:,}".format(size)
+        speedup = "image: vorn through fuseiso / vorn on the image at {:,}".format(size)
+        iso = make_image(ctx, info)
+        if iso is None:
+            ctx.skip(direct, limit, "genisoimage is not installed")
+            continue
+        via_fuse = None
+        if shutil.which("fuseiso") and os.path.exists("/dev/fuse"):
+            mountpoint = os.path.join(ctx.work, "mnt-iso")
+            with fuse_mount(["fuseiso", "-n", iso, mountpoint, "-f"], mountpoint):
+                via_fuse = ctx.case("{:,} through fuseiso".format(size), size, ["vorn", "floor"],
+                                    info, trees={"vorn": mountpoint})
+            rows.append(via_fuse)
+        else:
+            ctx.notes.append("image: the fuseiso case is skipped: fuseiso or /dev/fuse is missing")
+        if not image_drives_work(ctx, iso, info):
+            ctx.skip(direct, limit, "image drives not built yet")
+            ctx.skip(speedup, speedup_limit, "image drives not built yet")
+            continue
+        on_image = ctx.case("{:,} on the image".format(size), size, ["vorn", "floor"], info,
+                            trees={"vorn": iso})
+        rows.append(on_image)
+        ctx.check(direct, ratio(on_image), limit, ratio(on_image) <= IMAGE_RATIO)
+        if via_fuse:
+            gain = via_fuse["vorn"]["wall"] / on_image["vorn"]["wall"]
+            ctx.check(speedup, gain, speedup_limit, gain >= IMAGE_FUSE_SPEEDUP, "%.1fx" % gain)
+    add_table(ctx, "disc image (ISO 9660, level 1) against the floor on the tree it was made from",
+              "entry", rows)
+
+
+RUNNERS = {"wide": run_wide, "lower": run_lower, "latency": run_latency, "cold": run_cold,
+           "areas": run_areas, "image": run_image}
+
+
+def run(ctx, axes):
+    for axis in axes:
+        if axis in RUNNERS:
+            RUNNERS[axis](ctx)
+
+
+def report(ctx):
+    for title, unit, rows in ctx.tables:
+        print_table(title, unit, rows, ctx.bench.fmt_time, ctx.bench.fmt_peak)
+    if ctx.notes:
+        print()
+        for note in ctx.notes:
+            print(note)
+
+
+def as_json(ctx):
+    return {"tables": [{"title": t, "unit": u, "rows": r} for t, u, r in ctx.tables],
+            "notes": ctx.notes, "checks": ctx.checks}
+
