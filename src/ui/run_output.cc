@@ -31,6 +31,9 @@ RunOutput::~RunOutput() {
 void RunOutput::Watch() {
   while (!stop_) {
     int timeout_ms = terminal_ ? terminal_->Paint() : -1;
+    // The wake on stop is one write that can fail (no descriptor, a full
+    // counter): the wait is bounded, so the run's end is seen regardless.
+    if (timeout_ms < 0 || timeout_ms > kStopCheckMs) timeout_ms = kStopCheckMs;
     int signal_number = signals_.Wait(timeout_ms);
     if (signal_number != 0) EndBySignal(signal_number);
   }

@@ -29,6 +29,8 @@ namespace vorn {
 
 // How long each of the writes on the way out by a signal may take.
 constexpr int kExitWriteMs = 500;
+// The longest the painter waits before it looks whether the run has ended.
+constexpr int kStopCheckMs = 100;
 
 class RunOutput {
  public:
