@@ -1,0 +1,33 @@
+# The install step, as a user runs it: cmake --install BUILD --prefix PREFIX
+# puts the program in PREFIX/bin and its manual page in
+# PREFIX/share/man/man1, and the page renders without a warning.
+#   cmake -DBUILD=... -DPREFIX=... -DSOURCE=... -P check_install.cmake
+file(REMOVE_RECURSE ${PREFIX})
+execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD} --prefix ${PREFIX}
+                RESULT_VARIABLE status OUTPUT_QUIET)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "cmake --install failed: ${status}")
+endif()
+if(NOT EXISTS ${PREFIX}/bin/vorn)
+  message(FATAL_ERROR "no ${PREFIX}/bin/vorn")
+endif()
+# Without switches it shows its usage and ends with 0.
+execute_process(COMMAND ${PREFIX}/bin/vorn RESULT_VARIABLE status OUTPUT_QUIET)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "the installed vorn without switches ends with ${status}")
+endif()
+file(READ ${SOURCE}/docs/vorn.1 source_page)
+file(READ ${PREFIX}/share/man/man1/vorn.1 installed_page)
+if(NOT installed_page STREQUAL source_page)
+  message(FATAL_ERROR "${PREFIX}/share/man/man1/vorn.1 is not docs/vorn.1")
+endif()
+find_program(GROFF groff)
+if(NOT GROFF)
+  message(FATAL_ERROR "groff is missing (scripts/install-deps test)")
+endif()
+execute_process(COMMAND ${GROFF} -man -ww -z ${PREFIX}/share/man/man1/vorn.1
+                RESULT_VARIABLE status ERROR_VARIABLE warnings)
+if(NOT status EQUAL 0 OR NOT warnings STREQUAL "")
+  message(FATAL_ERROR "groff -man -ww on the manual page: ${status}\n${warnings}")
+endif()
+file(REMOVE_RECURSE ${PREFIX})
