@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,10 @@ struct Concurrent {
   int runs;
   bool same_cd;  // else each run imports a CD of its own
 };
+
+void PrintTo(const Concurrent& runs, std::ostream* os) {
+  *os << runs.runs << " runs, " << (runs.same_cd ? "one CD" : "a CD each");
+}
 
 std::string NameOf(const ::testing::TestParamInfo<Concurrent>& info) {
   return std::to_string(info.param.runs) + (info.param.same_cd ? "_SameCd" : "_OwnCds");

@@ -7,6 +7,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -80,9 +81,17 @@ TEST_F(ContainmentTest, DISABLED_DirectoryLinkLeadingOffTheDriveGivesNoAreas) {
 // A directory left out with a note: the note names it with the bytes that
 // could act on a terminal written as \xNN.
 struct HostileName {
+  const char* label;
   const char* name;
   const char* escaped;
 };
+
+// Readable in the test lists (ctest -N) instead of a dump of the pointers.
+void PrintTo(const HostileName& name, std::ostream* os) { *os << name.label; }
+
+std::string HostileLabel(const ::testing::TestParamInfo<HostileName>& info) {
+  return info.param.label;
+}
 
 class HostileNameTest : public ContainmentTest,
                         public ::testing::WithParamInterface<HostileName> {};
@@ -103,12 +112,15 @@ TEST_P(HostileNameTest, DISABLED_NoteEscapesTheName) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, HostileNameTest,
-                         ::testing::Values(HostileName{"A\x9B"
+                         ::testing::Values(HostileName{"CsiAsOneByte",
+                                                       "A\x9B"
                                                        "2J",
                                                        "A\\x9B2J"},
-                                           HostileName{"B\xC2\x9B"
+                                           HostileName{"CsiInUtf8",
+                                                       "B\xC2\x9B"
                                                        "2J",
-                                                       "B\\xC2\\x9B2J"}));
+                                                       "B\\xC2\\x9B2J"}),
+                         HostileLabel);
 
 // A disc error other than "absent", made by the fault library on one path.
 struct DiscError {
@@ -120,6 +132,10 @@ struct DiscError {
   const char* named;     // what the note must name
   bool others_imported;  // the other directory of the CD is still reached
 };
+
+void PrintTo(const DiscError& fault, std::ostream* os) {
+  *os << fault.call << " " << fault.error << " on " << fault.path;
+}
 
 class DiscErrorTest : public ContainmentTest, public ::testing::WithParamInterface<DiscError> {};
 
@@ -177,6 +193,11 @@ struct CaseTwins {
   std::vector<std::string> dirs;
   std::string reached;
 };
+
+void PrintTo(const CaseTwins& twins, std::ostream* os) {
+  for (const std::string& dir : twins.dirs) *os << dir << " ";
+  *os << "reach " << twins.reached;
+}
 
 class CaseTwinsTest : public ContainmentTest, public ::testing::WithParamInterface<CaseTwins> {};
 
@@ -263,6 +284,8 @@ struct WriteFailure {
   const char* error;
   const char* reason;
 };
+
+void PrintTo(const WriteFailure& failure, std::ostream* os) { *os << failure.error; }
 
 class WriteFailureTest : public ContainmentTest,
                          public ::testing::WithParamInterface<WriteFailure> {};

@@ -7,6 +7,7 @@
 
 #include <fstream>
 #include <map>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -22,6 +23,11 @@ struct FaultKind {
   const char* error;
   const char* mode;  // "fail", "short" or "persist" (see tests/fault/fault_shim.c)
 };
+
+// Readable in the test lists (ctest -N) instead of a dump of the pointers.
+void PrintTo(const FaultKind& kind, std::ostream* os) {
+  *os << kind.call << " " << kind.error << " " << kind.mode;
+}
 
 std::string NameOf(const ::testing::TestParamInfo<FaultKind>& info) {
   return std::string(info.param.call) + "_" + info.param.error + "_" + info.param.mode;

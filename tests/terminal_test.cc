@@ -6,11 +6,9 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include <chrono>
-#include <fstream>
+#include <cstdlib>
 #include <regex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "process_support.h"
@@ -46,6 +44,13 @@ class TerminalTest : public ::testing::Test {
     tree_.MakeFile("cd/GAMES/GAME.ZIP", 1000, 1995, 6, 1);
     tree_.MakeDirectory("bbs/CDLIST");
     tree_.MakeDirectory("state");
+  }
+
+  // Without tmux every wait below would only run out: say so at once.
+  void SetUp() override {
+    if (std::system("command -v tmux >/dev/null 2>&1") != 0) {
+      GTEST_FAIL() << "tmux is missing: install it with scripts/install-deps test";
+    }
   }
 
   // vorn in the pane; then the shell notes its exit status and the
@@ -134,9 +139,10 @@ class TerminalTest : public ::testing::Test {
     return {pane.At(16, 22).bg, pane.At(16, 37).bg, pane.At(16, 48).bg};
   }
 
-  // Waits a moment in which a wrong reaction would show, then reads.
-  static PaneContents Settled(TmuxSession& tmux) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  // Sends a key that must change nothing; reads the pane once the program
+  // has done all it does for the key, when a wrong reaction would show.
+  static PaneContents AfterKey(TmuxSession& tmux, const std::string& key) {
+    EXPECT_TRUE(tmux.SendKeyAndSettle(key)) << key;
     return tmux.Capture();
   }
 
@@ -165,8 +171,7 @@ TEST_F(TerminalTest, MessageWindowShowsTheFailedCreationAndWaitsForItsKeys) {
 
   // Esc and a plain letter, O among them, leave the window open.
   for (const char* key : {"Escape", "o", "O", "x"}) {
-    tmux->SendKeys(key);
-    PaneContents after = Settled(*tmux);
+    PaneContents after = AfterKey(*tmux, key);
     EXPECT_TRUE(ShowsMessageWindow(after)) << key;
     EXPECT_FALSE(tree_.Exists("state/status")) << key;
   }
@@ -219,8 +224,8 @@ TEST_F(TerminalTest, HaltWindowReportsTheFailedOpenAndMovesItsFocus) {
 
   // Each alone: Esc with a letter right after it would be Alt+letter.
   for (const char* key : {"Escape", "h"}) {
-    tmux->SendKeys(key);
-    EXPECT_EQ(ButtonBackgrounds(Settled(*tmux)), (std::vector<int>{kRedBg, kBlueBg, kBlueBg}));
+    EXPECT_EQ(ButtonBackgrounds(AfterKey(*tmux, key)),
+              (std::vector<int>{kRedBg, kBlueBg, kBlueBg}));
   }
   tmux->SendKeys("Tab");
   EXPECT_TRUE(tmux->WaitFor([](const PaneContents& p) {
@@ -292,21 +297,12 @@ TEST_F(TerminalTest, CtrlCInAWindowEndsTheRunWith130) {
   ExpectUsableTerminal(*tmux);
 }
 
-// The program running in the pane: the child of the pane's shell.
-pid_t VornProcess(TmuxSession& tmux) {
-  std::string shell = tmux.Display("#{pane_pid}");
-  std::ifstream children("/proc/" + shell + "/task/" + shell + "/children");
-  pid_t pid = 0;
-  children >> pid;
-  return pid;
-}
-
 class TerminalSignalTest : public TerminalTest, public ::testing::WithParamInterface<int> {};
 
 TEST_P(TerminalSignalTest, KillWhileAWindowWaitsRestoresTheTerminal) {
   std::unique_ptr<TmuxSession> tmux = Start();
   ASSERT_TRUE(tmux->WaitFor(ShowsMessageWindow)) << tmux->Capture().All();
-  pid_t pid = VornProcess(*tmux);
+  pid_t pid = tmux->Program();
   ASSERT_GT(pid, 0);
   ASSERT_EQ(kill(pid, GetParam()), 0);
   EXPECT_EQ(Status(*tmux), 128 + GetParam());
@@ -321,7 +317,7 @@ INSTANTIATE_TEST_SUITE_P(Signals, TerminalSignalTest,
 TEST_F(TerminalTest, SignalDuringAWindowRemovesTheWindow) {
   std::unique_ptr<TmuxSession> tmux = Start();
   ASSERT_TRUE(tmux->WaitFor(ShowsMessageWindow)) << tmux->Capture().All();
-  pid_t pid = VornProcess(*tmux);
+  pid_t pid = tmux->Program();
   ASSERT_GT(pid, 0);
   ASSERT_EQ(kill(pid, SIGTERM), 0);
   EXPECT_EQ(Status(*tmux), 128 + SIGTERM);
@@ -371,7 +367,7 @@ TEST_F(TerminalTest, RedirectedOutputHoldsItsBytesThroughAWindowAndAKill) {
   std::unique_ptr<TmuxSession> tmux = Start("> " + ShellQuote(tree_.Path("state/out")));
   ASSERT_TRUE(tmux->WaitFor(ShowsMessageWindow)) << tmux->Capture().All();
   EXPECT_EQ(tree_.ReadFile("state/out"), plain.out);
-  pid_t pid = VornProcess(*tmux);
+  pid_t pid = tmux->Program();
   ASSERT_GT(pid, 0);
   ASSERT_EQ(kill(pid, SIGTERM), 0);
   EXPECT_EQ(Status(*tmux), 128 + SIGTERM);

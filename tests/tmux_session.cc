@@ -1,11 +1,14 @@
 #include "tmux_session.h"
 
+#include <dirent.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <thread>
 
 namespace vorn::testing {
@@ -35,6 +38,62 @@ std::string RunAndCapture(const std::vector<std::string>& argv) {
   int status;
   waitpid(pid, &status, 0);
   return text;
+}
+
+// The number of poll(2) in /proc/PID/syscall.
+#if defined(__x86_64__)
+constexpr long kPollCall = 7;
+#else
+#error "the terminal tests read poll(2) calls from /proc: add this machine's number"
+#endif
+
+// What one thread of a process is doing, from /proc.
+struct ThreadState {
+  bool gone = false;      // the process has ended
+  uint64_t read = 0;      // bytes its read calls returned (rchar)
+  bool polls = false;     // blocked in poll(2)
+  long poll_fds = 0;      // the number of descriptors polled
+  long poll_timeout = 0;  // its timeout in milliseconds, -1 without end
+};
+
+ThreadState ReadThreadState(pid_t pid, pid_t tid) {
+  ThreadState state;
+  std::string task = "/proc/" + std::to_string(pid) + "/task/" + std::to_string(tid) + "/";
+  std::ifstream io(task + "io");
+  std::ifstream syscall(task + "syscall");
+  if (!io || !syscall) {
+    state.gone = true;
+    return state;
+  }
+  std::string key;
+  while (io >> key) {
+    uint64_t value = 0;
+    io >> value;
+    if (key == "rchar:") state.read = value;
+  }
+  // "NR ARG1 ARG2 ARG3 ...", the arguments in hex.
+  long number = -1;
+  std::string fds_text;
+  std::string count_text;
+  std::string timeout_text;
+  syscall >> number >> fds_text >> count_text >> timeout_text;
+  if (number == kPollCall) {
+    state.polls = true;
+    state.poll_fds = std::stol(count_text, nullptr, 16);
+    state.poll_timeout = static_cast<int>(std::stoul(timeout_text, nullptr, 16));
+  }
+  return state;
+}
+
+std::vector<pid_t> Threads(pid_t pid) {
+  std::vector<pid_t> threads;
+  DIR* dir = opendir(("/proc/" + std::to_string(pid) + "/task").c_str());
+  if (dir == nullptr) return threads;
+  while (dirent* entry = readdir(dir)) {
+    if (entry->d_name[0] != '.') threads.push_back(std::atoi(entry->d_name));
+  }
+  closedir(dir);
+  return threads;
 }
 
 size_t Utf8Length(unsigned char lead) {
@@ -168,6 +227,36 @@ bool TmuxSession::WaitFor(const std::function<bool(const PaneContents&)>& ready)
   while (std::chrono::steady_clock::now() < deadline) {
     if (ready(Capture())) return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return false;
+}
+
+pid_t TmuxSession::Program() {
+  std::string shell = Display("#{pane_pid}");
+  std::ifstream children("/proc/" + shell + "/task/" + shell + "/children");
+  pid_t pid = 0;
+  children >> pid;
+  return pid;
+}
+
+bool TmuxSession::SendKeyAndSettle(const std::string& key) {
+  pid_t pid = Program();
+  if (pid <= 0) return false;
+  const ThreadState before = ReadThreadState(pid, pid);
+  SendKeys(key);
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+  while (std::chrono::steady_clock::now() < deadline) {
+    ThreadState main = ReadThreadState(pid, pid);
+    if (main.gone) return true;
+    bool settled = main.read > before.read && main.polls && main.poll_timeout == -1;
+    for (pid_t tid : Threads(pid)) {
+      if (!settled) break;
+      if (tid == pid) continue;
+      ThreadState other = ReadThreadState(pid, tid);
+      settled = other.gone || (other.polls && other.poll_timeout != 0);
+    }
+    if (settled) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   return false;
 }

@@ -4,6 +4,8 @@
 // socket), one pane of a fixed size running a shell command, and the pane's
 // contents read back with their colours.
 
+#include <sys/types.h>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -52,6 +54,16 @@ class TmuxSession {
   std::string Display(const std::string& format);
   // Polls the pane until `ready` holds or 15 seconds have passed.
   bool WaitFor(const std::function<bool(const PaneContents&)>& ready);
+
+  // The program the pane's shell runs (its first child), 0 when none.
+  pid_t Program();
+  // Sends `key` to the program and waits, at most 15 seconds, until it has
+  // read the key and done all it does for it: its main thread has read more
+  // from the terminal and waits again for a key without end, and every other
+  // thread (the painter) waits with nothing left to write. Then a wrong
+  // reaction to the key would show. True also when the program has ended;
+  // false when the wait ran out.
+  bool SendKeyAndSettle(const std::string& key);
 
  private:
   std::string Tmux(const std::vector<std::string>& args);
