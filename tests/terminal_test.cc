@@ -6,7 +6,9 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <regex>
 #include <string>
 #include <vector>
@@ -268,7 +270,14 @@ TEST_F(TerminalTest, HaltWindowSystemButtonComesBack) {
   };
   ASSERT_TRUE(tmux->WaitFor(shows_system)) << tmux->Capture().All();
   PaneContents pane = tmux->Capture();
-  EXPECT_NE(pane.All().find("Operating system: Linux"), std::string::npos);
+  // The host's name as uname(1) gives it.
+  FILE* uname = popen("uname -s", "r");
+  ASSERT_NE(uname, nullptr);
+  char system_name[64] = "";
+  ASSERT_NE(fgets(system_name, sizeof system_name, uname), nullptr);
+  pclose(uname);
+  std::string system(system_name, strcspn(system_name, "\n"));
+  EXPECT_NE(pane.All().find("Operating system: " + system), std::string::npos) << pane.All();
   EXPECT_NE(pane.All().find("80 columns by 25 rows"), std::string::npos);
 
   tmux->SendKeys("Enter");

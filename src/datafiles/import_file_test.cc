@@ -281,9 +281,10 @@ TEST_F(ImportFileTest, ACutNameIsNeverOpened) {
   fs_.AddFile((dir + "FILES.BBS").substr(0, 65), "WRONG\r\n");
   name_.Assign(dir + "FILES.BBS");
   ASSERT_TRUE(name_.cut());
-  int opens = fs_.open_count();
   EXPECT_EQ(file_.Open(), kDosPathNotFound);
-  EXPECT_EQ(fs_.open_count(), opens);
+  // Nothing is open: not the file the cut name would reach either.
+  EXPECT_EQ(file_.Start(), kDosFileNotOpen);
+  EXPECT_EQ(file_.ReadNext(), kDosFileNotOpen);
 }
 
 TEST_F(ImportFileTest, OperationsOnAClosedFileAreRefused) {

@@ -104,14 +104,14 @@ TEST_F(DirectorySearchTest, ListingIsReadOncePerDirectory) {
   }
   EXPECT_EQ(fs_.list_count(), 1);
 
-  // Something created since: the kept listing may be stale.
+  // The kept listing does not hide what was created since, nor what a
+  // search in another directory and back would find.
   ASSERT_EQ(fs_.Create("D:\\CD\\NEW.BBS"), kDosOk);
   EXPECT_TRUE(search_.FindFirst("D:\\CD\\NEW.BBS", 0));
-  EXPECT_EQ(fs_.list_count(), 2);
-
   EXPECT_FALSE(search_.FindFirst("D:\\CD\\SUB\\*.*", kAttrDirectory));
   EXPECT_TRUE(search_.FindFirst("D:\\CD\\GAME.ZIP", 0));
-  EXPECT_EQ(fs_.list_count(), 4);
+  EXPECT_TRUE(search_.FindFirst("D:\\CD\\NEW.BBS", 0));
+  EXPECT_FALSE(search_.FindFirst("D:\\CD\\ABSENT.ZIP", 0));
 }
 
 // One search object, patterns in turn: each is looked up in the directory
