@@ -115,5 +115,40 @@ TEST_P(KillTest, LeavesWholeRecordsAndLines) {
 INSTANTIATE_TEST_SUITE_P(Signals, KillTest, ::testing::Values(SIGKILL, SIGTERM, SIGINT, SIGHUP),
                          SignalName);
 
+// A signal while a record is half written: the process ends only once the
+// write is whole (the kernel would otherwise keep the half that reached the
+// file). The fault library stalls the third write of FILECFG.PRO in its
+// middle, and the signal comes then.
+TEST(SignalDuringAWrite, EndsTheRunOnlyAfterTheWholeRecord) {
+  TempTree cd;
+  MakeLargeCd(cd, "cd", 10);
+  for (int signal_number : {SIGTERM, SIGHUP}) {
+    TempTree bbs;
+    RunOptions options;
+    MakeBbs(bbs, cd.Path("cd"), &options);
+    const BbsFiles before = ReadBbsFiles(bbs, "bbs/FILECFG.PRO", "bbs/CDLIST");
+    PreloadFaultShim(&options);
+    options.env["VORN_FAULT_CALL"] = "pwrite";
+    options.env["VORN_FAULT_PATH"] = "FILECFG.PRO";
+    options.env["VORN_FAULT_NTH"] = "3";
+    options.env["VORN_FAULT_MODE"] = "stall";
+    options.env["VORN_FAULT_STALLED"] = bbs.Path("stalled");
+    StartedRun started = StartVorn(kSmallBbsArgs, options);
+    const off_t two_records = static_cast<off_t>(before.config.size() + 2 * kRecordSize);
+    WaitForSize(bbs.Path("bbs/FILECFG.PRO"), two_records, started.pid);
+    auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!bbs.Exists("stalled") && std::chrono::steady_clock::now() < give_up) {
+      timespec pause = {0, 100000};
+      nanosleep(&pause, nullptr);
+    }
+    ASSERT_TRUE(bbs.Exists("stalled"));
+    kill(started.pid, signal_number);
+    ProcessResult result = WaitVorn(started);
+    EXPECT_EQ(result.status, 128 + signal_number) << result.err;
+    const off_t size = SizeOf(bbs.Path("bbs/FILECFG.PRO"));
+    EXPECT_EQ(size, two_records + static_cast<off_t>(kRecordSize)) << sigabbrev_np(signal_number);
+  }
+}
+
 }  // namespace
 }  // namespace vorn::testing

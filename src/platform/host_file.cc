@@ -5,12 +5,29 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <climits>
+#include <mutex>
 
 #include "platform/dos_error.h"
 #include "platform/host_error.h"
 
 namespace vorn {
+
+namespace {
+
+// Held by every write for its whole length.
+std::timed_mutex writes;
+std::atomic<bool> writes_stopped{false};
+
+}  // namespace
+
+void StopHostFileWrites(int timeout_ms) {
+  writes_stopped = true;
+  // Never released: the process is about to end.
+  (void)writes.try_lock_for(std::chrono::milliseconds(timeout_ms));
+}
 
 HostFile::HostFile(UniqueFd fd, bool writable, uint64_t size)
     : fd_(std::move(fd)), writable_(writable), size_(size) {}
@@ -29,6 +46,11 @@ int16_t HostFile::Read(char* buffer, size_t size, size_t* count) {
 
 int16_t HostFile::Write(const char* data, size_t size) {
   if (!writable_) return kDosAccessDenied;
+  std::unique_lock<std::timed_mutex> whole(writes);
+  if (writes_stopped) {
+    whole.unlock();
+    for (;;) pause();
+  }
   // What the file held before, to give it back should the write fail.
   uint64_t before = 0;
   int16_t error = Size(&before);

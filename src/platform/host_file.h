@@ -13,6 +13,14 @@
 
 namespace vorn {
 
+// For the thread that ends the run on a signal, before the process ends: a
+// write of a host file in progress is waited for, up to `timeout_ms` (a disc
+// that never answers cannot keep the process alive), and no write starts
+// after; a thread that would start one waits for the end instead. Ending
+// in the middle of a write would keep the part written so far (the kernel
+// stops a write at a page boundary), a torn record.
+void StopHostFileWrites(int timeout_ms);
+
 class HostFile : public File {
  public:
   // `size`: what the file held at the open, seen after any lock was taken

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/host_file.h"
 #include "platform/output_stream.h"
 #include "ui/diagnostics.h"
 #include "ui/end_run.h"
@@ -51,6 +52,8 @@ void RunOutput::Finish() {
 }
 
 void RunOutput::EndBySignal(int signal_number) {
+  // A record being written is finished first.
+  StopHostFileWrites(kExitWriteMs);
   if (terminal_) terminal_->GiveBackNow(kExitWriteMs);
   stream_console_.FlushWithin(kExitWriteMs);
   FlushDiagnosticsWithin(kExitWriteMs);

@@ -8,8 +8,9 @@
 // Besides the run, one thread: it paints the screen and waits for the
 // signals that end a run. It alone writes to the terminal, so a run blocked
 // on a slow disc still has its latest texts shown within a frame, and a
-// signal is seen whatever the run is doing. On a signal it removes a window
-// that is open, gives the terminal back, writes what standard output and
+// signal is seen whatever the run is doing. On a signal it lets a write of a
+// host file in progress end (platform/host_file.h), removes a window that is
+// open, gives the terminal back, writes what standard output and
 // standard error hold (each within a bound: a stopped terminal or an output
 // that never drains cannot keep the process alive) and ends the process
 // with 128 + the signal's number.

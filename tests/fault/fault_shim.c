@@ -10,6 +10,9 @@
 //                            short: a write or read moves half the bytes,
 //                            and the next call of that kind fails
 //                            persist: the Nth call and every later one fail
+//                            stall: a write moves half its bytes, stalls
+//                            200 ms (as a disk does), then moves the rest
+//   VORN_FAULT_STALLED=FILE  stall: created when the stall begins
 //   VORN_FAULT_PATH=FILES    only calls on a path (or a descriptor whose path)
 //                            holding these bytes are counted and failed
 //   VORN_FAULT_COUNT=FILE    at exit, one line per call name to FILE:
@@ -35,6 +38,7 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <time.h>
 #include <unistd.h>
 
 enum Call {
@@ -72,9 +76,10 @@ static const struct {
 static int target = -1;
 static long nth = 0;
 static int fault_errno = EIO;
-static enum { kFail, kShort, kPersist } mode = kFail;
+static enum { kFail, kShort, kPersist, kStall } mode = kFail;
 static const char* path_filter;
 static const char* count_file;
+static const char* stalled_file;
 static long counts[kCallCount];
 static long fired_at;
 static int short_pending;
@@ -106,6 +111,8 @@ __attribute__((constructor)) static void Start(void) {
   const char* m = getenv("VORN_FAULT_MODE");
   if (m != NULL && strcmp(m, "short") == 0) mode = kShort;
   if (m != NULL && strcmp(m, "persist") == 0) mode = kPersist;
+  if (m != NULL && strcmp(m, "stall") == 0) mode = kStall;
+  stalled_file = getenv("VORN_FAULT_STALLED");
   path_filter = getenv("VORN_FAULT_PATH");
   if (path_filter != NULL && *path_filter == '\0') path_filter = NULL;
   count_file = getenv("VORN_FAULT_COUNT");
@@ -161,7 +168,8 @@ static int FdMatches(int fd) {
   return strstr(path, path_filter) != NULL;
 }
 
-// What the call is to do: 0 go ahead, 1 fail, 2 move half its bytes.
+// What the call is to do: 0 go ahead, 1 fail, 2 move half its bytes, 3 move
+// half, stall, then move the rest.
 static int Decide(int call, int matches) {
   if (!active || !matches) return 0;
   pthread_mutex_lock(&lock);
@@ -169,7 +177,7 @@ static int Decide(int call, int matches) {
   int verdict = 0;
   if (call == target && nth > 0) {
     if (n == nth) {
-      verdict = mode == kShort ? 2 : 1;
+      verdict = mode == kShort ? 2 : mode == kStall ? 3 : 1;
       fired_at = n;
     } else if (n > nth && (mode == kPersist || (mode == kShort && short_pending))) {
       verdict = 1;
@@ -183,10 +191,28 @@ static int Decide(int call, int matches) {
 
 static size_t Half(size_t count) { return count / 2; }
 
+// The stall between the two halves of a write, announced by a file.
+static void Stall(void) {
+  if (stalled_file != NULL) {
+    int fd = (int)syscall(SYS_openat, AT_FDCWD, stalled_file, O_CREAT | O_WRONLY, 0644);
+    if (fd >= 0) syscall(SYS_close, fd);
+  }
+  struct timespec pause = {0, 200 * 1000 * 1000};
+  while (nanosleep(&pause, &pause) != 0 && errno == EINTR) {
+  }
+}
+
 ssize_t write(int fd, const void* data, size_t count) {
   REAL(write);
   int verdict = Decide(kWrite, FdMatches(fd));
   if (verdict == 1) return -1;
+  if (verdict == 3) {
+    ssize_t first = real_write(fd, data, Half(count));
+    if (first < 0) return first;
+    Stall();
+    ssize_t rest = real_write(fd, (const char*)data + first, count - (size_t)first);
+    return rest < 0 ? first : first + rest;
+  }
   return real_write(fd, data, verdict == 2 ? Half(count) : count);
 }
 
@@ -194,6 +220,14 @@ ssize_t pwrite(int fd, const void* data, size_t count, off_t offset) {
   REAL(pwrite);
   int verdict = Decide(kPwrite, FdMatches(fd));
   if (verdict == 1) return -1;
+  if (verdict == 3) {
+    ssize_t first = real_pwrite(fd, data, Half(count), offset);
+    if (first < 0) return first;
+    Stall();
+    ssize_t rest =
+        real_pwrite(fd, (const char*)data + first, count - (size_t)first, offset + first);
+    return rest < 0 ? first : first + rest;
+  }
   return real_pwrite(fd, data, verdict == 2 ? Half(count) : count, offset);
 }
 
