@@ -40,19 +40,22 @@ std::string RunAndCapture(const std::vector<std::string>& argv) {
   return text;
 }
 
-// The number of poll(2) in /proc/PID/syscall.
+// The numbers of poll(2) and ppoll(2) in /proc/PID/syscall (-1: none).
 #if defined(__x86_64__)
 constexpr long kPollCall = 7;
+constexpr long kPpollCall = 271;
+#elif defined(__aarch64__)
+constexpr long kPollCall = -1;
+constexpr long kPpollCall = 73;
 #else
-#error "the terminal tests read poll(2) calls from /proc: add this machine's number"
+#error "the terminal tests read poll(2) calls from /proc: add this machine's numbers"
 #endif
 
 // What one thread of a process is doing, from /proc.
 struct ThreadState {
   bool gone = false;      // the process has ended
   uint64_t read = 0;      // bytes its read calls returned (rchar)
-  bool polls = false;     // blocked in poll(2)
-  long poll_fds = 0;      // the number of descriptors polled
+  bool polls = false;     // blocked in poll(2) or ppoll(2)
   long poll_timeout = 0;  // its timeout in milliseconds, -1 without end
 };
 
@@ -74,13 +77,17 @@ ThreadState ReadThreadState(pid_t pid, pid_t tid) {
   // "NR ARG1 ARG2 ARG3 ...", the arguments in hex.
   long number = -1;
   std::string fds_text;
-  std::string count_text;
+  std::string count_text;  // the number of descriptors, not looked at
   std::string timeout_text;
   syscall >> number >> fds_text >> count_text >> timeout_text;
   if (number == kPollCall) {
     state.polls = true;
-    state.poll_fds = std::stol(count_text, nullptr, 16);
     state.poll_timeout = static_cast<int>(std::stoul(timeout_text, nullptr, 16));
+  } else if (number == kPpollCall) {
+    // The timeout is a pointer: none is a wait without end; a given one is
+    // taken as a frame's wait, its length not being readable from here.
+    state.polls = true;
+    state.poll_timeout = std::stoul(timeout_text, nullptr, 16) == 0 ? -1 : 1;
   }
   return state;
 }
