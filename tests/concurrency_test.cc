@@ -86,7 +86,7 @@ TEST_P(ConcurrentRuns, TearNothing) {
 // with 32 and a message before it writes anything. Fails today: a loser
 // appends areas until it first meets a lock, and the winner then appends
 // lines to list files the loser wrote.
-TEST_P(ConcurrentRuns, DISABLED_OneRunWritesTheOthersNothing) {
+TEST_P(ConcurrentRuns, OneRunWritesTheOthersNothing) {
   TempTree bbs;
   RunOptions options;
   MakeBbs(bbs, Cd(0), &options);

@@ -30,6 +30,7 @@ int16_t ExportFile::Open() {
     file_.reset();
     return kDosAccessDenied;
   }
+  held_data_ = data_end_ > 0;
   return kDosOk;
 }
 

@@ -42,6 +42,9 @@ class ExportFile : public DeclaredFile, private TextFile {
   // the file keeps the lines written before it and takes no more until it is
   // opened again, so it never has a gap in the middle.
   int16_t AppendLine();
+  // Whether the open file held data of its own (lines of an earlier run)
+  // before this open's first append.
+  bool HeldData() const { return held_data_; }
 
   FixedText<kExpRecordSize> FIELD1;
 
@@ -62,6 +65,7 @@ class ExportFile : public DeclaredFile, private TextFile {
   // The ^Z run behind data_end_ is cut off with the first write.
   bool drop_run_ = false;
   bool write_failed_ = false;
+  bool held_data_ = false;
 };
 
 }  // namespace vorn

@@ -91,6 +91,21 @@ TEST_F(ExportFileTest, ASecondRunAppendsASecondCopy) {
   EXPECT_EQ(AppendTo(std::nullopt, {"ONE", "TWO"}), "ONE\r\nTWO\r\nONE\r\nTWO\r\n");
 }
 
+// A list that held lines before the open is one an earlier import wrote; a
+// run of ^Z bytes alone is no data.
+TEST_F(ExportFileTest, TellsWhetherTheFileHeldData) {
+  const std::pair<std::string, bool> cases[] = {
+      {"", false}, {"\x1a\x1a", false}, {"\r\n", true}, {"A\r\n\x1a", true}};
+  for (const auto& [content, held] : cases) {
+    fs_.AddFile(kListName, content);
+    ASSERT_EQ(file_.Open(), kDosOk);
+    EXPECT_EQ(file_.HeldData(), held) << content.size();
+    file_.FIELD1.Assign("X");
+    ASSERT_EQ(file_.AppendLine(), kDosOk);
+    EXPECT_EQ(file_.Close(), kDosOk);
+  }
+}
+
 TEST_F(ExportFileTest, ManyLinesAreWrittenInOrder) {
   std::string expected;
   std::vector<std::string> records;
