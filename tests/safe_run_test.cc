@@ -322,5 +322,21 @@ TEST_F(SafeRunTest, MistypedValuesAreWarned) {
   EXPECT_NE(backslash.err.find("give it as /PD:"), std::string::npos) << backslash.err;
 }
 
+// The drives can come from a DOSBox configuration; a VORN_DRIVE_X
+// variable still wins for its drive.
+TEST_F(SafeRunTest, DrivesFromADosboxConfiguration) {
+  MakeAreas(1);
+  tree_.WriteFile("dosbox.conf", "[autoexec]\nmount d cd\nmount c /nonexistent\n");
+  options_.env.erase("VORN_DRIVE_D");
+  ProcessResult result = RunWith("C:\\CDLIST\\DISC", {"--dosbox-conf", tree_.Path("dosbox.conf")});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(Config().size(), kRecordSize);
+
+  ProcessResult missing = RunWith("C:\\CDLIST\\DISC", {"--dosbox-conf=" + tree_.Path("none")});
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_NE(missing.err.find("cannot be read"), std::string::npos) << missing.err;
+  EXPECT_EQ(Config().size(), kRecordSize);
+}
+
 }  // namespace
 }  // namespace vorn::testing

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "control/list_file_names.h"
 #include "control/run_checks.h"
 #include "control/run_state.h"
 #include "control/switch_warnings.h"
@@ -137,6 +138,12 @@ int RunMain(std::string_view command_tail, const RunSettings& settings, RunParts
       auto found = imported.find(DosUpper(TrimTrailingBlanks(state.CurrentPath.value())));
       if (found != imported.end()) {
         if (Exists(parts.fs, found->second)) {
+          ++summary.already_imported;
+          return;
+        }
+        if (!IsUsableListFileName(found->second)) {
+          notes.Note("directory " + found->first + " stands in FILECFG.PRO with the list file " +
+                     found->second + ", which cannot be written: passed over");
           ++summary.already_imported;
           return;
         }
