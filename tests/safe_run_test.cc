@@ -201,6 +201,38 @@ TEST_F(SafeRunTest, SkipImportedCompletesARunStoppedByAFullDisk) {
   EXPECT_EQ(again.out.find("AREA:"), std::string::npos) << again.out;
 }
 
+// A list that a full disk cut short is taken back: the second run knows it
+// is still to be written.
+TEST_F(SafeRunTest, SkipImportedCompletesAListThatAFullDiskCutShort) {
+  MakeAreas(4);
+  std::vector<std::string> long_list;
+  for (int i = 0; i < 40; ++i) long_list.push_back("GAME.ZIP      A game, listed again");
+  tree_.WriteFile("cd/D2/FILES.BBS", CrLf(long_list));
+  TempTree clean_tree;
+  clean_tree.MakeDirectory("bbs/CDLIST");
+  clean_tree.WriteFile("bbs/FILECFG.PRO", "");
+  RunOptions clean_options = options_;
+  clean_options.cwd = clean_tree.Path("bbs");
+  clean_options.env["VORN_DRIVE_C"] = clean_tree.Path("bbs");
+  ASSERT_EQ(RunVorn({"/A1", "/G1", "/PD:", "/NC:\\CDLIST\\DISC"}, clean_options).status, 0);
+  BbsFiles clean = ReadBbsFiles(clean_tree, "bbs/FILECFG.PRO", "bbs/CDLIST");
+  ASSERT_GT(clean.lists["DISC2.BBS"].size(), 1500u);
+
+  // Room for every record, not for the third list.
+  RunOptions full = options_;
+  full.file_size_limit = 1500;
+  ProcessResult stopped = RunVorn({"/A1", "/G1", "/PD:", "/NC:\\CDLIST\\DISC"}, full);
+  ASSERT_EQ(stopped.status, 5) << stopped.err;
+  EXPECT_NE(stopped.err.find("DISC2.BBS"), std::string::npos) << stopped.err;
+  EXPECT_EQ(Config().size(), 3 * kRecordSize);
+  EXPECT_EQ(tree_.ReadFile("bbs/CDLIST/DISC2.BBS"), "");
+
+  ProcessResult completed = RunWith("C:\\CDLIST\\DISC", {"--skip-imported"});
+  EXPECT_EQ(completed.status, 0) << completed.err;
+  EXPECT_TRUE(Files().config == clean.config);
+  EXPECT_EQ(Files().lists, clean.lists);
+}
+
 // A record whose list file is missing gets its list, and no second record.
 TEST_F(SafeRunTest, SkipImportedWritesAMissingListWithoutARecord) {
   MakeAreas(3);

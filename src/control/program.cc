@@ -20,6 +20,7 @@
 #include "platform/output_stream.h"
 #include "ui/diagnostics.h"
 #include "ui/end_run.h"
+#include "ui/note_text.h"
 #include "ui/run_output.h"
 
 namespace vorn {
@@ -62,7 +63,7 @@ int RunProgram(int argc, char** argv) {
   CommandLineArguments arguments;
   std::string problem;
   if (!SplitArguments(argc, argv, &arguments, &problem)) {
-    Diagnose(problem);
+    Diagnose(EscapeNoteText(problem));
     return 1;
   }
   const LongOptions& options = arguments.options;

@@ -64,10 +64,15 @@ void Count(const AreaOutcome& outcome, RunSummary& summary) {
   if (outcome.list_appended) ++summary.lists_appended;
 }
 
-// Whether a file of that name can be opened.
-bool Exists(FileSystem& fs, std::string_view dos_name) {
+// Whether a list file of that name holds anything. A run that failed while
+// it wrote a list leaves it as it was, so an empty or missing list of an
+// area is one still to be written; written again, a list that a whole run
+// left empty stays empty.
+bool HoldsData(FileSystem& fs, std::string_view dos_name) {
   std::unique_ptr<File> file;
-  return fs.Open(dos_name, OpenMode::kRead, &file) == kDosOk;
+  uint64_t size = 0;
+  return fs.Open(dos_name, OpenMode::kRead, &file) == kDosOk && file->Size(&size) == kDosOk &&
+         size > 0;
 }
 
 }  // namespace
@@ -137,7 +142,7 @@ int RunMain(std::string_view command_tail, const RunSettings& settings, RunParts
     if (!imported.empty()) {
       auto found = imported.find(DosUpper(TrimTrailingBlanks(state.CurrentPath.value())));
       if (found != imported.end()) {
-        if (Exists(parts.fs, found->second)) {
+        if (HoldsData(parts.fs, found->second)) {
           ++summary.already_imported;
           return;
         }

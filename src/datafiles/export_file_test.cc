@@ -106,6 +106,27 @@ TEST_F(ExportFileTest, TellsWhetherTheFileHeldData) {
   }
 }
 
+// A run that ends on a failed write takes back what it appended, written or
+// still pending; the old data stays.
+TEST_F(ExportFileTest, AbandonTakesBackThisOpensLines) {
+  const std::pair<std::optional<std::string>, std::string> cases[] = {
+      {std::nullopt, ""}, {"OLD\r\n", "OLD\r\n"}, {"OLD\r\n\x1a\x1a", "OLD\r\n"}};
+  for (const auto& [content, kept] : cases) {
+    fs_.AddFile(kListName, content.value_or(""));
+    ASSERT_EQ(file_.Open(), kDosOk);
+    for (int i = 0; i < 3; ++i) {
+      file_.FIELD1.Assign("NEW LINE");
+      ASSERT_EQ(file_.AppendLine(), kDosOk);
+      if (i == 1) {
+        ASSERT_EQ(file_.WritePending(), kDosOk);
+      }
+    }
+    file_.Abandon();
+    EXPECT_EQ(fs_.Content(kListName), kept);
+    EXPECT_EQ(file_.Close(), kDosFileNotOpen);
+  }
+}
+
 TEST_F(ExportFileTest, ManyLinesAreWrittenInOrder) {
   std::string expected;
   std::vector<std::string> records;

@@ -16,6 +16,9 @@ constexpr std::string_view kClearFilename =
 }  // namespace
 
 void AreaImport::EndOnWriteFailure(const DeclaredFile& file, int16_t error) {
+  // A list cut short would pass for a whole one; empty again, a later run
+  // with --skip-imported knows to write it.
+  if (&file == &data_.export_file) data_.export_file.Abandon();
   ReportFileError(file.Name() + " File could not be written", error, file, data_.errors, screen_);
   EndRun(error);
 }
@@ -96,6 +99,10 @@ AreaOutcome AreaImport::ProcessDirectory(const AreaValues& area) {
 
   ConsoleWrite(console_, kClearFilename);
   data_.import_file.Close();
+  // Written while the file is still open, so a failure can take the list back.
+  if (int16_t error = data_.export_file.WritePending(); error != kDosOk) {
+    EndOnWriteFailure(data_.export_file, error);
+  }
   if (int16_t error = data_.export_file.Close(); error != kDosOk) {
     EndOnWriteFailure(data_.export_file, error);
   }
