@@ -1,9 +1,11 @@
 // Runs that check before they write, say what they left out, and can be
 // completed by running again: the built program on real files.
 
+#include <errno.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -127,7 +129,9 @@ TEST_F(SafeRunTest, MissingStartDirectoryIsStatusThree) {
 // Directories past the queue's 65,535 are counted, named in the summary,
 // and the run ends with 1.
 TEST_F(SafeRunTest, DirectoriesPastTheQueueLimitGiveStatusOne) {
-  for (int k = 0; k <= 65535; ++k) tree_.MakeDirectory("cd/" + std::to_string(k));
+  for (int k = 0; k <= 65535; ++k) {
+    ASSERT_EQ(mkdir(tree_.Path("cd/" + std::to_string(k)).c_str(), 0755), 0);
+  }
   ProcessResult result = RunWith("C:\\CDLIST\\D");
   EXPECT_EQ(result.status, 1) << result.err;
   EXPECT_NE(result.err.find("left out: 1 directory past the 65535-directory limit"),
@@ -278,6 +282,20 @@ TEST_F(SafeRunTest, OneRunPerBbs) {
   ProcessResult waited = WaitVorn(waiting);
   EXPECT_EQ(waited.status, 0) << said << waited.err;
   EXPECT_EQ(Config().size(), 2 * kRecordSize);
+}
+
+// A BBS directory that cannot be locked at all (a network file system
+// without flock): the run goes on under the locks of its files, and says so.
+TEST_F(SafeRunTest, ABbsDirectoryThatCannotBeLockedIsNoted) {
+  MakeAreas(1);
+  PreloadFaultShim(&options_);
+  options_.env["VORN_FAULT_CALL"] = "flock";
+  options_.env["VORN_FAULT_NTH"] = "1";
+  options_.env["VORN_FAULT_ERRNO"] = std::to_string(ENOLCK);
+  ProcessResult result = RunWith("C:\\CDLIST\\DISC");
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_NE(result.err.find("cannot be locked for the whole run"), std::string::npos) << result.err;
+  EXPECT_EQ(Config().size(), kRecordSize);
 }
 
 TEST_F(SafeRunTest, HelpAndVersion) {

@@ -26,6 +26,9 @@ void WriteLine(Console& console, std::string_view text) {
 }
 
 // The BBS's directory, the one that holds FILECFG.PRO, is the current one.
+// 0, or 32 when another run holds it. A directory that cannot be locked at
+// all (a network file system without flock) leaves the run to the locks of
+// the files themselves, as before, with a note.
 int TakeRunLock(RunLock& lock, bool wait, Notes& notes) {
   int16_t error = lock.Acquire(".", false);
   if (error == kDosFileLocked && wait) {
@@ -39,11 +42,12 @@ int TakeRunLock(RunLock& lock, bool wait, Notes& notes) {
                reason +
                "); nothing was written: run again when it has ended, or give --wait to wait "
                "for it");
-  } else {
-    notes.Note("the directory of FILECFG.PRO could not be locked for the run (" + reason +
-               "); nothing was written");
+    return error;
   }
-  return error;
+  notes.Note("the directory of FILECFG.PRO cannot be locked for the whole run (" + reason +
+             "): going on with the lock of each file only, so another run at the same time "
+             "could mix its areas with this one's");
+  return 0;
 }
 
 void Count(const AreaOutcome& outcome, RunSummary& summary) {
