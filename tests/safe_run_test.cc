@@ -191,6 +191,8 @@ TEST_F(SafeRunTest, SkipImportedCompletesARunStoppedByAFullDisk) {
   ProcessResult stopped = RunVorn({"/A1", "/G1", "/PD:", "/NC:\\CDLIST\\DISC"}, full);
   ASSERT_EQ(stopped.status, 5) << stopped.err;
   ASSERT_EQ(Config().size(), 3 * kRecordSize);
+  EXPECT_NE(stopped.err.find("run it again with --skip-imported"), std::string::npos)
+      << stopped.err;
 
   ProcessResult completed = RunWith("C:\\CDLIST\\DISC", {"--skip-imported"});
   EXPECT_EQ(completed.status, 0) << completed.err;

@@ -42,6 +42,11 @@ void WriteRunReport(const RunReport& report, const ReportSettings& settings, Run
   notes.Release(!settings.quiet || Failed(report));
   if (!summary) return;
   for (const std::string& line : SummaryLines(report.summary, settings.dry_run)) Diagnose(line);
+  if (report.checked && !report.completed && !settings.dry_run) {
+    Diagnose(
+        "the run ended before the disc was imported whole: once the cause is mended, run it "
+        "again with --skip-imported to complete it");
+  }
 }
 
 }  // namespace vorn
