@@ -11,10 +11,10 @@ endif()
 if(NOT EXISTS ${PREFIX}/bin/vorn)
   message(FATAL_ERROR "no ${PREFIX}/bin/vorn")
 endif()
-# Without switches it shows its usage and ends with 0.
-execute_process(COMMAND ${PREFIX}/bin/vorn RESULT_VARIABLE status OUTPUT_QUIET)
+# It runs: --version ends with 0.
+execute_process(COMMAND ${PREFIX}/bin/vorn --version RESULT_VARIABLE status OUTPUT_QUIET)
 if(NOT status EQUAL 0)
-  message(FATAL_ERROR "the installed vorn without switches ends with ${status}")
+  message(FATAL_ERROR "the installed vorn --version ends with ${status}")
 endif()
 file(READ ${SOURCE}/docs/vorn.1 source_page)
 file(READ ${PREFIX}/share/man/man1/vorn.1 installed_page)

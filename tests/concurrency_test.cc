@@ -2,6 +2,7 @@
 // nothing is torn; and only one of them may write at all.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <ostream>
 #include <string>
@@ -45,16 +46,24 @@ class ConcurrentRuns : public ::testing::TestWithParam<Concurrent> {
     return cds_->Path(GetParam().same_cd ? "cd" : "cd" + std::to_string(k));
   }
 
-  // Starts the runs all at once, then waits for every one.
+  // Starts the runs all at once, then waits for every one. They wait at a
+  // gate until all are forked, so a slow start (under the sanitizers) does
+  // not let one run end before the last begins.
   std::vector<ProcessResult> RunAll(const TempTree& bbs) {
+    int gate[2];
+    EXPECT_EQ(pipe(gate), 0);
     std::vector<StartedRun> started;
     for (int k = 0; k < GetParam().runs; ++k) {
       RunOptions options;
       options.cwd = bbs.Path("bbs");
       options.env["VORN_DRIVE_D"] = Cd(k);
       options.env["VORN_DRIVE_C"] = bbs.Path("bbs");
+      options.start_gate_reader = gate[0];
+      options.start_gate_writer = gate[1];
       started.push_back(StartVorn(kSmallBbsArgs, options));
     }
+    close(gate[1]);
+    close(gate[0]);
     std::vector<ProcessResult> results;
     for (const StartedRun& run : started) results.push_back(WaitVorn(run));
     return results;
@@ -88,10 +97,9 @@ TEST_P(ConcurrentRuns, TearNothing) {
 }
 
 // One run writes everything it would write alone; every other one fails
-// with 32 and a message before it writes anything. Fails today: a loser
-// appends areas until it first meets a lock, and the winner then appends
-// lines to list files the loser wrote.
-TEST_P(ConcurrentRuns, DISABLED_OneRunWritesTheOthersNothing) {
+// with 32 and a message before it writes anything: the lock on the BBS is
+// taken for the whole run before the first write.
+TEST_P(ConcurrentRuns, OneRunWritesTheOthersNothing) {
   TempTree bbs;
   RunOptions options;
   MakeBbs(bbs, Cd(0), &options);

@@ -112,6 +112,13 @@ StartedRun StartVorn(const std::vector<std::string>& args, const RunOptions& opt
       rlimit limit = {options.file_size_limit, options.file_size_limit};
       setrlimit(RLIMIT_FSIZE, &limit);
     }
+    if (options.start_gate_reader >= 0) {
+      close(options.start_gate_writer);
+      char byte;
+      while (read(options.start_gate_reader, &byte, 1) > 0) {
+      }
+      close(options.start_gate_reader);
+    }
     std::vector<char*> argv;
     std::string program = VORN_BINARY;
     argv.push_back(program.data());

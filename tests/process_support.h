@@ -50,6 +50,11 @@ struct RunOptions {
   // When not zero, standard output is a pipe whose reader takes this many
   // bytes and closes its end, as `| head -c N` does.
   size_t stdout_reader_bytes = 0;
+  // When set, the child waits before it starts the program until the pipe
+  // whose ends these are reaches its end (every writer closed), so runs
+  // started one after another can begin at once.
+  int start_gate_reader = -1;
+  int start_gate_writer = -1;
 };
 
 // A run started but not yet waited for.

@@ -178,7 +178,8 @@ TEST_F(RunTest, RecordRemainsAndNumbers) {
 
 TEST_F(RunTest, EmptyCommandLineGivesBannerAndUsage) {
   ProcessResult result = Run({});
-  EXPECT_EQ(result.status, 0);
+  // A script that forgot a switch must not read success.
+  EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.out,
             BannerText() +
                 "Syntax:\r\n"
@@ -305,7 +306,8 @@ TEST_F(RunTest, DeepDirectoryIsLeftOutAndNamed) {
   tree_.WriteFile(fits + "/TOODEEP/FILES.BBS", "");
   tree_.WriteFile(fits + "/TOODEEP/BELOW/FILES.BBS", "");
   ProcessResult result = RunDefault();
-  EXPECT_EQ(result.status, 0) << result.err;
+  // Completed, but with directories left out.
+  EXPECT_EQ(result.status, 1) << result.err;
   EXPECT_NE(result.err.find("TOODEEP"), std::string::npos) << result.err;
   EXPECT_EQ(result.out.find("TOODEEP"), std::string::npos);
   EXPECT_EQ(result.out.find("BELOW"), std::string::npos);
@@ -313,6 +315,11 @@ TEST_F(RunTest, DeepDirectoryIsLeftOutAndNamed) {
   // Its list file's name would not fit 65 characters: not opened under a cut name.
   EXPECT_NE(result.err.find("ABCDEFG\\FILES.BBS is longer than 65"), std::string::npos);
   EXPECT_EQ(Config(), "");
+  // The summary names both limits.
+  EXPECT_NE(result.err.find("left out: 1 directory with a path over 63 characters and 1 "
+                            "directory whose list name is over 65 characters"),
+            std::string::npos)
+      << result.err;
 }
 
 TEST_F(RunTest, ListFileNameTooLongEndsBeforeItsRecord) {
@@ -362,8 +369,11 @@ TEST_F(RunTest, MissingListDirectory) {
   ProcessResult result = Run({"/A1", "/G1", "/PD:", "/NC:\\NOWHERE\\DISC"});
   EXPECT_EQ(result.status, 3);
   EXPECT_NE(result.err.find("Error: 3 - Path Not Found"), std::string::npos) << result.err;
-  // The area record was written before the list file was opened.
-  EXPECT_EQ(Config().size(), kRecordSize);
+  EXPECT_NE(result.err.find("/N directory C:\\NOWHERE\\ does not exist"), std::string::npos)
+      << result.err;
+  // Seen before the first write: nothing is written.
+  EXPECT_EQ(Config(), "");
+  EXPECT_EQ(result.out.find("AREA:"), std::string::npos);
 }
 
 TEST_F(RunTest, LockHeldByAnotherProcess) {

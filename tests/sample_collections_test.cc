@@ -159,11 +159,15 @@ TEST_F(SampleCollectionsTest, DocumentationCdWithLongAndNonAsciiNames) {
     processed.insert(path.substr(0, path.find_last_not_of(' ') + 1));
   }
   EXPECT_EQ(processed, expected);
-  // Only SH has a list, and its lines end in LF alone: one line for a DOS
-  // reader, naming the directory 386.DOC, which is not a file. The area is
-  // made, its list stays empty.
+  // Only SH has a list, and its lines end in LF alone, each a line of its
+  // own. All but the last name subdirectories, which are not files; the last
+  // names the list itself.
   EXPECT_EQ(tree_.ReadFile("bbs/FILECFG.PRO").size(), 266u);
-  EXPECT_EQ(tree_.ReadFile("bbs/CDLIST/S0.BBS"), "");
+  std::string list = tree_.ReadFile("bbs/CDLIST/S0.BBS");
+  ExpectWellFormed(list);
+  EXPECT_EQ(Lines(list, "\r\n").size(), 1u) << list;
+  EXPECT_EQ(list.substr(0, 22), "FILES.BBS        5927 ") << list;
+  EXPECT_EQ(list.substr(31), "[00] Description File\r\n") << list;
 }
 
 }  // namespace

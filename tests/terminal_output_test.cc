@@ -23,7 +23,8 @@ TEST_F(TerminalTest, HaltReportFollowsTheRunOnStandardError) {
   EXPECT_EQ(Status(*tmux), 5);
   ExpectUsableTerminal(*tmux);
   std::string all = tmux->Capture().All();
-  size_t area = all.find("AREA: GAMES");
+  // FILECFG.PRO is checked before the first area: the banner is the run's text.
+  size_t area = all.find("Turns the directories");
   size_t title = all.find("Application Halted By STOP Command");
   size_t error = all.find("Error: 5 - Access Denied");
   size_t after = all.find("AFTER");
@@ -42,7 +43,7 @@ TEST_F(TerminalTest, RedirectedOutputHoldsItsBytesThroughAWindowAndAKill) {
   options.env = {{"VORN_DRIVE_C", tree_.Path("bbs")}, {"VORN_DRIVE_D", tree_.Path("cd")}};
   ProcessResult plain = RunVorn({"/A10", "/G1", "/PD:", "/NC:\\CDLIST\\DISC"}, options);
   ASSERT_EQ(plain.status, 2) << plain.err;
-  ASSERT_NE(plain.out.find("AREA: GAMES"), std::string::npos) << plain.out;
+  ASSERT_NE(plain.out.find("Turns the directories"), std::string::npos) << plain.out;
 
   std::unique_ptr<TmuxSession> tmux = Start("> " + ShellQuote(tree_.Path("state/out")));
   ASSERT_TRUE(tmux->WaitFor(ShowsMessageWindow)) << tmux->Capture().All();
@@ -61,7 +62,8 @@ TEST_F(TerminalTest, RedirectedOutputHoldsItsBytesThroughAWindowAndAKill) {
 TEST_F(TerminalTest, NotesWaitForTheTerminalAlsoWithOutputRedirected) {
   tree_.WriteFile("bbs/FILECFG.PRO", "");
   std::unique_ptr<TmuxSession> tmux = Start("> " + ShellQuote(tree_.Path("state/out")), "E:");
-  EXPECT_EQ(Status(*tmux), 0);
+  // An unmapped /P drive: nothing to import, status 3.
+  EXPECT_EQ(Status(*tmux), 3);
   ExpectUsableTerminal(*tmux);
   std::string all = tmux->Capture().All();
   size_t note = all.find("VORN_DRIVE_E");
@@ -114,8 +116,11 @@ TEST_F(TerminalTest, NormalRunLeavesItsTextAndTheCursorAfterIt) {
   std::string all = pane.All();
   size_t done = all.find("Done!!!");
   ASSERT_NE(done, std::string::npos) << all;
-  // The shell's word follows on the row after "Done!!!".
-  EXPECT_EQ(all.find("AFTER"), all.find('\n', done) + 1) << all;
+  // Standard error is the terminal: the summary follows on the row after
+  // "Done!!!", and the shell's word on the row after it.
+  size_t summary = all.find("vorn: 1 area made, 1 entry written", done);
+  EXPECT_EQ(summary, all.find('\n', done) + 1) << all;
+  EXPECT_EQ(all.find("AFTER"), all.find('\n', summary) + 1) << all;
   ExpectUsableTerminal(*tmux);
 }
 
@@ -123,17 +128,19 @@ TEST_F(TerminalTest, NormalRunLeavesItsTextAndTheCursorAfterIt) {
 // not tear the screen, and is not lost.
 TEST_F(TerminalTest, NotesOnStandardErrorComeAfterTheRun) {
   tree_.WriteFile("bbs/FILECFG.PRO", "");
-  std::unique_ptr<TmuxSession> tmux = Start("", "E:");
+  // A list an earlier import wrote: appended to, with a note.
+  tree_.WriteFile("bbs/CDLIST/DISC0.BBS", "OLD.ZIP  an earlier import\r\n");
+  std::unique_ptr<TmuxSession> tmux = Start();
   EXPECT_EQ(Status(*tmux), 0);
   ASSERT_TRUE(tmux->WaitFor(
       [](const PaneContents& pane) { return pane.All().find("AFTER") != std::string::npos; }));
   std::string all = tmux->Capture().All();
   size_t done = all.find("Done!!!");
-  size_t note = all.find("VORN_DRIVE_E");
+  size_t note = all.find("DISC0.BBS already held lines");
   ASSERT_NE(done, std::string::npos) << all;
   ASSERT_NE(note, std::string::npos) << all;
   EXPECT_LT(done, note) << all;
-  EXPECT_EQ(all.find("VORN_DRIVE_E", note + 1), std::string::npos) << all;
+  EXPECT_EQ(all.find("DISC0.BBS already held lines", note + 1), std::string::npos) << all;
   EXPECT_EQ(all.find("vorn: "), all.find('\n', done) + 1) << all;
 }
 

@@ -46,10 +46,10 @@ TEST_F(TerminalTest, MessageWindowShowsTheFailedCreationAndWaitsForItsKeys) {
   EXPECT_EQ(Status(*tmux), 2);
   PaneContents restored = tmux->Capture();
   EXPECT_FALSE(ShowsMessageWindow(restored));
-  // The window's lines follow the run's text on standard error (rows 7 to
-  // 9); the rest of its place is blank again.
-  EXPECT_EQ(restored.Row(7).substr(0, 27), "The creation of FILECFG.PRO");
-  EXPECT_EQ(restored.Row(9).substr(0, 24), "54 - No Create Attribute");
+  // The window's lines follow the run's text, the banner, on standard error
+  // (rows 4 to 6); the rest of its place is blank again.
+  EXPECT_EQ(restored.Row(4).substr(0, 27), "The creation of FILECFG.PRO");
+  EXPECT_EQ(restored.Row(6).substr(0, 24), "54 - No Create Attribute");
   for (int row = 10; row <= 17; ++row) {
     EXPECT_EQ(restored.Text(row, 14, 54), std::string(54, ' ')) << row;
     EXPECT_EQ(restored.At(row, 20).bg, kBlackBg) << row;
@@ -116,10 +116,10 @@ TEST_F(TerminalTest, HaltWindowReportsTheFailedOpenAndMovesItsFocus) {
   EXPECT_EQ(Status(*tmux), 5);
   PaneContents restored = tmux->Capture();
   EXPECT_FALSE(ShowsHaltWindow(restored));
-  // The report follows the run's text on standard error (rows 7 to 10); the
-  // rest of the window's place is blank again.
-  EXPECT_EQ(restored.Row(7).substr(0, 34), "Application Halted By STOP Command");
-  EXPECT_EQ(restored.Row(10).substr(0, 24), "Error: 5 - Access Denied");
+  // The report follows the run's text, the banner, on standard error (rows 4
+  // to 7); the rest of the window's place is blank again.
+  EXPECT_EQ(restored.Row(4).substr(0, 34), "Application Halted By STOP Command");
+  EXPECT_EQ(restored.Row(7).substr(0, 24), "Error: 5 - Access Denied");
   for (int row = 11; row <= 19; ++row) EXPECT_EQ(restored.Text(row, 8, 65), std::string(65, ' '));
   ExpectUsableTerminal(*tmux);
 }

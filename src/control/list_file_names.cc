@@ -36,6 +36,10 @@ uint64_t ListFileCapacity(std::string_view prefix) {
   return capacity;
 }
 
+bool IsUsableListFileName(std::string_view name) {
+  return name.size() <= TextFileName::kSize && IsValidShortName(NamePart(name));
+}
+
 std::string ListFileName(std::string_view prefix, uint64_t k) {
   std::string name(prefix);
   name.append(std::to_string(k)).append(kExtension);

@@ -16,6 +16,10 @@ namespace vorn {
 // name, or a path too long).
 uint64_t ListFileCapacity(std::string_view prefix);
 
+// Whether a whole list file name can be written as it stands: within the
+// text file name's length, its last component a DOS 8.3 name.
+bool IsUsableListFileName(std::string_view name);
+
 // The list file name of directory k: prefix, the digits of k, ".BBS".
 std::string ListFileName(std::string_view prefix, uint64_t k);
 

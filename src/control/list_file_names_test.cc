@@ -32,5 +32,13 @@ TEST(ListFileNamesTest, NameOfADirectory) {
   EXPECT_EQ(ListFileName("C:\\PB\\CDBBS\\PIER", 10), "C:\\PB\\CDBBS\\PIER10.BBS");
 }
 
+TEST(ListFileNamesTest, UsableWholeNames) {
+  EXPECT_TRUE(IsUsableListFileName("C:\\PB\\CDBBS\\PIER10.BBS"));
+  EXPECT_TRUE(IsUsableListFileName("PIER10.BBS"));
+  EXPECT_FALSE(IsUsableListFileName("C:\\PB\\CDBBS\\PIERPIER10.BBS"));
+  EXPECT_FALSE(IsUsableListFileName("C:\\" + std::string(57, 'P') + "\\P0.BBS"));
+  EXPECT_FALSE(IsUsableListFileName("C:\\PB\\"));
+}
+
 }  // namespace
 }  // namespace vorn

@@ -69,13 +69,4 @@ bool SplitArguments(int argc, const char* const* argv, CommandLineArguments* arg
   return true;
 }
 
-std::string JoinCommandTail(const std::vector<std::string>& arguments) {
-  std::string tail;
-  for (const std::string& argument : arguments) {
-    tail.push_back(' ');
-    tail.append(argument);
-  }
-  return tail;
-}
-
 }  // namespace vorn

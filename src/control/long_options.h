@@ -31,7 +31,7 @@ struct LongOptions {
 
 struct CommandLineArguments {
   LongOptions options;
-  // The arguments that make the DOS command tail, in their order.
+  // The arguments that make the DOS command tail (CommandTail), in their order.
   std::vector<std::string> dos_arguments;
 };
 
@@ -40,9 +40,5 @@ struct CommandLineArguments {
 // its value.
 bool SplitArguments(int argc, const char* const* argv, CommandLineArguments* arguments,
                     std::string* problem);
-
-// The command tail as DOS hands it over: the arguments joined by single
-// blanks after one leading blank; empty without arguments.
-std::string JoinCommandTail(const std::vector<std::string>& arguments);
 
 }  // namespace vorn

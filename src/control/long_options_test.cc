@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "control/switches.h"
+
 namespace vorn {
 namespace {
 
@@ -31,7 +33,7 @@ TEST(LongOptionsTest, OptionsTakeNoPartInTheTail) {
   const LongOptions& options = split.arguments.options;
   EXPECT_TRUE(options.dry_run && options.quiet && options.skip_imported && options.wait);
   EXPECT_FALSE(options.help || options.version);
-  EXPECT_EQ(JoinCommandTail(split.arguments.dos_arguments), " /A35 /G1 /PD: /NC:\\X");
+  EXPECT_EQ(CommandTail(split.arguments.dos_arguments), " /A35 /G1 /PD: /NC:\\X");
 }
 
 TEST(LongOptionsTest, HelpVersionAndTheConfiguration) {
@@ -63,8 +65,8 @@ TEST(LongOptionsTest, DosArgumentsStayAsTyped) {
   Split split = SplitOf({"/N--X", "-", "-x", "--", "--help", "/A1"});
   ASSERT_TRUE(split.ok) << split.problem;
   EXPECT_FALSE(split.arguments.options.help);
-  EXPECT_EQ(JoinCommandTail(split.arguments.dos_arguments), " /N--X - -x --help /A1");
-  EXPECT_EQ(JoinCommandTail({}), "");
+  EXPECT_EQ(CommandTail(split.arguments.dos_arguments), " /N--X - -x --help /A1");
+  EXPECT_EQ(CommandTail({}), "");
 }
 
 TEST(LongOptionsTest, UnknownOrIncompleteOptionsAreRefused) {

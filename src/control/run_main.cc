@@ -1,10 +1,19 @@
 #include "control/run_main.h"
 
+#include <map>
+#include <memory>
 #include <string>
 
+#include "control/list_file_names.h"
+#include "control/run_checks.h"
 #include "control/run_state.h"
-#include "control/run_totals.h"
+#include "control/switch_warnings.h"
 #include "control/switches.h"
+#include "datafiles/file_error_state.h"
+#include "datafiles/imported_areas.h"
+#include "platform/dos_error.h"
+#include "platform/dos_name.h"
+#include "platform/run_lock.h"
 #include "scan/dir_queue.h"
 #include "scan/directory_tree.h"
 
@@ -16,6 +25,60 @@ void WriteLine(Console& console, std::string_view text) {
   ConsoleWrite(console, "\r\n");
 }
 
+// The BBS's directory, the one that holds FILECFG.PRO, is the current one.
+// 0, or 32 when another run holds it. A directory that cannot be locked at
+// all (a network file system without flock) leaves the run to the locks of
+// the files themselves, as before, with a note.
+int TakeRunLock(RunLock& lock, bool wait, Notes& notes) {
+  int16_t error = lock.Acquire(".", false);
+  if (error == kDosFileLocked && wait) {
+    notes.Note("another run is importing into this BBS: waiting for it to end");
+    error = lock.Acquire(".", true);
+  }
+  if (error == kDosOk) return 0;
+  std::string reason = std::to_string(error) + " - " + std::string(DosErrorText(error));
+  if (error == kDosFileLocked) {
+    notes.Note("another run is importing into this BBS: the directory of FILECFG.PRO is locked (" +
+               reason +
+               "); nothing was written: run again when it has ended, or give --wait to wait "
+               "for it");
+    return error;
+  }
+  notes.Note("the directory of FILECFG.PRO cannot be locked for the whole run (" + reason +
+             "): going on with the lock of each file only, so another run at the same time "
+             "could mix its areas with this one's");
+  return 0;
+}
+
+void Count(const AreaOutcome& outcome, RunSummary& summary) {
+  switch (outcome.area) {
+    case AreaOutcome::Area::kMade:
+      ++summary.areas_made;
+      break;
+    case AreaOutcome::Area::kNoList:
+      ++summary.directories_without_list;
+      break;
+    case AreaOutcome::Area::kListNameTooLong:
+      ++summary.list_names_too_long;
+      break;
+  }
+  summary.entries_written += outcome.entries_written;
+  summary.files_not_found += outcome.files_not_found;
+  if (outcome.list_read_failed) ++summary.lists_damaged;
+  if (outcome.list_appended) ++summary.lists_appended;
+}
+
+// Whether a list file of that name holds anything. A run that failed while
+// it wrote a list leaves it as it was, so an empty or missing list of an
+// area is one still to be written; written again, a list that a whole run
+// left empty stays empty.
+bool HoldsData(FileSystem& fs, std::string_view dos_name) {
+  std::unique_ptr<File> file;
+  uint64_t size = 0;
+  return fs.Open(dos_name, OpenMode::kRead, &file) == kDosOk && file->Size(&size) == kDosOk &&
+         size > 0;
+}
+
 }  // namespace
 
 std::string BannerText() {
@@ -24,16 +87,19 @@ std::string BannerText() {
          "\r\n";
 }
 
-int RunMain(std::string_view command_tail, DirectorySearch& search, AreaImport& import,
-            Console& console, Screen& screen, Notes& notes) {
+int RunMain(std::string_view command_tail, const RunSettings& settings, RunParts& parts,
+            RunReport& report) {
+  Notes& notes = parts.notes;
   RunState state;
   ReadCommandLine(state, command_tail);
-  SetCursor(screen, 1, 1);
-  ConsoleWrite(console, BannerText());
+  SetCursor(parts.screen, 1, 1);
+  ConsoleWrite(parts.console, BannerText());
+  for (const std::string& warning : SwitchWarnings(state)) notes.Note(warning);
 
   if (!HasRequiredSwitches(state)) {
-    PrintUsage(console);
-    return 0;
+    PrintUsage(parts.console);
+    // A script that forgot a switch must not read success.
+    return 1;
   }
   std::string problem;
   if (!ReadSwitches(state, &problem)) {
@@ -41,10 +107,29 @@ int RunMain(std::string_view command_tail, DirectorySearch& search, AreaImport& 
     return 1;
   }
 
+  // Held to the end of the run's writes; a run ended early keeps it until
+  // the process is gone.
+  RunLock lock;
+  if (!settings.dry_run) {
+    if (int status = TakeRunLock(lock, settings.wait, notes); status != 0) return status;
+  }
+  RunChecks checks(parts.fs, parts.data, parts.search, parts.screen, notes);
+  if (int status = checks.CheckBeforeWriting(state); status != 0) return status;
+  // FileDir -> ListFile of the areas an earlier run made.
+  std::map<std::string, std::string> imported;
+  if (settings.skip_imported) {
+    if (int16_t error = ReadImportedAreas(parts.fs, &imported); error != kDosOk) {
+      notes.Note("FILECFG.PRO could not be read for --skip-imported (" + std::to_string(error) +
+                 " - " + std::string(DosErrorText(error)) + "); nothing was written");
+      return error;
+    }
+  }
+  report.checked = true;
+  RunSummary& summary = report.summary;
+
   DirQueue queue;
-  WriteLine(console, "Getting Directory Tree stucture from CD-Rom...");
+  WriteLine(parts.console, "Getting Directory Tree stucture from CD-Rom...");
   state.AreaCount = 0;
-  RunTotals totals;
   // Each collected directory is processed as soon as the breadth-first
   // collection reaches it, in the order of the queue: the same order, and
   // the same files, as collecting the whole tree first, from one reading of
@@ -53,10 +138,29 @@ int RunMain(std::string_view command_tail, DirectorySearch& search, AreaImport& 
     std::string base(state.ListNamePrefix.Trimmed());
     base.append(std::to_string(state.AreaCount));
     state.ListFileBase.Assign(base);
+    // A directory passed over keeps its number, so the others keep theirs.
     ++state.AreaCount;
     state.DirName.Assign(entry.Name.view());
     state.CurrentPath.Assign(entry.Path.view().substr(0, kMaxDirPathLength));
     AreaValues area;
+    if (!imported.empty()) {
+      auto found = imported.find(DosUpper(TrimTrailingBlanks(state.CurrentPath.value())));
+      if (found != imported.end()) {
+        if (HoldsData(parts.fs, found->second)) {
+          ++summary.already_imported;
+          return;
+        }
+        if (!IsUsableListFileName(found->second)) {
+          notes.Note("directory " + found->first + " stands in FILECFG.PRO with the list file " +
+                     found->second + ", which cannot be written: passed over");
+          ++summary.already_imported;
+          return;
+        }
+        // The record was made, its list not: a run stopped in between.
+        area.RecordExists = true;
+        area.ListFile = found->second;
+      }
+    }
     area.DirName = state.DirName.view();
     area.CurrentPath = state.CurrentPath.value();
     area.ListFileBase = state.ListFileBase.view();
@@ -64,16 +168,17 @@ int RunMain(std::string_view command_tail, DirectorySearch& search, AreaImport& 
     area.GroupNumber = state.GroupNumber;
     area.StartColumn = state.StartColumn;
     area.CdListName = state.CdListName.value();
-    totals.Add(import.ProcessDirectory(area));
+    Count(parts.import.ProcessDirectory(area), summary);
   };
-  DirectoryTree tree(search, queue, notes);
+  DirectoryTree tree(parts.search, queue, notes);
   // The visits write CurrentPath: the tree starts from a copy of the /P path.
   const std::string start(state.CurrentPath.value());
   tree.CollectDirectoryTree(start, process);
-  totals.left_out = tree.left_out();
+  summary.paths_too_long = tree.left_out().path_too_long;
+  summary.past_queue_limit = tree.left_out().queue_full;
 
-  WriteLine(console, "Done!!!");
-  return totals.lists_read_failed > 0 ? 1 : 0;
+  WriteLine(parts.console, "Done!!!");
+  return summary.LeftSomethingOut() ? 1 : 0;
 }
 
 }  // namespace vorn

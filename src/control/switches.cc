@@ -22,11 +22,11 @@ size_t SkipDigits(std::string_view text, size_t i) {
 
 }  // namespace
 
-std::string CommandTail(int argc, char** argv) {
+std::string CommandTail(const std::vector<std::string>& arguments) {
   std::string tail;
-  for (int i = 1; i < argc; ++i) {
+  for (const std::string& argument : arguments) {
     tail.push_back(' ');
-    tail.append(argv[i]);
+    tail.append(argument);
   }
   return tail;
 }

@@ -10,15 +10,17 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "control/run_state.h"
 #include "ui/console.h"
 
 namespace vorn {
 
-// The command tail as DOS hands it over: the arguments joined by single
-// blanks after one leading blank; empty without arguments.
-std::string CommandTail(int argc, char** argv);
+// The command tail as DOS hands it over: the arguments (those that are not
+// our own options) joined by single blanks after one leading blank; empty
+// without arguments.
+std::string CommandTail(const std::vector<std::string>& arguments);
 
 // CommandLine := the tail upper-cased (a to z only), cut or filled to 80.
 void ReadCommandLine(RunState& state, std::string_view tail);

@@ -159,10 +159,8 @@ TEST(SwitchesTest, UsageExampleIsACommandLineThatWorks) {
 }
 
 TEST(SwitchesTest, CommandTail) {
-  char prog[] = "vorn", a[] = "/A1", b[] = "/Pd:";
-  char* argv[] = {prog, a, b};
-  EXPECT_EQ(CommandTail(3, argv), " /A1 /Pd:");
-  EXPECT_EQ(CommandTail(1, argv), "");
+  EXPECT_EQ(CommandTail({"/A1", "/Pd:"}), " /A1 /Pd:");
+  EXPECT_EQ(CommandTail({}), "");
 }
 
 }  // namespace

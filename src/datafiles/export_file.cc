@@ -30,7 +30,21 @@ int16_t ExportFile::Open() {
     file_.reset();
     return kDosAccessDenied;
   }
+  held_data_ = data_end_ > 0;
+  data_end_at_open_ = data_end_;
   return kDosOk;
+}
+
+int16_t ExportFile::WritePending() {
+  if (!file_) return kDosFileNotOpen;
+  return Flush();
+}
+
+void ExportFile::Abandon() {
+  if (!file_) return;
+  pending_size_ = 0;
+  if (data_end_ > data_end_at_open_) file_->Truncate(data_end_at_open_);
+  file_.reset();
 }
 
 int16_t ExportFile::FindDataEnd() {

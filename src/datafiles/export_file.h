@@ -42,6 +42,15 @@ class ExportFile : public DeclaredFile, private TextFile {
   // the file keeps the lines written before it and takes no more until it is
   // opened again, so it never has a gap in the middle.
   int16_t AppendLine();
+  // Writes the lines still buffered, keeping the file open; 5 when that fails.
+  int16_t WritePending();
+  // Takes back every line this open appended and closes: a run that ends on
+  // a failed write leaves the list as it found it, not half written. Only a
+  // trailing run of ^Z bytes, dropped by the first write, stays dropped.
+  void Abandon();
+  // Whether the open file held data of its own (lines of an earlier run)
+  // before this open's first append.
+  bool HeldData() const { return held_data_; }
 
   FixedText<kExpRecordSize> FIELD1;
 
@@ -62,6 +71,8 @@ class ExportFile : public DeclaredFile, private TextFile {
   // The ^Z run behind data_end_ is cut off with the first write.
   bool drop_run_ = false;
   bool write_failed_ = false;
+  bool held_data_ = false;
+  uint64_t data_end_at_open_ = 0;
 };
 
 }  // namespace vorn

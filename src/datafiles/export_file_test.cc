@@ -91,6 +91,42 @@ TEST_F(ExportFileTest, ASecondRunAppendsASecondCopy) {
   EXPECT_EQ(AppendTo(std::nullopt, {"ONE", "TWO"}), "ONE\r\nTWO\r\nONE\r\nTWO\r\n");
 }
 
+// A list that held lines before the open is one an earlier import wrote; a
+// run of ^Z bytes alone is no data.
+TEST_F(ExportFileTest, TellsWhetherTheFileHeldData) {
+  const std::pair<std::string, bool> cases[] = {
+      {"", false}, {"\x1a\x1a", false}, {"\r\n", true}, {"A\r\n\x1a", true}};
+  for (const auto& [content, held] : cases) {
+    fs_.AddFile(kListName, content);
+    ASSERT_EQ(file_.Open(), kDosOk);
+    EXPECT_EQ(file_.HeldData(), held) << content.size();
+    file_.FIELD1.Assign("X");
+    ASSERT_EQ(file_.AppendLine(), kDosOk);
+    EXPECT_EQ(file_.Close(), kDosOk);
+  }
+}
+
+// A run that ends on a failed write takes back what it appended, written or
+// still pending; the old data stays.
+TEST_F(ExportFileTest, AbandonTakesBackThisOpensLines) {
+  const std::pair<std::optional<std::string>, std::string> cases[] = {
+      {std::nullopt, ""}, {"OLD\r\n", "OLD\r\n"}, {"OLD\r\n\x1a\x1a", "OLD\r\n"}};
+  for (const auto& [content, kept] : cases) {
+    fs_.AddFile(kListName, content.value_or(""));
+    ASSERT_EQ(file_.Open(), kDosOk);
+    for (int i = 0; i < 3; ++i) {
+      file_.FIELD1.Assign("NEW LINE");
+      ASSERT_EQ(file_.AppendLine(), kDosOk);
+      if (i == 1) {
+        ASSERT_EQ(file_.WritePending(), kDosOk);
+      }
+    }
+    file_.Abandon();
+    EXPECT_EQ(fs_.Content(kListName), kept);
+    EXPECT_EQ(file_.Close(), kDosFileNotOpen);
+  }
+}
+
 TEST_F(ExportFileTest, ManyLinesAreWrittenInOrder) {
   std::string expected;
   std::vector<std::string> records;

@@ -18,7 +18,7 @@ constexpr size_t kTabStop = 8;
 // Bytes that are not simply stored in the record; all of them are control
 // characters, so most bytes need one comparison.
 inline bool IsSpecial(char c) {
-  return static_cast<unsigned char>(c) < 0x20 && (c == kCr || c == kTab || c == kCtrlZ);
+  return static_cast<unsigned char>(c) < 0x20 && (c == kCr || c == kLf || c == kTab || c == kCtrlZ);
 }
 
 // The length of the run of ordinary bytes at the start of `run`, at most
@@ -134,13 +134,13 @@ bool ImportFile::StoreLine() {
     if (n == room) continue;
 
     char c = buffer_[pos_++];
-    if (c == kCtrlZ) return true;
+    if (c == kCtrlZ || c == kLf) return true;
     if (c == kTab) {
       // The record is blank already: a TAB only moves the column on.
       column = std::min((column / kTabStop + 1) * kTabStop, kFilRecordSize);
       continue;
     }
-    // Only CR LF ends a line; a CR on its own is stored.
+    // CR LF ends a line as LF alone does; a CR on its own is stored.
     if (Available() && buffer_[pos_] == kLf) {
       ++pos_;
       return true;
@@ -152,12 +152,9 @@ bool ImportFile::StoreLine() {
 
 void ImportFile::SkipRest() {
   while (Available()) {
+    // CR LF and LF alone end with their LF.
     char c = buffer_[pos_++];
-    if (c == kCtrlZ) return;
-    if (c == kCr && Available() && buffer_[pos_] == kLf) {
-      ++pos_;
-      return;
-    }
+    if (c == kCtrlZ || c == kLf) return;
   }
 }
 

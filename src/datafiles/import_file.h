@@ -3,12 +3,11 @@
 // The CD's list file, read as text lines into the 480-character record FIL
 // (FIL:IMPORT positions 1-255, FIL:IMPORT2 positions 256-480).
 //
-// Reading rules: only CR LF ends a line (a lone CR or LF is an ordinary
-// character); TAB stores blanks up to the next column that is a multiple of 8;
-// ^Z ends the line it is in, and a ^Z where a line would begin ends the data;
-// a line longer than 480 characters keeps its first 480 and the rest of it is
-// skipped up to and including the next CR LF or ^Z; the last line may lack
-// its CR LF.
+// Reading rules: CR LF ends a line, and so does LF alone, as a list written
+// on Unix has them (a lone CR is an ordinary character); TAB stores blanks up to the next column
+// that is a multiple of 8; ^Z ends the line it is in, and a ^Z where a line would begin ends the
+// data; a line longer than 480 characters keeps its first 480 and the rest of it is skipped up to
+// and including the next LF or ^Z; the last line may lack its CR LF.
 
 #include <memory>
 #include <string>

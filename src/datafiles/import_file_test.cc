@@ -60,7 +60,12 @@ TEST_F(ImportFileTest, LinesOnDiskBecomeRecords) {
       {"an empty file", "", {}},
       {"CR LF alone", "\r\n", {""}},
       {"a last line without CR LF", "A\r\nB", {"A", "B"}},
-      {"lone CR and LF are stored", "A\rB\nC\r\nD", {"A\rB\nC", "D"}},
+      {"a lone CR is stored, LF alone ends a line", "A\rB\nC\r\nD", {"A\rB", "C", "D"}},
+      {"LF alone", "A\nB\n", {"A", "B"}},
+      {"an empty LF line", "\nA", {"", "A"}},
+      {"LF CR", "A\n\rB", {"A", "\rB"}},
+      {"an LF in the skipped part", s480 + "xy\nNEXT", {s480, "NEXT"}},
+      {"LF at column 480", s480 + "\nNEXT", {s480, "NEXT"}},
       {"a CR at the very end", "A\r", {"A\r"}},
       {"CR CR LF", "A\r\r\nB", {"A\r", "B"}},
       {"NUL and high bytes are stored",
@@ -106,12 +111,14 @@ TEST_F(ImportFileTest, LinesOnDiskBecomeRecords) {
   }
 }
 
-TEST_F(ImportFileTest, AnLfOnlyFileIsOneLine) {
+TEST_F(ImportFileTest, AnLfOnlyFileHasItsLines) {
   std::string content;
-  for (int i = 0; i < 100; ++i) content += "FILE" + std::to_string(i) + ".ZIP  A file\n";
-  std::vector<std::string> lines = ReadAll(content);
-  ASSERT_EQ(lines.size(), 1u);
-  EXPECT_EQ(lines[0], content.substr(0, 480));
+  std::vector<std::string> expected;
+  for (int i = 0; i < 100; ++i) {
+    expected.push_back(Record("FILE" + std::to_string(i) + ".ZIP  A file"));
+    content += "FILE" + std::to_string(i) + ".ZIP  A file\n";
+  }
+  EXPECT_EQ(ReadAll(content), expected);
 }
 
 // Lines cross the reader's blocks; a CR LF is split between two of them.
@@ -365,7 +372,7 @@ TEST_F(ImportFileTest, MixedBytesReadAsThePlainRulesSay) {
     bool ended = false;
     while (at < content.size() && column < kFilRecordSize && !ended) {
       char c = content[at++];
-      if (c == '\x1a') {
+      if (c == '\x1a' || c == '\n') {
         ended = true;
       } else if (c == '\r' && at < content.size() && content[at] == '\n') {
         ++at;
@@ -379,11 +386,7 @@ TEST_F(ImportFileTest, MixedBytesReadAsThePlainRulesSay) {
     if (!ended) {  // a full record: the rest of the line is skipped
       while (at < content.size()) {
         char c = content[at++];
-        if (c == '\x1a') break;
-        if (c == '\r' && at < content.size() && content[at] == '\n') {
-          ++at;
-          break;
-        }
+        if (c == '\x1a' || c == '\n') break;
       }
     }
     expected.push_back(record);

@@ -16,6 +16,9 @@ constexpr std::string_view kClearFilename =
 }  // namespace
 
 void AreaImport::EndOnWriteFailure(const DeclaredFile& file, int16_t error) {
+  // A list cut short would pass for a whole one; empty again, a later run
+  // with --skip-imported knows to write it.
+  if (&file == &data_.export_file) data_.export_file.Abandon();
   ReportFileError(file.Name() + " File could not be written", error, file, data_.errors, screen_);
   EndRun(error);
 }
@@ -40,8 +43,12 @@ AreaOutcome AreaImport::ProcessDirectory(const AreaValues& area) {
   text_.assign("AREA: ").append(area.DirName).append("\r\n");
   ConsoleWrite(console_, text_);
 
-  std::string list_file(TrimTrailingBlanks(area.ListFileBase));
-  list_file.append(".BBS");
+  std::string list_file;
+  if (area.RecordExists) {
+    list_file.assign(area.ListFile);
+  } else {
+    list_file.assign(TrimTrailingBlanks(area.ListFileBase)).append(".BBS");
+  }
   if (list_file.size() > TextFileName::kSize) {
     notes_.Note("the list file name " + list_file + " is longer than " +
                 std::to_string(TextFileName::kSize) + " characters: give /N a shorter prefix");
@@ -56,18 +63,28 @@ AreaOutcome AreaImport::ProcessDirectory(const AreaValues& area) {
     EndRun(1);
   }
 
-  OpenFileChecked(data_.area_config_file, data_, screen_);
-  FileAreaRecord& record = data_.area_record;
-  record.AssignArea(TrimTrailingBlanks(area.DirName), list_file, path, area.AccessLevel,
-                    area.GroupNumber);
-  if (int16_t error = data_.area_config_file.Append(record); error != kDosOk) {
-    EndOnWriteFailure(data_.area_config_file, error);
+  if (!area.RecordExists) {
+    OpenFileChecked(data_.area_config_file, data_, screen_);
+    FileAreaRecord& record = data_.area_record;
+    record.AssignArea(TrimTrailingBlanks(area.DirName), list_file, path, area.AccessLevel,
+                      area.GroupNumber);
+    if (int16_t error = data_.area_config_file.Append(record); error != kDosOk) {
+      EndOnWriteFailure(data_.area_config_file, error);
+    }
+    data_.area_config_file.Close();
   }
-  data_.area_config_file.Close();
   outcome.area = AreaOutcome::Area::kMade;
 
   data_.text_file_name.Assign(list_file);
   OpenFileChecked(data_.export_file, data_, screen_);
+  if (data_.export_file.HeldData()) {
+    // Usually a second import under the same /N prefix: two areas would then
+    // share one list.
+    notes_.Note("the list file " + list_file +
+                " already held lines: this run's lines go after them (an earlier import with "
+                "the same /N prefix?)");
+    outcome.list_appended = true;
+  }
 
   data_.import_file.Start();
   ConversionResult converted = converter_.ConvertFileList(
@@ -82,6 +99,10 @@ AreaOutcome AreaImport::ProcessDirectory(const AreaValues& area) {
 
   ConsoleWrite(console_, kClearFilename);
   data_.import_file.Close();
+  // Written while the file is still open, so a failure can take the list back.
+  if (int16_t error = data_.export_file.WritePending(); error != kDosOk) {
+    EndOnWriteFailure(data_.export_file, error);
+  }
   if (int16_t error = data_.export_file.Close(); error != kDosOk) {
     EndOnWriteFailure(data_.export_file, error);
   }

@@ -28,6 +28,11 @@ struct AreaValues {
   int16_t GroupNumber = 0;
   int32_t StartColumn = 0;
   std::string_view CdListName;  // the name of the CD's list in every directory
+  // An area that a record of FILECFG.PRO holds already, without its list
+  // file: the list is written under `ListFile`, the record's name for it, and
+  // no second record is appended.
+  bool RecordExists = false;
+  std::string_view ListFile;
 };
 
 // What became of one directory.
@@ -42,6 +47,8 @@ struct AreaOutcome {
   size_t files_not_found = 0;
   // The CD's list could not be read to its end: the rest of it is left out.
   bool list_read_failed = false;
+  // The area's list file held lines before: this run's went after them.
+  bool list_appended = false;
 };
 
 // Processes directory after directory with one set of the run's pieces.

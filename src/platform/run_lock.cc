@@ -5,29 +5,25 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <utility>
+
 #include "platform/dos_error.h"
 #include "platform/host_error.h"
 
 namespace vorn {
 
-RunLock::~RunLock() {
-  if (fd_ >= 0) ::close(fd_);
-}
-
 int16_t RunLock::Acquire(const std::string& host_dir, bool wait) {
-  if (fd_ >= 0) return kDosOk;
-  int fd = ::open(host_dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return errno == ENOENT ? int16_t{kDosPathNotFound} : DosErrorFromErrno(errno);
+  if (fd_) return kDosOk;
+  UniqueFd fd(::open(host_dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!fd) return errno == ENOENT ? int16_t{kDosPathNotFound} : DosErrorFromErrno(errno);
   int result;
   do {
-    result = ::flock(fd, LOCK_EX | (wait ? 0 : LOCK_NB));
+    result = ::flock(fd.get(), LOCK_EX | (wait ? 0 : LOCK_NB));
   } while (result != 0 && errno == EINTR);
   if (result != 0) {
-    int16_t error = errno == EWOULDBLOCK ? int16_t{kDosFileLocked} : DosErrorFromErrno(errno);
-    ::close(fd);
-    return error;
+    return errno == EWOULDBLOCK ? int16_t{kDosFileLocked} : DosErrorFromErrno(errno);
   }
-  fd_ = fd;
+  fd_ = std::move(fd);
   return kDosOk;
 }
 

@@ -10,12 +10,13 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/unique_fd.h"
+
 namespace vorn {
 
 class RunLock {
  public:
   RunLock() = default;
-  ~RunLock();
   RunLock(const RunLock&) = delete;
   RunLock& operator=(const RunLock&) = delete;
 
@@ -23,10 +24,10 @@ class RunLock {
   // when another run holds it (after waiting for it to end, with `wait`), or
   // the DOS number of what kept the directory from being opened.
   int16_t Acquire(const std::string& host_dir, bool wait);
-  bool held() const { return fd_ >= 0; }
+  bool held() const { return static_cast<bool>(fd_); }
 
  private:
-  int fd_ = -1;
+  UniqueFd fd_;
 };
 
 }  // namespace vorn

@@ -35,32 +35,33 @@ TEST(RunLockTest, OneRunPerDirectory) {
 
 TEST(RunLockTest, AWaitingRunGoesOnWhenTheFirstEnds) {
   TempDir bbs;
+  int ready[2];
   int release[2];
+  ASSERT_EQ(pipe(ready), 0);
   ASSERT_EQ(pipe(release), 0);
   pid_t holder = fork();
   if (holder == 0) {
     RunLock lock;
-    // Waiting: the test's own tries below hold the lock for a moment each.
-    if (lock.Acquire(bbs.str(), true) != kDosOk) _exit(1);
+    char byte = lock.Acquire(bbs.str(), false) == kDosOk ? 'y' : 'n';
+    (void)!write(ready[1], &byte, 1);
     close(release[1]);
-    char byte;
     (void)!read(release[0], &byte, 1);  // until the test closes its end
     _exit(0);
   }
+  close(ready[1]);
   close(release[0]);
-  // The holder has the lock once a try without waiting fails.
-  bool locked = false;
-  for (int i = 0; i < 10000 && !locked; ++i) {
-    locked = OtherProcessTries(bbs.str()) == kDosFileLocked;
-    if (!locked) usleep(1000);
-  }
-  ASSERT_TRUE(locked);
+  // The holder says when it has the lock; no other process tries before.
+  char held = 0;
+  ASSERT_EQ(read(ready[0], &held, 1), 1);
+  ASSERT_EQ(held, 'y');
+  EXPECT_EQ(OtherProcessTries(bbs.str()), kDosFileLocked);
   close(release[1]);
   RunLock lock;
   EXPECT_EQ(lock.Acquire(bbs.str(), true), kDosOk);
   int status = 0;
   waitpid(holder, &status, 0);
   EXPECT_EQ(WEXITSTATUS(status), 0);
+  close(ready[0]);
 }
 
 TEST(RunLockTest, AMissingDirectoryIsNotLocked) {

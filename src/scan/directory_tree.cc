@@ -41,6 +41,15 @@ void DirectoryTree::ScanDirectory() {
 }
 
 void DirectoryTree::CollectDirectoryTree(std::string_view start, const Visit& visit) {
+  Collect(start, visit, DirQueue::kMaxEntries);
+}
+
+size_t DirectoryTree::CountDirectories(std::string_view start, size_t enough) {
+  Collect(start, nullptr, enough);
+  return queue_.Count();
+}
+
+void DirectoryTree::Collect(std::string_view start, const Visit& visit, size_t enough) {
   current_.Assign(start);
   // The start directory counts as collected: a link back to it must not
   // bring the whole tree in a second time.
@@ -52,7 +61,7 @@ void DirectoryTree::CollectDirectoryTree(std::string_view start, const Visit& vi
   }
   ScanDirectory();
   // The count is taken afresh each time: entries appended by the scans count.
-  for (size_t i = 1; i <= queue_.Count(); ++i) {
+  for (size_t i = 1; i <= queue_.Count() && queue_.Count() <= enough; ++i) {
     if (visit) visit(queue_.At(i), i);
     // A collected path fits: longer ones were left out.
     current_.Assign(queue_.At(i).Path.Trimmed());

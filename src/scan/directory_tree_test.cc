@@ -130,5 +130,22 @@ TEST_F(DirectoryTreeTest, APathOverTheLimitIsLeftOutWithAllBelowIt) {
                                       "than 63 characters"}));
 }
 
+// The count stops reading as soon as it knows the tree is larger than asked.
+TEST_F(DirectoryTreeTest, CountStopsOnceThereAreMoreThanEnough) {
+  for (const char* dir : {"D:\\R\\A\\A1\\X\\", "D:\\R\\B\\B1\\", "D:\\R\\C\\"}) {
+    fs_.AddDirectory(dir);
+  }
+  DirQueue whole;
+  DirectorySearch whole_search(fs_);
+  EXPECT_EQ(DirectoryTree(whole_search, whole, notes_).CountDirectories("D:\\R\\", 6), 6u);
+  int whole_reads = fs_.list_count();
+
+  DirQueue part;
+  DirectorySearch part_search(fs_);
+  EXPECT_GT(DirectoryTree(part_search, part, notes_).CountDirectories("D:\\R\\", 2), 2u);
+  EXPECT_LT(fs_.list_count() - whole_reads, whole_reads);
+  EXPECT_TRUE(notes_.lines.empty());
+}
+
 }  // namespace
 }  // namespace vorn

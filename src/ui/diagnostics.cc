@@ -38,6 +38,8 @@ void Diagnose(std::string_view line) {
   WriteStandardError(text);
 }
 
+bool StandardErrorIsTerminal() { return State().err.IsTerminal(); }
+
 void WriteStandardError(std::string_view text) {
   DiagnosticsState& state = State();
   if (state.console_first) state.console_first->Flush();

@@ -16,6 +16,8 @@ namespace vorn {
 
 // A note (an unmapped drive, a skipped directory): one line, "vorn: " first.
 void Diagnose(std::string_view line);
+// Whether standard error is a terminal (a sysop at it, not a log).
+bool StandardErrorIsTerminal();
 // Text as it stands, line ends included.
 void WriteStandardError(std::string_view text);
 // The console whose buffered texts come before anything on standard error.

@@ -1,0 +1,52 @@
+#include "control/run_report.h"
+
+#include "ui/diagnostics.h"
+#include "ui/note_text.h"
+
+namespace vorn {
+namespace {
+
+bool Failed(const RunReport& report) {
+  return !report.completed || report.status != 0 || report.summary.LeftSomethingOut();
+}
+
+}  // namespace
+
+void RunNotes::Note(std::string_view line) {
+  ++count_;
+  std::string text = EscapeNoteText(line);
+  if (hold_) {
+    held_.push_back(std::move(text));
+  } else {
+    Diagnose(text);
+  }
+}
+
+void RunNotes::Release(bool write) {
+  if (write) {
+    for (const std::string& line : held_) Diagnose(line);
+  }
+  held_.clear();
+}
+
+bool WantsSummary(const RunReport& report, const ReportSettings& settings, size_t notes) {
+  // Before the checks have passed nothing was made: the message says it all.
+  if (!report.checked) return false;
+  if (settings.dry_run || Failed(report)) return true;
+  if (settings.quiet) return false;
+  return settings.error_is_terminal || notes != 0 || report.summary.lists_appended != 0;
+}
+
+void WriteRunReport(const RunReport& report, const ReportSettings& settings, RunNotes& notes) {
+  bool summary = WantsSummary(report, settings, notes.count());
+  notes.Release(!settings.quiet || Failed(report));
+  if (!summary) return;
+  for (const std::string& line : SummaryLines(report.summary, settings.dry_run)) Diagnose(line);
+  if (report.checked && !report.completed && !settings.dry_run) {
+    Diagnose(
+        "the run ended before the disc was imported whole: once the cause is mended, run it "
+        "again with --skip-imported to complete it");
+  }
+}
+
+}  // namespace vorn

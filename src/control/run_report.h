@@ -1,0 +1,56 @@
+#pragma once
+
+// What the user reads on standard error about a run besides its windows: the
+// notes made on the way, and the summary at the end. Both are written after
+// the screen has been given back. A clean run on a log or a pipe says
+// nothing; --quiet keeps even a terminal free of them unless something
+// failed or was left out.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "control/run_summary.h"
+#include "platform/notes.h"
+
+namespace vorn {
+
+// The run's notes: every byte that is not printable ASCII escaped (names
+// come from the disc and the command line), and held back to the end when
+// they may not be wanted at all (--quiet).
+class RunNotes : public Notes {
+ public:
+  explicit RunNotes(bool hold) : hold_(hold) {}
+
+  void Note(std::string_view line) override;
+  size_t count() const { return count_; }
+  // Writes the held notes, or drops them.
+  void Release(bool write);
+
+ private:
+  bool hold_;
+  size_t count_ = 0;
+  std::vector<std::string> held_;
+};
+
+struct RunReport {
+  RunSummary summary;
+  bool checked = false;    // the checks before the first write passed
+  bool completed = false;  // the run came to its end rather than being ended
+  int status = 0;          // its exit status, when it completed
+};
+
+struct ReportSettings {
+  bool quiet = false;
+  bool dry_run = false;
+  bool error_is_terminal = false;
+};
+
+// Whether the summary is written at the end of the run.
+bool WantsSummary(const RunReport& report, const ReportSettings& settings, size_t notes);
+
+// The end of the run (also one ended early): held notes and the summary.
+void WriteRunReport(const RunReport& report, const ReportSettings& settings, RunNotes& notes);
+
+}  // namespace vorn
