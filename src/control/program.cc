@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "control/long_options.h"
+#include "control/run_drives.h"
 #include "control/run_main.h"
 #include "control/switches.h"
 #include "datafiles/data_files.h"
@@ -18,7 +20,13 @@ int RunProgram(int argc, char** argv) {
   // First, before any other thread: it decides how the signals are taken.
   RunOutput output;
 
-  std::unique_ptr<HostFileSystem> fs = HostFileSystem::FromEnvironment(Diagnose);
+  // The drives: a DOSBox configuration's, under the VORN_DRIVE_X variables.
+  CommandLineArguments arguments;
+  std::string problem;
+  SplitArguments(argc, argv, &arguments, &problem);
+  auto fs =
+      std::make_unique<HostFileSystem>(RunDrives(arguments.options.dosbox_conf, ProgramNotes()),
+                                       DriveMap::WorkingDirectory(), Diagnose);
   // The run's pieces: the declared files, one search for the tree and for
   // the listed files alike (the listing read for a directory's lookups
   // serves the scan below it, so each directory is read once), and the
@@ -28,7 +36,8 @@ int RunProgram(int argc, char** argv) {
   Notes& notes = ProgramNotes();
   AreaImport import(data, search, output.console(), output.screen(), notes);
   PrepareScreen(output.screen());
-  int status = RunMain(CommandTail(argc, argv), search, import, output.console(), output.screen(), notes);
+  int status =
+      RunMain(CommandTail(argc, argv), search, import, output.console(), output.screen(), notes);
   FinishRun();
   return status;
 }
