@@ -129,15 +129,27 @@ namespace {
 
 class IsoFileSource : public IsoImage::Source {
  public:
-  explicit IsoFileSource(iso9660_t* iso) : iso_(iso) {}
+  // `raw`: the file holds whole CD sectors, not bare 2048-byte blocks.
+  IsoFileSource(iso9660_t* iso, bool raw) : iso_(iso), raw_(raw) {}
   ~IsoFileSource() override { iso9660_close(iso_); }
   bool Read(uint32_t first, uint32_t count, char* buffer) override {
-    long want = static_cast<long>(count) * static_cast<long>(kBlock);
-    return iso9660_iso_seek_read(iso_, buffer, static_cast<lsn_t>(first), count) == want;
+    // libcdio reads the bytes of several blocks as one run from the first
+    // block's data, which is right for bare blocks only: raw sectors are
+    // read one at a time.
+    const uint32_t step = raw_ ? 1 : count;
+    for (uint32_t done = 0; done < count; done += step) {
+      long want = static_cast<long>(step) * static_cast<long>(kBlock);
+      if (iso9660_iso_seek_read(iso_, buffer + static_cast<size_t>(done) * kBlock,
+                                static_cast<lsn_t>(first + done), step) != want) {
+        return false;
+      }
+    }
+    return true;
   }
 
  private:
   iso9660_t* iso_;
+  bool raw_;
 };
 
 // A cue sheet longer than this is not one.
@@ -173,7 +185,7 @@ std::unique_ptr<IsoImage::Source> OpenCdImage(const std::string& path, uint64_t*
     return nullptr;
   }
   *blocks = static_cast<uint64_t>(info.st_size) / sheet.sector_size;
-  return std::make_unique<IsoFileSource>(iso);
+  return std::make_unique<IsoFileSource>(iso, sheet.sector_size != kBlock);
 }
 
 std::unique_ptr<IsoImage::Source> OpenIsoFile(const std::string& path, const struct stat& info,
@@ -184,7 +196,7 @@ std::unique_ptr<IsoImage::Source> OpenIsoFile(const std::string& path, const str
     return nullptr;
   }
   *blocks = static_cast<uint64_t>(info.st_size) / kBlock;
-  return std::make_unique<IsoFileSource>(iso);
+  return std::make_unique<IsoFileSource>(iso, false);
 }
 
 }  // namespace

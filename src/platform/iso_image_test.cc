@@ -211,6 +211,12 @@ TEST_F(IsoImageTest, CdImagesInBinCueFormShowTheSameTree) {
     IsoEntry big;
     ASSERT_EQ(image->Find({"DOCS", "BIG.DAT"}, &big), kDosOk);
     EXPECT_EQ(ReadWhole(image, big), Pattern(5000));
+    // Reads of whole blocks at once: each one is a sector of its own in
+    // the raw file.
+    std::string whole(8192, '\0');
+    size_t count = 0;
+    ASSERT_EQ(image->ReadFile(big, 0, whole.data(), whole.size(), &count), kDosOk);
+    EXPECT_EQ(whole.substr(0, count), Pattern(5000));
   }
 }
 
