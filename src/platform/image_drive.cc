@@ -28,7 +28,8 @@ ImageDrive::ImageDrive(std::unique_ptr<IsoImage> image, char letter, NoteFunctio
       note_(std::move(note)),
       device_(kImageDevice | static_cast<unsigned char>(letter)) {}
 
-const ImageDrive::Indexed* ImageDrive::Index(const IsoDirectory& dir, const std::string& dos_path) {
+const ImageDrive::Indexed* ImageDrive::Index(const IsoDirectory& dir, const DosPath& path,
+                                             size_t count) {
   for (size_t i = 0; i < indexes_.size(); ++i) {
     if (indexes_[i]->extent == dir.extent) {
       std::rotate(indexes_.begin(), indexes_.begin() + static_cast<ptrdiff_t>(i),
@@ -40,7 +41,8 @@ const ImageDrive::Indexed* ImageDrive::Index(const IsoDirectory& dir, const std:
   std::string why;
   if (image_->ReadDirectory(dir, &entries, &why) != kDosOk) {
     if (unreadable_.insert(dir.extent).second && note_) {
-      note_("directory " + dos_path + " is left out: its records cannot be read (" + why + ")");
+      note_("directory " + DosPathText(letter_, path, count) +
+            " is left out: its records cannot be read (" + why + ")");
     }
     return nullptr;
   }
@@ -76,11 +78,11 @@ const IsoEntry* ImageDrive::Lookup(const Indexed& dir, const std::string& compon
 }
 
 int16_t ImageDrive::Locate(const DosPath& path, size_t count, const Indexed** dir) {
-  const Indexed* here = Index(image_->root(), DosPathText(letter_, path, 0));
+  const Indexed* here = Index(image_->root(), path, 0);
   for (size_t i = 0; i < count && here != nullptr; ++i) {
     const IsoEntry* record = Lookup(*here, path.components[i]);
     if (record == nullptr || !record->directory) return kDosPathNotFound;
-    here = Index(record->AsDirectory(), DosPathText(letter_, path, i + 1));
+    here = Index(record->AsDirectory(), path, i + 1);
   }
   if (here == nullptr) return kDosPathNotFound;
   *dir = here;

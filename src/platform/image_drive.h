@@ -49,8 +49,8 @@ class ImageDrive {
   };
 
   // The directory `dir` of the image, indexed; null when its records cannot
-  // be read (noted once).
-  const Indexed* Index(const IsoDirectory& dir, const std::string& dos_path);
+  // be read (noted once, as the first `count` components of `path`).
+  const Indexed* Index(const IsoDirectory& dir, const DosPath& path, size_t count);
   // The directory the first `count` components of `path` name.
   int16_t Locate(const DosPath& path, size_t count, const Indexed** dir);
   // The record of `dir` that `component` (upper case) names: the one with

@@ -2,7 +2,9 @@
 
 #include <cdio/iso9660.h>
 #include <cdio/logging.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -12,6 +14,7 @@
 #include "platform/cue_sheet.h"
 #include "platform/dos_error.h"
 #include "platform/dos_name.h"
+#include "platform/unique_fd.h"
 #include "platform/whole_host_file.h"
 
 namespace vorn {
@@ -127,38 +130,77 @@ class IsoImage::Source {
 
 namespace {
 
-class IsoFileSource : public IsoImage::Source {
+// The blocks of an image file: bare 2048-byte blocks, or the data of raw CD
+// sectors (`frame` bytes each, the data `data_offset` bytes into each).
+// libcdio has told the file for an ISO 9660 image already; the blocks are
+// read here with pread, since libcdio's stream refills a 128 KiB buffer
+// after every seek and a run seeks for nearly every block it reads.
+class HostBlockSource : public IsoImage::Source {
  public:
-  // `raw`: the file holds whole CD sectors, not bare 2048-byte blocks.
-  IsoFileSource(iso9660_t* iso, bool raw) : iso_(iso), raw_(raw) {}
-  ~IsoFileSource() override { iso9660_close(iso_); }
+  HostBlockSource(UniqueFd fd, uint32_t frame, uint32_t data_offset)
+      : fd_(std::move(fd)), frame_(frame), data_offset_(data_offset) {}
   bool Read(uint32_t first, uint32_t count, char* buffer) override {
-    // libcdio reads the bytes of several blocks as one run from the first
-    // block's data, which is right for bare blocks only: raw sectors are
-    // read one at a time.
-    const uint32_t step = raw_ ? 1 : count;
-    for (uint32_t done = 0; done < count; done += step) {
-      long want = static_cast<long>(step) * static_cast<long>(kBlock);
-      if (iso9660_iso_seek_read(iso_, buffer + static_cast<size_t>(done) * kBlock,
-                                static_cast<lsn_t>(first + done), step) != want) {
-        return false;
-      }
+    if (frame_ == kBlock) {
+      return ReadAt(static_cast<uint64_t>(first) * kBlock, static_cast<size_t>(count) * kBlock,
+                    buffer);
+    }
+    for (uint32_t i = 0; i < count; ++i) {
+      uint64_t at = static_cast<uint64_t>(first + i) * frame_ + data_offset_;
+      if (!ReadAt(at, kBlock, buffer + static_cast<size_t>(i) * kBlock)) return false;
     }
     return true;
   }
 
  private:
-  iso9660_t* iso_;
-  bool raw_;
+  bool ReadAt(uint64_t offset, size_t size, char* buffer) {
+    while (size > 0) {
+      ssize_t n = ::pread(fd_.get(), buffer, size, static_cast<off_t>(offset));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return false;
+      buffer += n;
+      size -= static_cast<size_t>(n);
+      offset += static_cast<uint64_t>(n);
+    }
+    return true;
+  }
+
+  UniqueFd fd_;
+  uint32_t frame_;
+  uint32_t data_offset_;
 };
+
+UniqueFd OpenForReading(const std::string& path) {
+  int fd;
+  do {
+    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  } while (fd < 0 && errno == EINTR);
+  return UniqueFd(fd);
+}
+
+// Where a block's data lies in a raw sector of `frame` bytes: after the
+// sync and header (Mode 1), and the subheader too (Mode 2 Form 1), as the
+// header of the first volume descriptor's sector says. 0 when it cannot
+// be told.
+uint32_t DataOffset(const UniqueFd& fd, uint32_t frame) {
+  if (frame == kBlock) return 0;
+  if (frame == 2336) return 8;  // Mode 2 without sync and header: the subheader
+  unsigned char header[16];
+  if (::pread(fd.get(), header, sizeof header, static_cast<off_t>(kFirstDescriptor) * frame) !=
+      static_cast<ssize_t>(sizeof header)) {
+    return 0;
+  }
+  if (header[15] == 1) return 16;
+  if (header[15] == 2) return 24;
+  return 0;
+}
 
 // A cue sheet longer than this is not one.
 constexpr size_t kMaxCueSheet = 64 << 10;
 
 // A .cue with its .bin. libcdio's own cue driver reads the .bin named as
 // the .cue (x.cue, x.bin) whatever the sheet says, so the sheet is read
-// here and the file it names opened by libcdio's ISO 9660 reader, which
-// finds the data in raw sectors of either mode itself.
+// here and the file it names given to libcdio's ISO 9660 reader, which
+// finds an ISO 9660 file system in raw sectors of either mode.
 std::unique_ptr<IsoImage::Source> OpenCdImage(const std::string& path, uint64_t* blocks,
                                               std::string* why) {
   std::string text;
@@ -180,12 +222,20 @@ std::unique_ptr<IsoImage::Source> OpenCdImage(const std::string& path, uint64_t*
   // Tolerance for where the volume descriptor's "CD001" lies in a sector.
   constexpr uint16_t kFuzz = 16;
   iso9660_t* iso = iso9660_open_fuzzy_ext(file.c_str(), ISO_EXTENSION_NONE, kFuzz);
-  if (iso == nullptr) {
+  UniqueFd fd = OpenForReading(file);
+  uint32_t data_offset = DataOffset(fd, sheet.sector_size);
+  if (iso == nullptr || (sheet.sector_size != kBlock && data_offset == 0)) {
+    if (iso != nullptr) iso9660_close(iso);
     *why = "its data track holds no ISO 9660 file system";
     return nullptr;
   }
+  iso9660_close(iso);
+  if (!fd) {
+    *why = "the file it names cannot be opened: " + sheet.file;
+    return nullptr;
+  }
   *blocks = static_cast<uint64_t>(info.st_size) / sheet.sector_size;
-  return std::make_unique<IsoFileSource>(iso, sheet.sector_size != kBlock);
+  return std::make_unique<HostBlockSource>(std::move(fd), sheet.sector_size, data_offset);
 }
 
 std::unique_ptr<IsoImage::Source> OpenIsoFile(const std::string& path, const struct stat& info,
@@ -195,8 +245,14 @@ std::unique_ptr<IsoImage::Source> OpenIsoFile(const std::string& path, const str
     *why = "not an ISO 9660 image";
     return nullptr;
   }
+  iso9660_close(iso);
+  UniqueFd fd = OpenForReading(path);
+  if (!fd) {
+    *why = std::strerror(errno);
+    return nullptr;
+  }
   *blocks = static_cast<uint64_t>(info.st_size) / kBlock;
-  return std::make_unique<IsoFileSource>(iso, false);
+  return std::make_unique<HostBlockSource>(std::move(fd), kBlock, 0);
 }
 
 }  // namespace

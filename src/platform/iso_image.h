@@ -2,9 +2,11 @@
 
 // A disc image read as DOS reads a CD-ROM: ISO 9660 images (.iso) and CD
 // images in BIN/CUE form (a .cue naming its .bin, Mode 1 or Mode 2 Form 1
-// data track), opened read-only through libcdio. libcdio reads the sectors;
-// the directory records are taken apart here, since libcdio puts Rock Ridge
-// names in place of the recorded ones and trusts the lengths it finds.
+// data track), read-only. libcdio's ISO 9660 reader tells whether a file
+// holds an ISO 9660 file system; the blocks are then read here with pread
+// (libcdio's stream refills a 128 KiB buffer after every seek), and the
+// directory records taken apart here, since libcdio puts Rock Ridge names in
+// place of the recorded ones and trusts the lengths it finds.
 //
 // A directory record (all numbers little-endian, the big-endian copies
 // ignored):
