@@ -92,8 +92,9 @@ int16_t ImageDrive::Locate(const DosPath& path, size_t count, const Indexed** di
 int16_t ImageDrive::Open(const DosPath& path, OpenMode mode, std::unique_ptr<File>* file) {
   file->reset();
   const Indexed* dir = nullptr;
-  if (path.components.empty())
+  if (path.components.empty()) {
     return Locate(path, 0, &dir) == kDosOk ? kDosAccessDenied : kDosPathNotFound;
+  }
   int16_t error = Locate(path, path.components.size() - 1, &dir);
   if (error != kDosOk) return error;
   const IsoEntry* record = Lookup(*dir, path.components.back());
