@@ -177,21 +177,25 @@ UniqueFd OpenForReading(const std::string& path) {
   return UniqueFd(fd);
 }
 
-// Where a block's data lies in a raw sector of `frame` bytes: after the
-// sync and header (Mode 1), and the subheader too (Mode 2 Form 1), as the
-// header of the first volume descriptor's sector says. 0 when it cannot
-// be told.
-uint32_t DataOffset(const UniqueFd& fd, uint32_t frame) {
-  if (frame == kBlock) return 0;
-  if (frame == 2336) return 8;  // Mode 2 without sync and header: the subheader
-  unsigned char header[16];
-  if (::pread(fd.get(), header, sizeof header, static_cast<off_t>(kFirstDescriptor) * frame) !=
-      static_cast<ssize_t>(sizeof header)) {
-    return 0;
+// Where a block's data lies in a raw sector of `frame` bytes: where the
+// first volume descriptor's "CD001" shows it to begin in that sector (after
+// the sync and header in Mode 1, the subheader too in Mode 2 Form 1).
+// False when no descriptor is there.
+bool FindDataOffset(const UniqueFd& fd, uint32_t frame, uint32_t* data_offset) {
+  *data_offset = 0;
+  if (frame == kBlock) return true;
+  std::vector<char> sector(frame);
+  if (::pread(fd.get(), sector.data(), frame, static_cast<off_t>(kFirstDescriptor) * frame) !=
+      static_cast<ssize_t>(frame)) {
+    return false;
   }
-  if (header[15] == 1) return 16;
-  if (header[15] == 2) return 24;
-  return 0;
+  std::string_view bytes(sector.data(), sector.size());
+  // The descriptor's type byte comes before "CD001", and its whole block
+  // must fit in the sector.
+  size_t at = bytes.find("CD001", 1);
+  if (at == std::string_view::npos || at - 1 + kBlock > frame) return false;
+  *data_offset = static_cast<uint32_t>(at - 1);
+  return true;
 }
 
 // A cue sheet longer than this is not one.
@@ -223,17 +227,13 @@ std::unique_ptr<IsoImage::Source> OpenCdImage(const std::string& path, uint64_t*
   constexpr uint16_t kFuzz = 16;
   iso9660_t* iso = iso9660_open_fuzzy_ext(file.c_str(), ISO_EXTENSION_NONE, kFuzz);
   UniqueFd fd = OpenForReading(file);
-  uint32_t data_offset = DataOffset(fd, sheet.sector_size);
-  if (iso == nullptr || (sheet.sector_size != kBlock && data_offset == 0)) {
+  uint32_t data_offset = 0;
+  if (iso == nullptr || !fd || !FindDataOffset(fd, sheet.sector_size, &data_offset)) {
     if (iso != nullptr) iso9660_close(iso);
     *why = "its data track holds no ISO 9660 file system";
     return nullptr;
   }
   iso9660_close(iso);
-  if (!fd) {
-    *why = "the file it names cannot be opened: " + sheet.file;
-    return nullptr;
-  }
   *blocks = static_cast<uint64_t>(info.st_size) / sheet.sector_size;
   return std::make_unique<HostBlockSource>(std::move(fd), sheet.sector_size, data_offset);
 }
