@@ -40,7 +40,8 @@ TEST(RunLockTest, AWaitingRunGoesOnWhenTheFirstEnds) {
   pid_t holder = fork();
   if (holder == 0) {
     RunLock lock;
-    if (lock.Acquire(bbs.str(), false) != kDosOk) _exit(1);
+    // Waiting: a probe of the test's below may hold the lock for a moment.
+    if (lock.Acquire(bbs.str(), true) != kDosOk) _exit(1);
     close(release[1]);
     char byte;
     (void)!read(release[0], &byte, 1);  // until the test closes its end
