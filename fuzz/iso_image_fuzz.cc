@@ -1,7 +1,9 @@
 // libFuzzer harness for the image reader: each input is written to a file,
 // opened as an ISO 9660 image, and every directory it reaches is listed and
-// every file read, within bounds that keep one input fast. The same bytes
-// go through the cue sheet parser as well, when short enough to be one. Built with -DVORN_FUZZ=ON
+// every file read, within bounds that keep one input fast; then the same
+// file is a drive of the host file system, walked as a run walks it (DOS
+// searches, examines and opens). The same bytes go through the cue sheet
+// parser as well, when short enough to be one. Built with -DVORN_FUZZ=ON
 // (clang); scripts/fuzz runs it.
 
 #include <cstddef>
@@ -15,7 +17,9 @@
 #include <vector>
 
 #include "platform/cue_sheet.h"
+#include "platform/directory_search.h"
 #include "platform/dos_error.h"
+#include "platform/host_file_system.h"
 #include "platform/iso_image.h"
 
 namespace {
@@ -71,6 +75,40 @@ void Walk(const vorn::IsoImage& image) {
   }
 }
 
+// The image as drive D:, walked breadth-first as a run collects a tree.
+void WalkDrive() {
+  vorn::HostFileSystem fs({{'D', InputPath()}}, "/", [](std::string_view) {});
+  vorn::DirectorySearch search(fs);
+  std::vector<std::string> pending = {"D:\\"};
+  std::set<std::pair<uint64_t, uint64_t>> seen;
+  for (size_t i = 0; i < pending.size() && i < kMaxDirectories; ++i) {
+    const std::string dir = pending[i];
+    if (!search.FindFirst(dir + "*.*", vorn::kAttrDirectory | vorn::kAttrHidden)) continue;
+    std::vector<std::string> files;
+    do {
+      const vorn::DirEntry& entry = search.found();
+      vorn::FileInfo info;
+      (void)search.Examine(&info);
+      if ((entry.attributes & vorn::kAttrDirectory) == 0) {
+        files.push_back(entry.name);
+      } else if (dir.size() < 64 && seen.insert({entry.device, entry.inode}).second) {
+        pending.push_back(dir + entry.name + "\\");
+      }
+    } while (search.FindNext());
+    for (const std::string& name : files) {
+      std::unique_ptr<vorn::File> file;
+      if (fs.Open(dir + name, vorn::OpenMode::kRead, &file) != vorn::kDosOk) continue;
+      char buffer[8192];
+      size_t count = 0;
+      uint64_t total = 0;
+      while (total < kMaxFileBytes && file->Read(buffer, sizeof buffer, &count) == vorn::kDosOk &&
+             count > 0) {
+        total += count;
+      }
+    }
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -87,5 +125,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   std::unique_ptr<vorn::IsoImage> image = vorn::IsoImage::Open(InputPath(), &why);
   if (image) Walk(*image);
+  WalkDrive();
   return 0;
 }

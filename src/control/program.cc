@@ -1,13 +1,12 @@
 #include "control/program.h"
 
-#include <cstdlib>
 #include <map>
 #include <memory>
 #include <string>
 
-#include "control/dosbox_config.h"
 #include "control/help_text.h"
 #include "control/long_options.h"
+#include "control/run_drives.h"
 #include "control/run_main.h"
 #include "control/run_report.h"
 #include "control/switches.h"
@@ -31,30 +30,6 @@ int WriteToStandardOutput(const std::string& text) {
   out.Write(text);
   out.Flush();
   return out.failed() ? 1 : 0;
-}
-
-// The drives: those a DOSBox configuration mounts, where one is given, and
-// VORN_DRIVE_X over them. False, the reason noted, when the configuration
-// cannot be read.
-bool DriveEntries(const std::string& dosbox_conf, Notes& notes,
-                  std::map<char, std::string>* entries) {
-  *entries = DriveMap::EntriesFromEnvironment();
-  std::string conf = dosbox_conf;
-  if (conf.empty()) {
-    const char* from_environment = std::getenv("VORN_DOSBOX_CONF");
-    if (from_environment != nullptr) conf = from_environment;
-  }
-  if (conf.empty()) return true;
-  const char* home = std::getenv("HOME");
-  DosboxDrives drives;
-  std::string why;
-  if (!ReadDosboxConfig(conf, home != nullptr ? home : "", &drives, &why)) {
-    notes.Note("the DOSBox configuration " + conf + " cannot be read: " + why);
-    return false;
-  }
-  for (const std::string& note : drives.notes) notes.Note(conf + ": " + note);
-  for (const DosboxDrive& drive : drives.drives) entries->emplace(drive.letter, drive.path);
-  return true;
 }
 
 }  // namespace
@@ -85,7 +60,7 @@ int RunProgram(int argc, char** argv) {
   AtEndRun([&] { WriteRunReport(report, report_settings, notes); });
 
   std::map<char, std::string> drives;
-  if (!DriveEntries(options.dosbox_conf, notes, &drives)) {
+  if (!RunDrives(options.dosbox_conf, notes, &drives)) {
     FinishRun();
     return 1;
   }

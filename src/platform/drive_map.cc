@@ -1,6 +1,7 @@
 #include "platform/drive_map.h"
 
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <vector>
@@ -53,7 +54,10 @@ DriveMap::DriveMap(const std::map<char, std::string>& entries, const std::string
     if (path.empty()) continue;
     std::string absolute = path;
     if (path[0] != '/') absolute = (real_cwd == "/" ? real_cwd : real_cwd + "/") + path;
-    drives_[DosUpper(letter)] = Drive{DriveKind::kHostDirectory, RealPathOr(absolute)};
+    std::string real = RealPathOr(absolute);
+    struct stat st;
+    bool image = ::stat(real.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    drives_[DosUpper(letter)] = Drive{image ? DriveKind::kImage : DriveKind::kHostDirectory, real};
   }
 
   current_.drive = 0;
@@ -61,6 +65,7 @@ DriveMap::DriveMap(const std::map<char, std::string>& entries, const std::string
   size_t deepest = 0;
   std::vector<std::string> components;
   for (const auto& [letter, drive] : drives_) {
+    if (drive.kind != DriveKind::kHostDirectory) continue;
     const std::string& root = drive.host_path;
     if ((current_.drive == 0 || root.size() > deepest) && Below(root, real_cwd, &components)) {
       deepest = root.size();
@@ -112,6 +117,16 @@ void DriveMap::NoteUnusable(char letter) {
   if (note_ && it != drives_.end()) {
     note_(std::string("drive ") + letter + ": is mapped to " + it->second.host_path +
           ", which is not an existing directory");
+  }
+}
+
+void DriveMap::NoteUnusableImage(char letter, std::string_view why) {
+  if (!IsDriveLetter(letter) || noted_[static_cast<size_t>(letter - 'A')]) return;
+  noted_[static_cast<size_t>(letter - 'A')] = true;
+  auto it = drives_.find(letter);
+  if (note_ && it != drives_.end()) {
+    note_(std::string("drive ") + letter + ": is mapped to the image " + it->second.host_path +
+          ", which cannot be read: " + std::string(why));
   }
 }
 

@@ -1,10 +1,12 @@
 #pragma once
 
 // The DOS drives and what stands behind each. Drive X: is the host directory
-// that an entry names (VORN_DRIVE_X); the current drive is the mapped drive
-// whose directory holds the working directory (the deepest one), else the
-// host's root "/" stands for the current drive's root. Trouble with a drive
-// (unmapped, or mapped to no existing directory) is noted once per drive.
+// that an entry names (VORN_DRIVE_X), or the disc image when the entry names
+// a regular file; the current drive is the mapped directory drive whose
+// directory holds the working directory (the deepest one), else the host's
+// root "/" stands for the current drive's root. Trouble with a drive
+// (unmapped, mapped to no existing directory, an image that cannot be read)
+// is noted once per drive.
 //
 // Entries come from the environment; another source (an emulator's
 // configuration) can supply the same map. Each drive has a kind, so that a
@@ -26,11 +28,12 @@ using NoteFunction = std::function<void(std::string_view)>;
 
 enum class DriveKind {
   kHostDirectory,
+  kImage,  // a disc image: its entry names a regular file
 };
 
 struct Drive {
   DriveKind kind = DriveKind::kHostDirectory;
-  // The real path of the drive's root on the host.
+  // The real path of the drive's root on the host, or of its image.
   std::string host_path;
 };
 
@@ -48,12 +51,17 @@ class DriveMap {
   // The current drive (0 for the host's root) and its current directory.
   const DosPath& current() const { return current_; }
 
+  const NoteFunction& note() const { return note_; }
+
   // The drive of `letter` (0: the host's root); null for an unmapped one,
   // which is noted the first time.
   const Drive* Find(char letter);
   // The drive's root turned out not to be an existing directory: noted the
   // first time.
   void NoteUnusable(char letter);
+  // The drive's image cannot be read, for the reason `why`: noted the first
+  // time.
+  void NoteUnusableImage(char letter, std::string_view why);
 
  private:
   std::map<char, Drive> drives_;

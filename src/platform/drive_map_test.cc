@@ -55,6 +55,23 @@ TEST_F(DriveMapTest, CurrentDriveIsTheDeepestMappedRootHoldingTheWorkingDirector
   EXPECT_EQ(none.current().components.back(), "cd");
 }
 
+TEST_F(DriveMapTest, ARegularFileIsAnImageDrive) {
+  WriteHostFile(dir_.path() / "cd" / "disc.iso", "");
+  DriveMap drives({{'C', Path("bbs")}, {'D', "disc.iso"}, {'E', Path("none")}}, Path("cd"),
+                  Notes());
+  ASSERT_NE(drives.Find('D'), nullptr);
+  EXPECT_EQ(drives.Find('D')->kind, DriveKind::kImage);
+  EXPECT_EQ(drives.Find('D')->host_path, Path("cd/disc.iso"));
+  EXPECT_EQ(drives.Find('C')->kind, DriveKind::kHostDirectory);
+  // A path that is not there is a directory drive that cannot be used.
+  EXPECT_EQ(drives.Find('E')->kind, DriveKind::kHostDirectory);
+  drives.NoteUnusableImage('D', "not an ISO 9660 image");
+  drives.NoteUnusableImage('D', "not an ISO 9660 image");
+  EXPECT_EQ(notes_,
+            (std::vector<std::string>{"drive D: is mapped to the image " + Path("cd/disc.iso") +
+                                      ", which cannot be read: not an ISO 9660 image"}));
+}
+
 TEST_F(DriveMapTest, EntriesAreRealPathsTakenFromTheWorkingDirectory) {
   fs::create_directory_symlink(dir_.path() / "cd", dir_.path() / "cdlink");
   DriveMap drives({{'d', "cdlink/"}, {'E', Path("bbs") + "//"}}, Path(""), nullptr);

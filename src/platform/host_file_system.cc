@@ -82,10 +82,43 @@ void HostFileSystem::CloseListedDirectory() {
   listed_id_ = 0;
 }
 
+int16_t HostFileSystem::ImageOf(char letter, ImageDrive** image) {
+  *image = nullptr;
+  auto kept = images_.find(letter);
+  if (kept == images_.end()) {
+    const Drive* drive = drives_.Find(letter);
+    if (drive == nullptr || drive->kind != DriveKind::kImage) return kDosOk;
+    std::string why;
+    std::unique_ptr<IsoImage> opened = IsoImage::Open(drive->host_path, &why);
+    if (!opened) drives_.NoteUnusableImage(letter, why);
+    kept = images_
+               .emplace(letter, opened ? std::make_unique<ImageDrive>(std::move(opened), letter,
+                                                                      drives_.note())
+                                       : nullptr)
+               .first;
+  }
+  if (!kept->second) return kDosPathNotFound;
+  *image = kept->second.get();
+  return kDosOk;
+}
+
+uint64_t HostFileSystem::unreadable_image_directories() const {
+  uint64_t count = 0;
+  for (const auto& [letter, image] : images_) {
+    if (image) count += image->unreadable_directories();
+  }
+  return count;
+}
+
 int16_t HostFileSystem::Open(std::string_view dos_name, OpenMode mode,
                              std::unique_ptr<File>* file) {
   file->reset();
   NormalizeDosName(dos_name, drives_.current(), &path_);
+  ImageDrive* image = nullptr;
+  if (int16_t error = ImageOf(path_.drive, &image); error != kDosOk || image != nullptr) {
+    created_.fd.reset();
+    return image != nullptr ? image->Open(path_, mode, file) : error;
+  }
   if (path_.components.empty()) {
     created_.fd.reset();
     return resolver_.RootAsFile(path_);
@@ -131,6 +164,11 @@ int16_t HostFileSystem::Open(std::string_view dos_name, OpenMode mode,
 int16_t HostFileSystem::Create(std::string_view dos_name) {
   created_.fd.reset();
   NormalizeDosName(dos_name, drives_.current(), &path_);
+  ImageDrive* image = nullptr;
+  if (int16_t error = ImageOf(path_.drive, &image); error != kDosOk || image != nullptr) {
+    // Read-only media.
+    return image != nullptr ? int16_t{kDosAccessDenied} : error;
+  }
   if (path_.components.empty()) return resolver_.RootAsFile(path_);
   const std::string& component = path_.components.back();
   const size_t count = path_.components.size() - 1;
@@ -197,6 +235,10 @@ int16_t HostFileSystem::ListDirectory(std::string_view dos_dir, std::vector<DirE
   created_.fd.reset();
   CloseListedDirectory();
   NormalizeDosName(dos_dir, drives_.current(), &path_);
+  ImageDrive* image = nullptr;
+  if (int16_t error = ImageOf(path_.drive, &image); error != kDosOk || image != nullptr) {
+    return image != nullptr ? image->ListDirectory(path_, NextListingId(), entries) : error;
+  }
   UniqueFd fd;
   int16_t error =
       resolver_.InDirectory(path_, path_.components.size(), &dir_, [&](const std::string& dir) {
@@ -223,6 +265,10 @@ int16_t HostFileSystem::Examine(std::string_view dos_dir, const DirEntry& entry,
     result = ::fstatat(listed_fd_.get(), entry.host_name.c_str(), &st, 0);
   } else {
     NormalizeDosName(dos_dir, drives_.current(), &path_);
+    ImageDrive* image = nullptr;
+    if (int16_t error = ImageOf(path_.drive, &image); error != kDosOk || image != nullptr) {
+      return image != nullptr ? image->Examine(path_, entry, info) : error;
+    }
     int16_t error = resolver_.ResolveDirectory(path_, path_.components.size(), &dir_);
     if (error != kDosOk) return error;
     JoinInto(&host_path_, dir_, entry.host_name);
@@ -238,6 +284,10 @@ int16_t HostFileSystem::Examine(std::string_view dos_dir, const DirEntry& entry,
 int16_t HostFileSystem::IdentifyDirectory(std::string_view dos_dir, uint64_t* device,
                                           uint64_t* inode) {
   NormalizeDosName(dos_dir, drives_.current(), &path_);
+  ImageDrive* image = nullptr;
+  if (int16_t error = ImageOf(path_.drive, &image); error != kDosOk || image != nullptr) {
+    return image != nullptr ? image->IdentifyDirectory(path_, device, inode) : error;
+  }
   int16_t error = resolver_.ResolveDirectory(path_, path_.components.size(), &dir_);
   if (error != kDosOk) return error;
   struct stat st;

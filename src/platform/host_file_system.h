@@ -5,9 +5,9 @@
 // read by platform/directory_reader.h, files opened as platform/host_file.h.
 // Host errors come back as DOS error numbers (platform/host_error.h).
 //
-// Every drive is a host directory today (DriveKind); a drive of another kind
-// is to be told apart where a path's drive is looked up, and served by a
-// reader of its own.
+// A drive that is a disc image (DriveKind::kImage) is served by its own
+// reader (platform/image_drive.h), opened at the drive's first use; every
+// call hands a path on such a drive to it once the path is normalised.
 //
 // A run makes millions of calls, so the common ones are kept to the system
 // calls they need: beyond what the resolver saves, the last directory listed
@@ -27,6 +27,7 @@
 #include "platform/dos_name.h"
 #include "platform/drive_map.h"
 #include "platform/file_system.h"
+#include "platform/image_drive.h"
 #include "platform/path_resolver.h"
 #include "platform/unique_fd.h"
 
@@ -63,6 +64,10 @@ class HostFileSystem : public FileSystem {
   int16_t Examine(std::string_view dos_dir, const DirEntry& entry, FileInfo* info) override;
   int16_t IdentifyDirectory(std::string_view dos_dir, uint64_t* device, uint64_t* inode) override;
 
+  // Directories of image drives left out because their records could not
+  // be read (each told in a note).
+  uint64_t unreadable_image_directories() const;
+
  private:
   // The file that Create made last, still open and locked: its directory
   // and the DOS component it was created as.
@@ -81,6 +86,10 @@ class HostFileSystem : public FileSystem {
   // Hands the file that Create left open to the Open that asks for it.
   int16_t TakeCreated(std::unique_ptr<File>* file);
   void CloseListedDirectory();
+  // The reader of `letter` when it is an image drive (opened the first
+  // time), else *image null. An image that cannot be read is noted once and
+  // gives 3, as an unmapped drive does.
+  int16_t ImageOf(char letter, ImageDrive** image);
 
   DriveMap drives_;
   PathResolver resolver_{drives_};
@@ -93,6 +102,9 @@ class HostFileSystem : public FileSystem {
   uint64_t listed_id_ = 0;
 
   Created created_;
+
+  // The image drives used so far; null for one that cannot be read.
+  std::map<char, std::unique_ptr<ImageDrive>> images_;
 
   // Reused from call to call, so the common calls allocate nothing.
   DosPath path_;

@@ -1,7 +1,5 @@
 #include "platform/iso_image.h"
 
-#include <cdio/iso9660.h>
-#include <cdio/logging.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -9,10 +7,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/cue_sheet.h"
 #include "platform/dos_error.h"
 #include "platform/dos_name.h"
-#include "platform/whole_host_file.h"
+#include "platform/image_blocks.h"
 
 namespace vorn {
 
@@ -35,20 +32,6 @@ uint32_t Le32(const unsigned char* p) {
 }
 
 uint16_t Le16(const unsigned char* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
-
-// libcdio reports through a handler of its own, to standard error by
-// default; what it would say is said by the reason texts here instead.
-void IgnoreLibraryMessage(cdio_log_level_t, const char[]) {}
-
-void QuietLibrary() {
-  static bool done = false;
-  if (!done) cdio_log_set_handler(IgnoreLibraryMessage);
-  done = true;
-}
-
-bool EndsWithCue(const std::string& path) {
-  return path.size() >= 4 && DosUpper(std::string_view(path).substr(path.size() - 4)) == ".CUE";
-}
 
 constexpr size_t kRecordHeader = 33;
 constexpr uint8_t kFlagExistence = 0x01;
@@ -117,85 +100,12 @@ const IsoEntry* FindIsoName(const IsoEntries& entries, std::string_view name) {
   return folded;
 }
 
-class IsoImage::Source {
- public:
-  virtual ~Source() = default;
-  // Reads `count` (at most kReadChunk) whole blocks; false unless all of
-  // them could be read.
-  virtual bool Read(uint32_t first, uint32_t count, char* buffer) = 0;
-};
-
-namespace {
-
-class IsoFileSource : public IsoImage::Source {
- public:
-  explicit IsoFileSource(iso9660_t* iso) : iso_(iso) {}
-  ~IsoFileSource() override { iso9660_close(iso_); }
-  bool Read(uint32_t first, uint32_t count, char* buffer) override {
-    long want = static_cast<long>(count) * static_cast<long>(kBlock);
-    return iso9660_iso_seek_read(iso_, buffer, static_cast<lsn_t>(first), count) == want;
-  }
-
- private:
-  iso9660_t* iso_;
-};
-
-// A cue sheet longer than this is not one.
-constexpr size_t kMaxCueSheet = 64 << 10;
-
-// A .cue with its .bin. libcdio's own cue driver reads the .bin named as
-// the .cue (x.cue, x.bin) whatever the sheet says, so the sheet is read
-// here and the file it names opened by libcdio's ISO 9660 reader, which
-// finds the data in raw sectors of either mode itself.
-std::unique_ptr<IsoImage::Source> OpenCdImage(const std::string& path, uint64_t* blocks,
-                                              std::string* why) {
-  std::string text;
-  CueSheet sheet;
-  if (!ReadWholeHostFile(path, kMaxCueSheet, &text, why) || !ParseCueSheet(text, &sheet, why)) {
-    *why = "its cue sheet cannot be read: " + *why;
-    return nullptr;
-  }
-  std::string file = sheet.file;
-  if (file.front() != '/') {
-    size_t slash = path.rfind('/');
-    if (slash != std::string::npos) file = path.substr(0, slash + 1) + file;
-  }
-  struct stat info;
-  if (stat(file.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
-    *why = "the file it names cannot be opened: " + sheet.file;
-    return nullptr;
-  }
-  // Tolerance for where the volume descriptor's "CD001" lies in a sector.
-  constexpr uint16_t kFuzz = 16;
-  iso9660_t* iso = iso9660_open_fuzzy_ext(file.c_str(), ISO_EXTENSION_NONE, kFuzz);
-  if (iso == nullptr) {
-    *why = "its data track holds no ISO 9660 file system";
-    return nullptr;
-  }
-  *blocks = static_cast<uint64_t>(info.st_size) / sheet.sector_size;
-  return std::make_unique<IsoFileSource>(iso);
-}
-
-std::unique_ptr<IsoImage::Source> OpenIsoFile(const std::string& path, const struct stat& info,
-                                              uint64_t* blocks, std::string* why) {
-  iso9660_t* iso = iso9660_open_ext(path.c_str(), ISO_EXTENSION_NONE);
-  if (iso == nullptr) {
-    *why = "not an ISO 9660 image";
-    return nullptr;
-  }
-  *blocks = static_cast<uint64_t>(info.st_size) / kBlock;
-  return std::make_unique<IsoFileSource>(iso);
-}
-
-}  // namespace
-
-IsoImage::IsoImage(std::unique_ptr<Source> source, uint64_t blocks)
+IsoImage::IsoImage(std::unique_ptr<ImageBlocks> source, uint64_t blocks)
     : source_(std::move(source)), blocks_(blocks) {}
 
 IsoImage::~IsoImage() = default;
 
 std::unique_ptr<IsoImage> IsoImage::Open(const std::string& path, std::string* why) {
-  QuietLibrary();
   struct stat info;
   if (stat(path.c_str(), &info) != 0) {
     *why = std::strerror(errno);
@@ -213,8 +123,8 @@ std::unique_ptr<IsoImage> IsoImage::Open(const std::string& path, std::string* w
     return nullptr;
   }
   uint64_t blocks = 0;
-  std::unique_ptr<Source> source =
-      EndsWithCue(path) ? OpenCdImage(path, &blocks, why) : OpenIsoFile(path, info, &blocks, why);
+  std::unique_ptr<ImageBlocks> source =
+      OpenImageBlocks(path, static_cast<uint64_t>(info.st_size), &blocks, why);
   if (!source) return nullptr;
   std::unique_ptr<IsoImage> image(new IsoImage(std::move(source), blocks));
 

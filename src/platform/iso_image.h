@@ -2,8 +2,8 @@
 
 // A disc image read as DOS reads a CD-ROM: ISO 9660 images (.iso) and CD
 // images in BIN/CUE form (a .cue naming its .bin, Mode 1 or Mode 2 Form 1
-// data track), opened read-only through libcdio. libcdio reads the sectors;
-// the directory records are taken apart here, since libcdio puts Rock Ridge
+// data track), read-only, the blocks from platform/image_blocks.h. The
+// directory records are taken apart here, since libcdio puts Rock Ridge
 // names in place of the recorded ones and trusts the lengths it finds.
 //
 // A directory record (all numbers little-endian, the big-endian copies
@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "platform/file_system.h"
+#include "platform/image_blocks.h"
 
 namespace vorn {
 
@@ -95,13 +96,11 @@ class IsoImage {
   static std::unique_ptr<File> OpenFile(std::shared_ptr<const IsoImage> image,
                                         const IsoEntry& file);
 
-  class Source;  // where the blocks come from: an ISO file or a CD image
-
  private:
-  IsoImage(std::unique_ptr<Source> source, uint64_t blocks);
+  IsoImage(std::unique_ptr<ImageBlocks> source, uint64_t blocks);
   bool ReadBlocks(uint64_t first, uint64_t count, char* buffer) const;
 
-  std::unique_ptr<Source> source_;
+  std::unique_ptr<ImageBlocks> source_;
   uint64_t blocks_ = 0;
   IsoDirectory root_;
 

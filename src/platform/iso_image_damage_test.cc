@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <functional>
 
+#include "doubles/disc_images.h"
 #include "doubles/host_files.h"
 #include "platform/dos_error.h"
 #include "platform/iso_image.h"
@@ -19,28 +20,15 @@ namespace fs = std::filesystem;
 
 constexpr size_t kBlock = 2048;
 
-void PutLe32(std::string* image, size_t at, uint32_t value) {
-  for (int i = 0; i < 4; ++i) image->at(at + i) = static_cast<char>(value >> (8 * i));
-}
-
-uint32_t GetLe32(const std::string& image, size_t at) {
-  uint32_t value = 0;
-  for (int i = 3; i >= 0; --i) value = value << 8 | static_cast<unsigned char>(image[at + i]);
-  return value;
-}
-
 // The byte offset of the record named `name` (as recorded, "NAME;1" for a
 // file) in the directory whose records start at block `extent`.
 size_t RecordOffset(const std::string& image, uint32_t extent, const std::string& name) {
-  for (size_t at = extent * kBlock; at < (extent + 1) * kBlock && image[at] != 0;
-       at += static_cast<unsigned char>(image[at])) {
-    if (image.compare(at + 33, static_cast<unsigned char>(image[at + 32]), name) == 0) return at;
-  }
-  ADD_FAILURE() << name << " not found";
-  return 0;
+  size_t at = IsoRecordOffset(image, extent, name);
+  if (at == std::string::npos) ADD_FAILURE() << name << " not found";
+  return at == std::string::npos ? 0 : at;
 }
 
-constexpr size_t kRootRecord = 16 * kBlock + 156;
+constexpr size_t kRootRecord = kIsoRootRecord;
 
 class DamagedImageTest : public ::testing::Test {
  protected:

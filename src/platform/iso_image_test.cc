@@ -9,6 +9,7 @@
 #include <ctime>
 #include <set>
 
+#include "doubles/disc_images.h"
 #include "doubles/host_files.h"
 #include "platform/dos_error.h"
 #include "platform/dos_name.h"
@@ -18,22 +19,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool HaveGenisoimage() { return std::system("command -v genisoimage >/dev/null 2>&1") == 0; }
-
-#define REQUIRE_GENISOIMAGE() \
-  if (!HaveGenisoimage()) GTEST_SKIP() << "genisoimage is missing (scripts/install-deps test)"
-
 // Sets a file's modification time to noon of the given day, local time.
 void SetDate(const fs::path& path, int year, int month, int day) {
-  tm when{};
-  when.tm_year = year - 1900;
-  when.tm_mon = month - 1;
-  when.tm_mday = day;
-  when.tm_hour = 12;
-  when.tm_isdst = -1;
-  time_t t = mktime(&when);
-  utimbuf times{t, t};
-  ASSERT_EQ(utime(path.c_str(), &times), 0) << path;
+  ASSERT_TRUE(SetNoonDate(path, year, month, day)) << path;
 }
 
 std::string Pattern(size_t size) {
@@ -57,42 +45,8 @@ void MakeSmallTree(const fs::path& root) {
 
 // Runs genisoimage over `tree` with `options`; the image's path.
 fs::path MakeImage(const fs::path& tree, const fs::path& image, const std::string& options) {
-  std::string command =
-      "genisoimage -quiet " + options + " -o '" + image.string() + "' '" + tree.string() + "' 2>&1";
-  EXPECT_EQ(std::system(command.c_str()), 0) << command;
+  EXPECT_TRUE(MakeIsoImage(tree, image, options)) << tree;
   return image;
-}
-
-// A raw CD image of 2352-byte sectors from an ISO file: sync, header (BCD
-// address and mode), for Mode 2 Form 1 the subheader, the 2048 data bytes;
-// EDC and ECC are left zero, since nothing here checks them. The .bin is
-// not named as the .cue: the sheet's FILE line names it.
-void MakeBinCue(const fs::path& iso, const fs::path& cue, int mode) {
-  std::string data = ReadHostFile(iso);
-  fs::path bin = cue.parent_path() / ("Disc " + std::to_string(mode) + " (Track 1).bin");
-  std::string raw;
-  auto bcd = [](int n) { return static_cast<char>((n / 10) << 4 | (n % 10)); };
-  for (size_t lsn = 0; lsn * 2048 < data.size(); ++lsn) {
-    std::string sector(2352, '\0');
-    std::memset(&sector[1], 0xFF, 10);
-    int address = static_cast<int>(lsn) + 150;
-    sector[12] = bcd(address / (75 * 60));
-    sector[13] = bcd(address / 75 % 60);
-    sector[14] = bcd(address % 75);
-    sector[15] = static_cast<char>(mode);
-    size_t at = 16;
-    if (mode == 2) {
-      const char subheader[4] = {0, 0, 0x08, 0};  // form 1 data
-      std::memcpy(&sector[16], subheader, 4);
-      std::memcpy(&sector[20], subheader, 4);
-      at = 24;
-    }
-    std::memcpy(&sector[at], data.data() + lsn * 2048, 2048);
-    raw += sector;
-  }
-  WriteHostFile(bin, raw);
-  WriteHostFile(cue, "FILE \"" + bin.filename().string() + "\" BINARY\r\n  TRACK 01 MODE" +
-                         std::to_string(mode) + "/2352\n    INDEX 01 00:00:00\n");
 }
 
 std::unique_ptr<IsoImage> OpenOrFail(const fs::path& path) {
@@ -257,6 +211,12 @@ TEST_F(IsoImageTest, CdImagesInBinCueFormShowTheSameTree) {
     IsoEntry big;
     ASSERT_EQ(image->Find({"DOCS", "BIG.DAT"}, &big), kDosOk);
     EXPECT_EQ(ReadWhole(image, big), Pattern(5000));
+    // Reads of whole blocks at once: each one is a sector of its own in
+    // the raw file.
+    std::string whole(8192, '\0');
+    size_t count = 0;
+    ASSERT_EQ(image->ReadFile(big, 0, whole.data(), whole.size(), &count), kDosOk);
+    EXPECT_EQ(whole.substr(0, count), Pattern(5000));
   }
 }
 

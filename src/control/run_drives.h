@@ -1,0 +1,25 @@
+#pragma once
+
+// The drive map of a run: the drives that a DOSBox configuration mounts
+// (control/dosbox_config.h), the file given with --dosbox-conf or else the
+// one VORN_DOSBOX_CONF names, and over them the VORN_DRIVE_X variables, each
+// of which wins for its drive.
+
+#include <map>
+#include <string>
+
+#include "platform/notes.h"
+
+namespace vorn {
+
+// `dosbox_conf`: the --dosbox-conf value, empty when not given. What the
+// configuration cannot map goes to `notes`. False, the reason noted, when a
+// configuration is named but cannot be read: a run with half its drives
+// would import from the wrong places.
+bool RunDrives(const std::string& dosbox_conf, Notes& notes, std::map<char, std::string>* drives);
+
+// The same from a configuration's drives and the variables' entries.
+std::map<char, std::string> MergeDrives(const std::map<char, std::string>& configured,
+                                        const std::map<char, std::string>& variables);
+
+}  // namespace vorn

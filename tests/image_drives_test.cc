@@ -1,0 +1,235 @@
+// Runs on image drives: an ISO image, its BIN/CUE form, and damaged copies
+// give exactly what the tree extracted from the image gives (with its dates
+// set from the records), or that tree with the damaged part missing.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "doubles/disc_images.h"
+#include "doubles/host_files.h"
+#include "process_support.h"
+
+namespace vorn::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+// What a run leaves: its output and the BBS's files.
+struct RunOutcome {
+  ProcessResult result;
+  std::string filecfg;
+  std::map<std::string, std::string> lists;  // CDLIST's files by name
+};
+
+void ExpectSameRun(const RunOutcome& got, const RunOutcome& want, const std::string& what) {
+  EXPECT_EQ(got.result.status, want.result.status) << what << "\n" << got.result.err;
+  EXPECT_EQ(got.result.out, want.result.out) << what;
+  EXPECT_EQ(got.filecfg, want.filecfg) << what;
+  EXPECT_EQ(got.lists, want.lists) << what;
+}
+
+// Whether one of the run's lists holds `text`.
+bool ListsHold(const RunOutcome& run, const std::string& text) {
+  for (const auto& [name, list] : run.lists) {
+    if (list.find(text) != std::string::npos) return true;
+  }
+  return false;
+}
+
+// A name field of 12 characters and a blank, then the description.
+std::string ListLine(const std::string& name, const std::string& description) {
+  return name + std::string(13 - name.size(), ' ') + description;
+}
+
+class ImageDrivesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    REQUIRE_GENISOIMAGE();
+    MakeCollection("src");
+    ASSERT_TRUE(MakeIsoImage(tree_.Path("src"), Image(), "-iso-level 1"));
+  }
+
+  std::string Image() const { return tree_.Path("disc.iso"); }
+
+  // A CD of a few areas: lists that name files there and files missing, a
+  // directory without a list, one deep down, a wide one, varied dates.
+  void MakeCollection(const std::string& top) const {
+    tree_.WriteFile(top + "/GAMES/FILES.BBS",
+                    CrLf({ListLine("DOOM.ZIP", "Doom shareware"), ListLine("GONE.ZIP", "not here"),
+                          ListLine("README", "no extension"), "              continued"}));
+    tree_.MakeFile(top + "/GAMES/DOOM.ZIP", 2400000, 1994, 12, 10);
+    tree_.MakeFile(top + "/GAMES/README", 12, 1999, 1, 31);
+    tree_.WriteFile(top + "/UTILS/ARC/FILES.BBS", CrLf({ListLine("PKZ204G.EXE", "PKZIP")}));
+    tree_.MakeFile(top + "/UTILS/ARC/PKZ204G.EXE", 202574, 1993, 2, 1);
+    tree_.MakeFile(top + "/UTILS/NOLIST.TXT", 5, 2001, 7, 4);
+    tree_.WriteFile(top + "/A/B/C/D/E/FILES.BBS", CrLf({ListLine("DEEP.TXT", "deep")}));
+    tree_.MakeFile(top + "/A/B/C/D/E/DEEP.TXT", 1, 1985, 3, 3);
+    std::vector<std::string> lines;
+    for (int i = 0; i < 400; ++i) {
+      std::string name = "F" + std::to_string(i) + ".DAT";
+      tree_.MakeFile(top + "/WIDE/" + name, static_cast<uint64_t>(i * 37), 1990 + i % 30,
+                     1 + i % 12, 1 + i % 28);
+      if (i % 3 == 0) lines.push_back(ListLine(name, "file " + std::to_string(i)));
+    }
+    tree_.WriteFile(top + "/WIDE/FILES.BBS", CrLf(lines));
+  }
+
+  // Runs an import of drive D: (`drive`) into a BBS of its own, drive C:.
+  // With a DOSBox configuration (`conf`, where "@BBS@" stands for the
+  // BBS's directory), the drives the variables do not map come from it.
+  RunOutcome RunOn(const std::string& drive, const std::string& conf = "") {
+    std::string bbs = "bbs" + std::to_string(++runs_);
+    tree_.MakeDirectory(bbs + "/CDLIST");
+    tree_.WriteFile(bbs + "/FILECFG.PRO", "");
+    RunOptions options;
+    options.cwd = tree_.Path(bbs);
+    if (conf.empty()) {
+      options.env = {{"VORN_DRIVE_D", drive}, {"VORN_DRIVE_C", tree_.Path(bbs)}};
+    } else {
+      std::string text = conf;
+      text.replace(text.find("@BBS@"), 5, tree_.Path(bbs));
+      tree_.WriteFile("confs/" + bbs + ".conf", text);
+      options.env = {{"VORN_DOSBOX_CONF", tree_.Path("confs/" + bbs + ".conf")}};
+      if (!drive.empty()) options.env["VORN_DRIVE_D"] = drive;
+    }
+    RunOutcome outcome;
+    outcome.result = RunVorn({"/A10", "/G2", "/PD:", "/NC:\\CDLIST\\B"}, options);
+    outcome.filecfg = tree_.ReadFile(bbs + "/FILECFG.PRO");
+    for (const auto& entry : fs::directory_iterator(tree_.Path(bbs + "/CDLIST"))) {
+      outcome.lists[entry.path().filename().string()] = ReadHostFile(entry.path());
+    }
+    return outcome;
+  }
+
+  // The tree the image holds, as DOS sees it, in `dir`.
+  std::string Extract(const std::string& image, const std::string& dir) {
+    EXPECT_TRUE(ExtractIsoImage(image, tree_.Path(dir))) << image;
+    return tree_.Path(dir);
+  }
+
+  TempTree tree_;
+  int runs_ = 0;
+};
+
+TEST_F(ImageDrivesTest, AnImageGivesWhatItsExtractedTreeGives) {
+  RunOutcome from_image = RunOn(Image());
+  ASSERT_EQ(from_image.result.status, 0) << from_image.result.err;
+  EXPECT_EQ(from_image.filecfg.size(), 4 * 266u);
+  EXPECT_TRUE(ListsHold(from_image, "DOOM.ZIP      2400000 12/10/94"));
+  ExpectSameRun(from_image, RunOn(Extract(Image(), "extracted")), "level 1");
+
+  // The same image as a CD image of raw sectors, Mode 1 and Mode 2 Form 1.
+  for (int mode : {1, 2}) {
+    std::string cue = tree_.Path("cd" + std::to_string(mode) + "/disc.cue");
+    fs::create_directories(fs::path(cue).parent_path());
+    MakeBinCue(Image(), cue, mode);
+    ExpectSameRun(RunOn(cue), from_image, "mode " + std::to_string(mode));
+  }
+}
+
+TEST_F(ImageDrivesTest, RockRidgeAndJolietNamesAreNotUsed) {
+  tree_.WriteFile("rrj/Long Directory Name/files.bbs",
+                  CrLf({ListLine("a.zip", "in a long directory")}));
+  tree_.MakeFile("rrj/Long Directory Name/a.zip", 300, 1996, 6, 15);
+  tree_.WriteFile("rrj/lower/files.bbs", CrLf({ListLine("Mixed.Txt", "mixed case")}));
+  tree_.MakeFile("rrj/lower/Mixed.Txt", 7, 1997, 8, 9);
+  std::string image = tree_.Path("rrj.iso");
+  ASSERT_TRUE(MakeIsoImage(tree_.Path("rrj"), image, "-r -J"));
+
+  RunOutcome from_image = RunOn(image);
+  ASSERT_EQ(from_image.result.status, 0) << from_image.result.err;
+  ExpectSameRun(from_image, RunOn(Extract(image, "rrj-extracted")), "-r -J");
+  // The long directory is there under its ISO 9660 name: a host directory
+  // of its Rock Ridge name would not be delivered at all.
+  EXPECT_EQ(from_image.filecfg.size(), 2 * 266u);
+  EXPECT_EQ(from_image.filecfg.find("Long Directory"), std::string::npos);
+  EXPECT_NE(from_image.filecfg.find("D:\\LONG_DIR"), std::string::npos);
+  EXPECT_TRUE(ListsHold(from_image, "A.ZIP             300 06/15/96"));
+}
+
+TEST_F(ImageDrivesTest, ADamagedImageChangesOnlyWhatItCannotGive) {
+  const std::string good = ReadHostFile(Image());
+  const uint32_t root = GetLe32(good, kIsoRootRecord + 2);
+  const size_t games = IsoRecordOffset(good, root, "GAMES");
+  const size_t utils = IsoRecordOffset(good, root, "UTILS");
+  ASSERT_NE(games, std::string::npos);
+  ASSERT_NE(utils, std::string::npos);
+  const uint32_t utils_extent = GetLe32(good, utils + 2);
+  const size_t arc = IsoRecordOffset(good, utils_extent, "ARC");
+  ASSERT_NE(arc, std::string::npos);
+
+  const std::string extracted = Extract(Image(), "extracted");
+  RunOutcome unmapped = RunOn(tree_.Path("none"));
+  struct Case {
+    const char* what;
+    std::function<void(std::string*)> damage;
+    // What the run equals: the extracted tree with this directory emptied
+    // (its records cannot be read, so nothing in it is found) or, for one
+    // seen before, removed; with none, a run with the drive unmapped.
+    const char* left_out;
+    bool removed;
+    const char* note;
+  } cases[] = {
+      {"not an image", [](std::string* s) { s->assign(70000, 'x'); }, "", false, "cannot be read"},
+      {"cut before its root", [&](std::string* s) { s->resize(root * 2048u); }, "", false,
+       "cannot be read"},
+      {"a directory past the end", [&](std::string* s) { PutLe32(s, games + 2, 0x7FFFFFF0); },
+       "GAMES", false, "directory D:\\GAMES\\ is left out"},
+      {"a directory of absurd length", [&](std::string* s) { PutLe32(s, games + 10, 0xFFFFFF00); },
+       "GAMES", false, "directory D:\\GAMES\\ is left out"},
+      {"a loop of extents", [&](std::string* s) { PutLe32(s, arc + 2, utils_extent); }, "UTILS/ARC",
+       true, ""},
+  };
+  for (const Case& c : cases) {
+    std::string bytes = good;
+    c.damage(&bytes);
+    WriteHostFile(Image(), bytes);
+    RunOutcome damaged = RunOn(Image());
+    if (std::string(c.left_out).empty()) {
+      ExpectSameRun(damaged, unmapped, c.what);
+    } else {
+      fs::path removed = fs::path(extracted) / c.left_out;
+      fs::path aside = tree_.Path("aside");
+      fs::rename(removed, aside);
+      if (!c.removed) fs::create_directory(removed);
+      ExpectSameRun(damaged, RunOn(extracted), c.what);
+      fs::remove_all(removed);
+      fs::rename(aside, removed);
+    }
+    EXPECT_NE(damaged.result.err.find(c.note), std::string::npos) << c.what << "\n"
+                                                                  << damaged.result.err;
+  }
+
+  // A file whose data is gone: its list is read as far as the image holds.
+  std::string bytes = good;
+  bytes.resize(bytes.size() / 2);
+  WriteHostFile(Image(), bytes);
+  RunOutcome cut = RunOn(Image());
+  EXPECT_LT(cut.result.status, 128) << cut.result.err;
+}
+
+TEST_F(ImageDrivesTest, TheDrivesOfADosboxConfiguration) {
+  RunOutcome from_variables = RunOn(Image());
+  // Relative paths are taken from the configuration's directory.
+  const std::string conf =
+      "[sdl]\nfullscreen=false\n[autoexec]\n@echo off\nMOUNT C \"@BBS@\"\n"
+      "imgmount d ../disc.iso -t iso\nimgmount a floppy.img -t floppy\n";
+  RunOutcome from_conf = RunOn("", conf);
+  ExpectSameRun(from_conf, from_variables, "configuration");
+  EXPECT_NE(from_conf.result.err.find("line 7 (imgmount a floppy.img -t floppy): drive A: a floppy "
+                                      "image is not mapped"),
+            std::string::npos)
+      << from_conf.result.err;
+
+  // A variable wins for its drive: D: the extracted tree, C: from the file.
+  RunOutcome overridden = RunOn(Extract(Image(), "extracted"), conf);
+  ExpectSameRun(overridden, from_variables, "variable over configuration");
+}
+
+}  // namespace
+}  // namespace vorn::testing
