@@ -8,11 +8,17 @@
 #include "import/process_directory.h"
 #include "platform/directory_search.h"
 #include "platform/host_file_system.h"
+#include "platform/read_ahead.h"
 #include "ui/diagnostics.h"
 #include "ui/end_run.h"
 #include "ui/run_output.h"
 
 namespace vorn {
+namespace {
+
+constexpr size_t kReadAheadThreads = 8;
+
+}  // namespace
 
 int RunProgram(int argc, char** argv) {
   // First, before any other thread: it decides how the signals are taken.
@@ -27,8 +33,13 @@ int RunProgram(int argc, char** argv) {
   DirectorySearch search(*fs);
   Notes& notes = ProgramNotes();
   AreaImport import(data, search, output.console(), output.screen(), notes);
+  // Its workers read through file systems of their own, and say nothing:
+  // the run meets every failure again and reports it.
+  ReadAhead read_ahead([] { return HostFileSystem::FromEnvironment([](std::string_view) {}); },
+                       kReadAheadThreads);
   PrepareScreen(output.screen());
-  int status = RunMain(CommandTail(argc, argv), search, import, output.console(), output.screen(), notes);
+  int status = RunMain(CommandTail(argc, argv), search, import, output.console(), output.screen(),
+                       notes, &read_ahead);
   FinishRun();
   return status;
 }

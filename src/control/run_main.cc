@@ -25,7 +25,7 @@ std::string BannerText() {
 }
 
 int RunMain(std::string_view command_tail, DirectorySearch& search, AreaImport& import,
-            Console& console, Screen& screen, Notes& notes) {
+            Console& console, Screen& screen, Notes& notes, ReadAhead* read_ahead) {
   RunState state;
   ReadCommandLine(state, command_tail);
   SetCursor(screen, 1, 1);
@@ -49,7 +49,11 @@ int RunMain(std::string_view command_tail, DirectorySearch& search, AreaImport& 
   // collection reaches it, in the order of the queue: the same order, and
   // the same files, as collecting the whole tree first, from one reading of
   // each directory.
-  auto process = [&](const DirQueueEntry& entry, size_t) {
+  auto upcoming = [&](size_t i) { return queue.At(i).Path.Trimmed(); };
+  auto process = [&](const DirQueueEntry& entry, size_t index) {
+    if (read_ahead != nullptr) {
+      read_ahead->Reached(index, queue.Count(), upcoming, state.CdListName.value());
+    }
     std::string base(state.ListNamePrefix.Trimmed());
     base.append(std::to_string(state.AreaCount));
     state.ListFileBase.Assign(base);

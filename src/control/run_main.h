@@ -10,6 +10,7 @@
 #include "import/process_directory.h"
 #include "platform/directory_search.h"
 #include "platform/notes.h"
+#include "platform/read_ahead.h"
 #include "ui/console.h"
 #include "ui/screen.h"
 
@@ -22,8 +23,9 @@ std::string BannerText();
 // (the one `import` looks listed files up with, so each directory is read
 // once), each directory processed by `import`. Returns the exit status of a run
 // that was not ended early: 0, or 1 when a CD list file could not be read
-// to its end or a switch value cannot be used.
+// to its end or a switch value cannot be used. With `read_ahead`, the
+// directories the run comes to next are read ahead where that pays.
 int RunMain(std::string_view command_tail, DirectorySearch& search, AreaImport& import,
-            Console& console, Screen& screen, Notes& notes);
+            Console& console, Screen& screen, Notes& notes, ReadAhead* read_ahead = nullptr);
 
 }  // namespace vorn

@@ -1,0 +1,109 @@
+#include "platform/read_ahead.h"
+
+#include <time.h>
+
+#include <algorithm>
+
+#include "platform/dos_error.h"
+
+namespace vorn {
+namespace {
+
+// The gate looks every kLookEvery directories and starts the workers when
+// the run's thread waited at least kWaitPerDirectoryNs a directory and for
+// more than a third of the wall time.
+constexpr size_t kLookEvery = 32;
+constexpr int64_t kWaitPerDirectoryNs = 100'000;
+
+int64_t NowNs(clockid_t clock) {
+  timespec t;
+  if (clock_gettime(clock, &t) != 0) return 0;
+  return int64_t{t.tv_sec} * 1'000'000'000 + t.tv_nsec;
+}
+
+}  // namespace
+
+ReadAhead::ReadAhead(MakeFileSystem make, size_t threads, Start start)
+    : make_(std::move(make)), threads_(threads), start_(start) {}
+
+ReadAhead::~ReadAhead() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stop_ = true;
+    pending_.clear();
+  }
+  wake_.notify_all();
+  for (std::thread& worker : workers_) worker.join();
+}
+
+bool ReadAhead::RunIsWaiting() {
+  const int64_t wall = NowNs(CLOCK_MONOTONIC);
+  const int64_t cpu = NowNs(CLOCK_THREAD_CPUTIME_ID);
+  const bool first = last_wall_ns_ < 0;
+  const int64_t waited = (wall - last_wall_ns_) - (cpu - last_cpu_ns_);
+  const int64_t looked = static_cast<int64_t>(kLookEvery);
+  const bool waiting =
+      !first && waited >= looked * kWaitPerDirectoryNs && 3 * waited > wall - last_wall_ns_;
+  last_wall_ns_ = wall;
+  last_cpu_ns_ = cpu;
+  return waiting;
+}
+
+void ReadAhead::Reached(size_t index, size_t count, const DirectoryAt& dir_at,
+                        std::string_view list_name) {
+  if (threads_ == 0) return;
+  if (workers_.empty()) {
+    if (start_ == Start::kWhenWaiting) {
+      if (index < last_look_ + kLookEvery && last_wall_ns_ >= 0) return;
+      last_look_ = index;
+      if (!RunIsWaiting()) return;
+    }
+    list_name_.assign(list_name);
+    posted_ = index;
+    for (size_t i = 0; i < threads_; ++i) workers_.emplace_back([this] { Work(); });
+  }
+  const size_t until = std::min(count, index + kWindow);
+  if (posted_ >= until) return;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (size_t i = std::max(posted_, index) + 1; i <= until; ++i) {
+      pending_.emplace_back(dir_at(i));
+    }
+  }
+  posted_ = until;
+  wake_.notify_all();
+}
+
+void ReadAhead::Work() {
+  std::unique_ptr<FileSystem> fs = make_();
+  std::vector<DirEntry> entries;
+  std::string list_path;
+  std::vector<char> buffer(64 * 1024);
+  for (;;) {
+    std::string dir;
+    {
+      std::unique_lock<std::mutex> lock(mutex_);
+      wake_.wait(lock, [this] { return stop_ || !pending_.empty(); });
+      if (stop_) return;
+      dir = std::move(pending_.front());
+      pending_.pop_front();
+    }
+    if (!fs) continue;
+    // What fails here is met again by the run, and reported there.
+    if (fs->ListDirectory(dir, &entries) == kDosOk) {
+      FileInfo info;
+      for (const DirEntry& entry : entries) {
+        if ((entry.attributes & kAttrDirectory) == 0) fs->Examine(dir, entry, &info);
+      }
+    }
+    list_path.assign(dir).append(list_name_);
+    std::unique_ptr<File> file;
+    if (fs->Open(list_path, OpenMode::kRead, &file) == kDosOk) {
+      size_t got = 0;
+      while (file->Read(buffer.data(), buffer.size(), &got) == kDosOk && got > 0) {
+      }
+    }
+  }
+}
+
+}  // namespace vorn
