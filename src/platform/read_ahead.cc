@@ -1,5 +1,6 @@
 #include "platform/read_ahead.h"
 
+#include <sys/resource.h>
 #include <time.h>
 
 #include <algorithm>
@@ -11,9 +12,19 @@ namespace {
 
 // The gate looks every kLookEvery directories and starts the workers when
 // the run's thread waited at least kWaitPerDirectoryNs a directory and for
-// more than a third of the wall time.
+// more than a third of the wall time, and gave up the processor to wait at
+// least once a directory: a thread that was only preempted (a busy
+// machine) did not wait for its medium.
 constexpr size_t kLookEvery = 32;
 constexpr int64_t kWaitPerDirectoryNs = 100'000;
+
+int64_t VoluntarySwitches() {
+#ifdef RUSAGE_THREAD
+  rusage usage;
+  if (getrusage(RUSAGE_THREAD, &usage) == 0) return usage.ru_nvcsw;
+#endif
+  return 0;
+}
 
 int64_t NowNs(clockid_t clock) {
   timespec t;
@@ -39,13 +50,15 @@ ReadAhead::~ReadAhead() {
 bool ReadAhead::RunIsWaiting() {
   const int64_t wall = NowNs(CLOCK_MONOTONIC);
   const int64_t cpu = NowNs(CLOCK_THREAD_CPUTIME_ID);
+  const int64_t switches = VoluntarySwitches();
   const bool first = last_wall_ns_ < 0;
   const int64_t waited = (wall - last_wall_ns_) - (cpu - last_cpu_ns_);
   const int64_t looked = static_cast<int64_t>(kLookEvery);
-  const bool waiting =
-      !first && waited >= looked * kWaitPerDirectoryNs && 3 * waited > wall - last_wall_ns_;
+  const bool waiting = !first && waited >= looked * kWaitPerDirectoryNs &&
+                       3 * waited > wall - last_wall_ns_ && switches - last_switches_ >= looked;
   last_wall_ns_ = wall;
   last_cpu_ns_ = cpu;
+  last_switches_ = switches;
   return waiting;
 }
 

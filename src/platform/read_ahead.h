@@ -68,6 +68,7 @@ class ReadAhead {
   size_t last_look_ = 0;
   int64_t last_wall_ns_ = -1;
   int64_t last_cpu_ns_ = 0;
+  int64_t last_switches_ = 0;
 
   size_t posted_ = 0;  // directories handed out so far, by index
   std::mutex mutex_;
