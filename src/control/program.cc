@@ -16,7 +16,7 @@
 namespace vorn {
 namespace {
 
-constexpr size_t kReadAheadThreads = 8;
+constexpr size_t kReadAheadThreads = 4;
 
 }  // namespace
 

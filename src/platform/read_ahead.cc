@@ -91,7 +91,7 @@ void ReadAhead::Work() {
   std::unique_ptr<FileSystem> fs = make_();
   std::vector<DirEntry> entries;
   std::string list_path;
-  std::vector<char> buffer(64 * 1024);
+  std::vector<char> buffer(16 * 1024);
   for (;;) {
     std::string dir;
     {
