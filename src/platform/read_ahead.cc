@@ -37,7 +37,24 @@ int64_t NowNs(clockid_t clock) {
 ReadAhead::ReadAhead(MakeFileSystem make, size_t threads, Start start)
     : make_(std::move(make)), threads_(threads), start_(start) {}
 
-ReadAhead::~ReadAhead() {
+ReadAhead::~ReadAhead() { Stop(); }
+
+int64_t ReadAhead::Look(size_t index, bool* waiting) {
+  const int64_t wall = NowNs(CLOCK_MONOTONIC);
+  const int64_t cpu = NowNs(CLOCK_THREAD_CPUTIME_ID);
+  const int64_t switches = VoluntarySwitches();
+  const int64_t dirs = static_cast<int64_t>(std::max<size_t>(1, index - last_look_));
+  const int64_t waited = (wall - last_wall_ns_) - (cpu - last_cpu_ns_);
+  *waiting = last_wall_ns_ >= 0 && waited >= dirs * kWaitPerDirectoryNs &&
+             3 * waited > wall - last_wall_ns_ && switches - last_switches_ >= dirs;
+  last_look_ = index;
+  last_wall_ns_ = wall;
+  last_cpu_ns_ = cpu;
+  last_switches_ = switches;
+  return waited / dirs;
+}
+
+void ReadAhead::Stop() {
   {
     std::lock_guard<std::mutex> lock(mutex_);
     stop_ = true;
@@ -45,35 +62,35 @@ ReadAhead::~ReadAhead() {
   }
   wake_.notify_all();
   for (std::thread& worker : workers_) worker.join();
-}
-
-bool ReadAhead::RunIsWaiting() {
-  const int64_t wall = NowNs(CLOCK_MONOTONIC);
-  const int64_t cpu = NowNs(CLOCK_THREAD_CPUTIME_ID);
-  const int64_t switches = VoluntarySwitches();
-  const bool first = last_wall_ns_ < 0;
-  const int64_t waited = (wall - last_wall_ns_) - (cpu - last_cpu_ns_);
-  const int64_t looked = static_cast<int64_t>(kLookEvery);
-  const bool waiting = !first && waited >= looked * kWaitPerDirectoryNs &&
-                       3 * waited > wall - last_wall_ns_ && switches - last_switches_ >= looked;
-  last_wall_ns_ = wall;
-  last_cpu_ns_ = cpu;
-  last_switches_ = switches;
-  return waiting;
+  workers_.clear();
 }
 
 void ReadAhead::Reached(size_t index, size_t count, const DirectoryAt& dir_at,
                         std::string_view list_name) {
-  if (threads_ == 0) return;
+  if (threads_ == 0 || gave_up_) return;
+  const bool gated = start_ == Start::kWhenWaiting;
+  const bool look = gated && (last_wall_ns_ < 0 || index >= last_look_ + kLookEvery);
+  bool waiting = false;
   if (workers_.empty()) {
-    if (start_ == Start::kWhenWaiting) {
-      if (index < last_look_ + kLookEvery && last_wall_ns_ >= 0) return;
-      last_look_ = index;
-      if (!RunIsWaiting()) return;
+    if (gated) {
+      if (!look) return;
+      wait_before_ns_ = Look(index, &waiting);
+      if (!waiting) return;
+      looks_since_start_ = 0;
     }
     list_name_.assign(list_name);
     posted_ = index;
     for (size_t i = 0; i < threads_; ++i) workers_.emplace_back([this] { Work(); });
+  } else if (look) {
+    // Where reading ahead does not shorten the waits (a medium that keeps
+    // nothing in the caches below the run), it only adds calls: it stops,
+    // once the workers had a look's time to get ahead.
+    const int64_t wait = Look(index, &waiting);
+    if (++looks_since_start_ >= 2 && 10 * wait > 7 * wait_before_ns_) {
+      Stop();
+      gave_up_ = true;
+      return;
+    }
   }
   const size_t until = std::min(count, index + kWindow);
   if (posted_ >= until) return;

@@ -10,7 +10,9 @@
 //
 // It starts only once the run is seen waiting: while the run's own thread
 // spends nearly all of its wall time on the processor (a warm local disk)
-// read-ahead would only add calls.
+// read-ahead would only add calls. For the same reason it stops when the
+// waits do not get shorter with it (a FUSE mount that turns the kernel's
+// caching off).
 
 #include <condition_variable>
 #include <cstdint>
@@ -55,8 +57,11 @@ class ReadAhead {
   static constexpr size_t kWindow = 256;
 
  private:
-  // Whether the run waited enough since the last look to start the workers.
-  bool RunIsWaiting();
+  // The run's wait a directory since the last look, in ns; *waiting when
+  // that is enough to start the workers.
+  int64_t Look(size_t index, bool* waiting);
+  // Ends the workers; what they had not read yet is dropped.
+  void Stop();
   void Work();
 
   MakeFileSystem make_;
@@ -69,6 +74,10 @@ class ReadAhead {
   int64_t last_wall_ns_ = -1;
   int64_t last_cpu_ns_ = 0;
   int64_t last_switches_ = 0;
+  // The wait a directory that started the workers, and the looks since.
+  int64_t wait_before_ns_ = 0;
+  size_t looks_since_start_ = 0;
+  bool gave_up_ = false;
 
   size_t posted_ = 0;  // directories handed out so far, by index
   std::mutex mutex_;
