@@ -17,6 +17,7 @@
 #include "platform/dry_run_file_system.h"
 #include "platform/host_file_system.h"
 #include "platform/output_stream.h"
+#include "platform/read_ahead.h"
 #include "ui/diagnostics.h"
 #include "ui/end_run.h"
 #include "ui/note_text.h"
@@ -24,6 +25,8 @@
 
 namespace vorn {
 namespace {
+
+constexpr size_t kReadAheadThreads = 4;
 
 int WriteToStandardOutput(const std::string& text) {
   OutputStream out(1, 0);
@@ -78,12 +81,20 @@ int RunProgram(int argc, char** argv) {
   DataFiles data(fs);
   DirectorySearch search(fs);
   AreaImport import(data, search, output.console(), output.screen(), notes);
+  // Its workers read through file systems of their own, and say nothing:
+  // the run meets every failure again and reports it.
+  ReadAhead read_ahead(
+      [&drives] {
+        return std::make_unique<HostFileSystem>(drives, DriveMap::WorkingDirectory(),
+                                                [](std::string_view) {});
+      },
+      kReadAheadThreads);
   PrepareScreen(output.screen());
   RunSettings settings;
   settings.dry_run = options.dry_run;
   settings.skip_imported = options.skip_imported;
   settings.wait = options.wait;
-  RunParts parts{fs, data, search, import, output.console(), output.screen(), notes};
+  RunParts parts{fs, data, search, import, output.console(), output.screen(), notes, &read_ahead};
   report.status = RunMain(CommandTail(arguments.dos_arguments), settings, parts, report);
   report.completed = true;
   FinishRun();

@@ -134,7 +134,11 @@ int RunMain(std::string_view command_tail, const RunSettings& settings, RunParts
   // collection reaches it, in the order of the queue: the same order, and
   // the same files, as collecting the whole tree first, from one reading of
   // each directory.
-  auto process = [&](const DirQueueEntry& entry, size_t) {
+  auto upcoming = [&](size_t i) { return queue.At(i).Path.Trimmed(); };
+  auto process = [&](const DirQueueEntry& entry, size_t index) {
+    if (parts.read_ahead != nullptr) {
+      parts.read_ahead->Reached(index, queue.Count(), upcoming, state.CdListName.value());
+    }
     std::string base(state.ListNamePrefix.Trimmed());
     base.append(std::to_string(state.AreaCount));
     state.ListFileBase.Assign(base);

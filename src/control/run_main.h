@@ -13,6 +13,7 @@
 #include "platform/directory_search.h"
 #include "platform/file_system.h"
 #include "platform/notes.h"
+#include "platform/read_ahead.h"
 #include "ui/console.h"
 #include "ui/screen.h"
 
@@ -38,6 +39,9 @@ struct RunParts {
   Console& console;
   Screen& screen;
   Notes& notes;
+  // Reads the directories the run comes to next, where that pays; none
+  // when null.
+  ReadAhead* read_ahead = nullptr;
 };
 
 // Runs the job for the command tail, counting in `report` what it did.

@@ -78,15 +78,20 @@ void DirectoryReader::AddEntry(int dir_fd, const Device& device, const char* hos
   } else if (type == DT_DIR || type == DT_LNK || type == DT_UNKNOWN) {
     struct stat st;
     // A broken link or a loop cannot be examined and is left out.
-    if (::fstatat(dir_fd, host_name, &st, 0) != 0) return;
+    if (::fstatat(dir_fd, host_name, &st, 0) != 0) {
+      complete_ = false;
+      return;
+    }
     if (S_ISDIR(st.st_mode)) {
       attributes = kAttrDirectory;
       id_device = static_cast<uint64_t>(st.st_dev);
       id_inode = static_cast<uint64_t>(st.st_ino);
     } else if (!S_ISREG(st.st_mode)) {
+      complete_ = false;
       return;
     }
   } else if (type != DT_REG) {
+    complete_ = false;
     return;  // devices, FIFOs and sockets are no DOS files
   }
   if (device.dos_attributes) attributes |= DosAttributesOf(dir_fd, host_name);
@@ -110,6 +115,7 @@ void DirectoryReader::ReadEntries(int dir_fd, const Device& device) {
   for (;;) {
     ssize_t n = ::getdents64(dir_fd, dirent_buffer_.data(), dirent_buffer_.size());
     if (n < 0 && errno == EINTR) continue;
+    if (n < 0) complete_ = false;
     if (n <= 0) return;
     for (size_t pos = 0; pos < static_cast<size_t>(n);) {
       const auto* entry = reinterpret_cast<const struct dirent64*>(dirent_buffer_.data() + pos);
@@ -118,6 +124,7 @@ void DirectoryReader::ReadEntries(int dir_fd, const Device& device) {
     }
   }
 #else
+  complete_ = false;  // readdir does not tell an error from the end
   // The stream owns what it reads from: a descriptor of its own.
   UniqueFd stream_fd(::dup(dir_fd));
   DIR* dir = stream_fd ? ::fdopendir(stream_fd.get()) : nullptr;
@@ -132,8 +139,10 @@ void DirectoryReader::ReadEntries(int dir_fd, const Device& device) {
 
 int16_t DirectoryReader::Read(int dir_fd, uint64_t listing, std::vector<DirEntry>* entries) {
   entries->clear();
+  complete_ = false;
   struct stat st;
   if (::fstat(dir_fd, &st) != 0) return DosErrorFromErrno(errno, HostErrorContext::kDirectory);
+  complete_ = true;
   ReadEntries(dir_fd, DeviceOf(dir_fd, st.st_dev));
   std::sort(keys_.begin(), keys_.end(), [this](const SortKey& a, const SortKey& b) {
     if (a.name != b.name) return a.name < b.name;

@@ -28,6 +28,11 @@ class DirectoryReader {
   // as of `listing`. A read error part-way ends the listing with what
   // was read, as a DOS find next that fails ends a search.
   int16_t Read(int dir_fd, uint64_t listing, std::vector<DirEntry>* entries);
+  // Whether the last Read delivered every entry with a valid 8.3 name: none
+  // was left out for its kind (a device, a FIFO, a broken link) and the
+  // read did not end on an error. Only then does a name missing from the
+  // listing mean the directory has no entry of that name in any case.
+  bool complete() const { return complete_; }
 
  private:
   // What is known of one file system (device), learnt once.
@@ -54,6 +59,7 @@ class DirectoryReader {
                 uint64_t inode);
 
   std::vector<Device> devices_;
+  bool complete_ = false;
   // Reused from call to call, so the common calls allocate nothing.
   std::vector<char> dirent_buffer_;
   std::vector<DirEntry> found_;

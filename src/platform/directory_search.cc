@@ -8,6 +8,8 @@ namespace vorn {
 namespace {
 
 constexpr uint8_t kMaskable = kAttrHidden | kAttrSystem | kAttrDirectory;
+constexpr size_t kBaseWidth = 8;
+constexpr size_t kExtensionWidth = 3;
 
 }  // namespace
 
@@ -57,18 +59,53 @@ bool DirectorySearch::FindFirst(std::string_view pattern, uint8_t attribute_mask
       wildcards_ && std::any_of(pattern_.begin(), pattern_.end(), [](char c) { return c != '?'; });
   mask_ = attribute_mask;
   searching_ = true;
-  // Thousands of listed files are looked up in one directory: an exact name
-  // is found in the sorted listing instead of by scanning it.
-  position_ = wildcards_
-                  ? 0
-                  : static_cast<size_t>(std::lower_bound(keys_.begin(), keys_.end(), exact_name_) -
-                                        keys_.begin());
-  return Advance();
+  if (!wildcards_) {
+    // Thousands of listed files are looked up in one directory: an exact
+    // name is found in the sorted listing instead of by scanning it.
+    walk_ = Walk::kRun;
+    position_ = static_cast<size_t>(std::lower_bound(keys_.begin(), keys_.end(), exact_name_) -
+                                    keys_.begin());
+    end_ = listing_.size();
+    return Advance();
+  }
+  walk_ = Walk::kRange;
+  position_ = 0;
+  end_ = listing_.size();
+  if (!compare_fields_) return Advance();
+
+  IndexFields();
+  PlanWildcardWalk();
+  char key_bytes[sizeof pattern_ + 1];
+  std::copy(pattern_.begin(), pattern_.end(), key_bytes);
+  key_bytes[sizeof pattern_] = static_cast<char>(mask_);
+  auto [known, added] =
+      first_matches_.try_emplace(PackName(std::string_view(key_bytes, sizeof key_bytes)), kNoMatch);
+  if (!added) {
+    if (known->second == kNoMatch) {
+      searching_ = false;
+      return false;
+    }
+    // Where the walk met it before, so that a FindNext goes on from there.
+    if (walk_ == Walk::kExtension) {
+      cursor_ = static_cast<size_t>(std::lower_bound(by_extension_.begin() + cursor_,
+                                                     by_extension_.begin() + end_, known->second) -
+                                    by_extension_.begin());
+    } else {
+      position_ = known->second;
+    }
+  }
+  bool found = Advance();
+  if (added) known->second = found ? static_cast<uint32_t>(position_) : kNoMatch;
+  return found;
 }
 
 bool DirectorySearch::FindNext() {
   if (!searching_ || !has_found_) return false;
-  ++position_;
+  if (walk_ == Walk::kExtension) {
+    ++cursor_;
+  } else {
+    ++position_;
+  }
   return Advance();
 }
 
@@ -106,6 +143,8 @@ bool DirectorySearch::LoadListing(std::string_view dir) {
   listing_dir_is_prefix_ = dir != ".";
   listing_creations_ = fs_.creations();
   keys_.clear();
+  fields_valid_ = false;
+  first_matches_.clear();
   if (fs_.ListDirectory(listing_dir_, &listing_) != kDosOk) {
     listing_.clear();
     return false;
@@ -115,18 +154,80 @@ bool DirectorySearch::LoadListing(std::string_view dir) {
   return true;
 }
 
-bool DirectorySearch::Delivers(const DirEntry& entry) const {
+void DirectorySearch::IndexFields() {
+  if (fields_valid_) return;
+  const size_t count = listing_.size();
+  fields_.resize(count);
+  // Extension field above, position below: one sort of numbers.
+  std::vector<uint64_t> order(count);
+  for (size_t i = 0; i < count; ++i) {
+    fields_[i] = ToShortNameFields(listing_[i].name);
+    const auto* ext = reinterpret_cast<const unsigned char*>(fields_[i].data() + kBaseWidth);
+    order[i] = (uint64_t{ext[0]} << 16 | uint64_t{ext[1]} << 8 | uint64_t{ext[2]}) << 32 | i;
+  }
+  std::sort(order.begin(), order.end());
+  by_extension_.resize(count);
+  for (size_t i = 0; i < count; ++i) by_extension_[i] = static_cast<uint32_t>(order[i]);
+  fields_valid_ = true;
+}
+
+void DirectorySearch::PlanWildcardWalk() {
+  // A fixed start of the name field is the start of every matching name,
+  // and the sorted listing holds those names in one run.
+  size_t fixed = 0;
+  while (fixed < kBaseWidth && pattern_[fixed] != '?' && pattern_[fixed] != ' ') ++fixed;
+  if (fixed > 0) {
+    std::string_view start(pattern_.data(), fixed);
+    position_ = static_cast<size_t>(std::lower_bound(keys_.begin(), keys_.end(), PackName(start)) -
+                                    keys_.begin());
+    end_ = static_cast<size_t>(
+        std::partition_point(listing_.begin() + static_cast<ptrdiff_t>(position_), listing_.end(),
+                             [&](const DirEntry& e) { return e.name.starts_with(start); }) -
+        listing_.begin());
+  }
+  std::string_view extension(pattern_.data() + kBaseWidth, kExtensionWidth);
+  if (extension.find('?') != std::string_view::npos) return;
+  auto extension_of = [this](uint32_t position) {
+    return std::string_view(fields_[position].data() + kBaseWidth, kExtensionWidth);
+  };
+  auto low = std::lower_bound(
+      by_extension_.begin(), by_extension_.end(), extension,
+      [&](uint32_t position, std::string_view value) { return extension_of(position) < value; });
+  auto high = std::upper_bound(
+      low, by_extension_.end(), extension,
+      [&](std::string_view value, uint32_t position) { return value < extension_of(position); });
+  if (static_cast<size_t>(high - low) < end_ - position_) {
+    walk_ = Walk::kExtension;
+    cursor_ = static_cast<size_t>(low - by_extension_.begin());
+    end_ = static_cast<size_t>(high - by_extension_.begin());
+  }
+}
+
+bool DirectorySearch::Delivers(size_t position) const {
+  const DirEntry& entry = listing_[position];
   if ((entry.attributes & kAttrVolume) != 0) return false;
   if ((entry.attributes & kMaskable & ~mask_) != 0) return false;
-  return !compare_fields_ || MatchesFields(pattern_, ToShortNameFields(entry.name));
+  return !compare_fields_ || MatchesFields(pattern_, fields_[position]);
+}
+
+bool DirectorySearch::Current(size_t* position) const {
+  if (walk_ == Walk::kExtension) {
+    if (cursor_ >= end_) return false;
+    *position = by_extension_[cursor_];
+    return true;
+  }
+  if (position_ >= end_) return false;
+  // Without wildcards the matches are the run of entries of that name.
+  if (walk_ == Walk::kRun && keys_[position_] != exact_name_) return false;
+  *position = position_;
+  return true;
 }
 
 bool DirectorySearch::Advance() {
-  for (; position_ < listing_.size(); ++position_) {
-    const DirEntry& entry = listing_[position_];
-    // Without wildcards the matches are the run of entries of that name.
-    if (!wildcards_ && keys_[position_] != exact_name_) break;
-    if (Delivers(entry)) {
+  size_t position = 0;
+  for (; Current(&position); walk_ == Walk::kExtension ? ++cursor_ : ++position_) {
+    if (Delivers(position)) {
+      position_ = position;
       has_found_ = true;
       return true;
     }

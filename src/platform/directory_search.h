@@ -3,10 +3,20 @@
 // DOS find first / find next over a FileSystem. The directory of the pattern
 // is read once and kept while searches stay in it, so looking up every name
 // of a list in one directory costs one read of that directory.
+//
+// A list may hold thousands of wildcard lines for one wide directory, so a
+// search looks only where its matches can be, in listing order: an exact
+// name in its run of the sorted listing, a pattern with a fixed start of its
+// name in the run of names with that start, one with a fixed extension among
+// the entries of that extension, whichever is fewer. The entries' name
+// fields and the extension index are made once per listing, when a search
+// first needs them, and a pattern searched again finds its first match at
+// once.
 
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/dos_name.h"
@@ -41,15 +51,43 @@ class DirectorySearch {
   // Makes `dir`'s listing the kept one, reading it unless the kept one is
   // of that directory and nothing was created since.
   bool LoadListing(std::string_view dir);
-  // Whether the search delivers the entry.
-  bool Delivers(const DirEntry& entry) const;
-  // Moves to the first delivered entry from position_ on.
+  // Where a wildcard search looks: walk_, and its bounds.
+  void PlanWildcardWalk();
+  // fields_ and by_extension_, for the kept listing.
+  void IndexFields();
+  // Whether the search delivers the entry at `position`.
+  bool Delivers(size_t position) const;
+  // The listing position the walk is at; false past its end.
+  bool Current(size_t* position) const;
+  // Moves to the first delivered entry from the walk's place on.
   bool Advance();
+
+  // How a search walks the listing, always in its order.
+  enum class Walk {
+    kRun,        // from position_ while the entry has the exact name
+    kRange,      // positions [position_, end_)
+    kExtension,  // by_extension_[cursor_, end_)
+  };
+  struct PatternHash {
+    size_t operator()(const PackedName& key) const {
+      return std::hash<uint64_t>{}(key.high ^ (key.low * 0x9E3779B97F4A7C15u));
+    }
+  };
 
   FileSystem& fs_;
   std::vector<DirEntry> listing_;
   std::vector<PackedName> keys_;  // of listing_'s names, for the binary search
-  std::string listing_dir_;       // the directory part as the pattern gave it
+  // Made when a search first compares fields in the kept listing: each
+  // entry's name fields, and the positions ordered by extension field and
+  // then by position.
+  bool fields_valid_ = false;
+  std::vector<ShortNameFields> fields_;
+  std::vector<uint32_t> by_extension_;
+  // The first match of each wildcard search in the kept listing: by the
+  // pattern's fields and the attribute mask, its position or kNoMatch.
+  static constexpr uint32_t kNoMatch = UINT32_MAX;
+  std::unordered_map<PackedName, uint32_t, PatternHash> first_matches_;
+  std::string listing_dir_;  // the directory part as the pattern gave it
   // Whether listing_dir_ is the pattern's own text (not "." put for a bare
   // name), so a later pattern that begins with it is in that directory.
   bool listing_dir_is_prefix_ = false;
@@ -61,7 +99,10 @@ class DirectorySearch {
   bool compare_fields_ = false;  // whether an entry's name must be matched field by field
   PackedName exact_name_;        // without wildcards: the name searched for
   uint8_t mask_ = 0;
+  Walk walk_ = Walk::kRun;
   size_t position_ = 0;  // the next entry to look at
+  size_t cursor_ = 0;    // in by_extension_, for Walk::kExtension
+  size_t end_ = 0;
   bool searching_ = false;
   bool has_found_ = false;
 };

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "doubles/memory_file_system.h"
 #include "platform/dos_error.h"
 
@@ -203,6 +207,98 @@ TEST(DirectorySearchDuplicatesTest, ExactNameTakesEveryEntryOfThatName) {
   EXPECT_FALSE(search.FindNext());
   ASSERT_TRUE(search.FindFirst("X:\\B.TXT", kAttrHidden));
   EXPECT_EQ(search.found().host_name, "B.TXT");
+}
+
+// Every match of `pattern` in `listing` in its order, found by comparing
+// each entry: what the search must deliver, however it looks.
+Names MatchesInOrder(const std::vector<DirEntry>& listing, std::string_view pattern, uint8_t mask) {
+  Names names;
+  for (const DirEntry& entry : listing) {
+    if ((entry.attributes & (kAttrHidden | kAttrSystem | kAttrDirectory) & ~mask) != 0) continue;
+    if (MatchesDosPattern(pattern, entry.name)) names.push_back(entry.host_name);
+  }
+  return names;
+}
+
+Names HostNamesOf(DirectorySearch& search, std::string_view pattern, uint8_t mask) {
+  Names names;
+  if (!search.FindFirst(pattern, mask)) return names;
+  do {
+    names.push_back(search.found().host_name);
+  } while (search.FindNext());
+  return names;
+}
+
+// A wide directory: names that sort below the point ("AB!", "AB-1") beside
+// names with that start and an extension, full 8-character names, names
+// without extension, case twins (one hidden), a high byte. Its listing is
+// sorted as a directory read sorts it.
+std::vector<DirEntry> WideListing() {
+  std::vector<DirEntry> listing;
+  auto add = [&](std::string host, uint8_t attributes = 0) {
+    DirEntry entry;
+    entry.host_name = host;
+    entry.name = DosUpper(host);
+    entry.attributes = attributes;
+    listing.push_back(entry);
+  };
+  for (const char* name :
+       {"AB", "AB!", "AB!.ZIP", "AB-1.TXT", "AB.ZIP", "AB.Z", "ABC.ZIP", "ABCDEFGH", "ABCDEFGH.ZIP",
+        "ABCDEFGH.Z1", "ZZ.TXT", "DOOM1A.ZIP", "DOOM123.ZIP", "DOOM1.TXT", "X.ZIP", "X",
+        "\xe4"
+        "B.ZIP",
+        "_A.ZIP", "1A.TXT"}) {
+    add(name);
+  }
+  add("dup.zip");
+  add("DUP.ZIP", kAttrHidden);
+  add("Dup.zip");
+  add("SUB.ZIP", kAttrDirectory);
+  for (int i = 0; i < 300; ++i) add("F" + std::to_string(i * 7919 % 1000) + ".ZIP");
+  std::sort(listing.begin(), listing.end(), [](const DirEntry& a, const DirEntry& b) {
+    return a.name != b.name ? a.name < b.name : a.host_name < b.host_name;
+  });
+  return listing;
+}
+
+TEST(DirectorySearchWideTest, WildcardsDeliverEveryMatchInListingOrder) {
+  const std::vector<DirEntry> listing = WideListing();
+  FixedListing fs(listing);
+  DirectorySearch search(fs);
+  const char* patterns[] = {
+      "*.*",      "*",          "*.ZIP",       "*.Z",     "*.Z?",     "*.?",         "*.",
+      "AB*.*",    "AB*",        "AB.*",        "AB?.*",   "AB??.ZIP", "AB.Z*",       "ABCDEFGH.*",
+      "ABCDEFGH", "ABCDEFGHI*", "ABCDEFGH.Z?", "?B*.ZIP", "?A*.*",    "DOOM1??.ZIP", "DOOM*.T*",
+      "DUP.*",    "D*.ZIP",     "F9*.*",       "F1?.ZIP", "*.TXT",    "X*",          "X.*",
+      "\xe4*.*",  "_*.*",       "1*.T?T",      "SUB.*",   "Q*.*",     "*.Q",         "????????.???",
+  };
+  // Each pattern twice, the second time after all the others, and under
+  // two masks: a pattern met again must give what it gave the first time.
+  for (int round = 0; round < 2; ++round) {
+    for (uint8_t mask : {uint8_t{0}, uint8_t{kAttrHidden | kAttrDirectory}}) {
+      for (const char* pattern : patterns) {
+        std::string path = std::string("X:\\") + pattern;
+        EXPECT_EQ(HostNamesOf(search, path, mask), MatchesInOrder(listing, pattern, mask))
+            << pattern << " mask " << int{mask} << " round " << round;
+      }
+    }
+  }
+}
+
+TEST(DirectorySearchWideTest, FirstMatchOfARepeatedPatternAfterItsFindNext) {
+  FixedListing fs(WideListing());
+  DirectorySearch search(fs);
+  ASSERT_TRUE(search.FindFirst("X:\\*.ZIP", 0));
+  const std::string first = search.found().host_name;
+  ASSERT_TRUE(search.FindNext());
+  const std::string second = search.found().host_name;
+  ASSERT_TRUE(search.FindFirst("X:\\*.ZIP", 0));
+  EXPECT_EQ(search.found().host_name, first);
+  ASSERT_TRUE(search.FindNext());
+  EXPECT_EQ(search.found().host_name, second);
+  EXPECT_FALSE(search.FindFirst("X:\\Q*.ZIP", 0));
+  EXPECT_FALSE(search.FindFirst("X:\\Q*.ZIP", 0));
+  EXPECT_FALSE(search.FindNext());
 }
 
 }  // namespace

@@ -58,16 +58,15 @@ HostFileSystem::HostFileSystem(const std::map<char, std::string>& drives, const 
                                Note note)
     : drives_(drives, cwd, std::move(note)) {}
 
-std::unique_ptr<HostFileSystem> HostFileSystem::FromEnvironment(Note note) {
-  return std::make_unique<HostFileSystem>(DriveMap::EntriesFromEnvironment(),
-                                          DriveMap::WorkingDirectory(), std::move(note));
-}
-
 UniqueFd HostFileSystem::OpenIn(const std::string& dir, std::string_view name, int flags,
                                 mode_t mode) {
   if (listed_fd_ && dir == listed_dir_) {
     host_path_.assign(name);
     return OpenRetrying(listed_fd_.get(), host_path_.c_str(), flags, mode);
+  }
+  if (held_.fd && dir == held_.dir) {
+    host_path_.assign(name);
+    return OpenRetrying(held_.fd.get(), host_path_.c_str(), flags, mode);
   }
   JoinInto(&host_path_, dir, name);
   return OpenRetrying(AT_FDCWD, host_path_.c_str(), flags, mode);
@@ -75,6 +74,47 @@ UniqueFd HostFileSystem::OpenIn(const std::string& dir, std::string_view name, i
 
 int16_t HostFileSystem::TakeCreated(std::unique_ptr<File>* file) {
   return MakeFile(std::move(created_.fd), true, created_.size, file);
+}
+
+void HostFileSystem::ReadHeld(const std::string& dir) {
+  held_ = Held{};
+  UniqueFd fd = OpenRetrying(AT_FDCWD, dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (!fd) return;
+  const uint64_t id = NextListingId();
+  if (reader_.Read(fd.get(), id, &held_.entries) != kDosOk) {
+    held_.entries.clear();
+    return;
+  }
+  held_.fd = std::move(fd);
+  held_.dir = dir;
+  held_.id = id;
+  held_.complete = reader_.complete();
+}
+
+int16_t HostFileSystem::FindByCase(char drive, const std::string& dir, const std::string& name,
+                                   bool writable, std::string* host_name) {
+  // A file opened for reading is a CD's list file, and its directory is
+  // listed next; a writable one is in the BBS's directory, whose names the
+  // resolver keeps up to date across our own creations.
+  //
+  // The listing holds every valid 8.3 name, sorted by its upper-case form
+  // and then by host name: the first of the run of `name` is the entry the
+  // lookup takes, the exact bytes when they exist.
+  if (IsValidShortName(name) && !writable) {
+    if (!held_.fd || held_.dir != dir) ReadHeld(dir);
+    if (held_.fd && held_.complete) {
+      auto it =
+          std::lower_bound(held_.entries.begin(), held_.entries.end(), name,
+                           [](const DirEntry& e, const std::string& n) { return e.name < n; });
+      if (it == held_.entries.end() || it->name != name) return kDosFileNotFound;
+      *host_name = it->host_name;
+      resolver_.NoteSpelling(drive, name, *host_name);
+      return kDosOk;
+    }
+  }
+  int16_t error = resolver_.FindByUpperName(dir, name, host_name);
+  if (error == kDosOk) resolver_.NoteSpelling(drive, name, *host_name);
+  return error;
 }
 
 void HostFileSystem::CloseListedDirectory() {
@@ -138,16 +178,28 @@ int16_t HostFileSystem::Open(std::string_view dos_name, OpenMode mode,
   // O_NONBLOCK: opening a FIFO must not wait for a writer.
   const int flags = (writable ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
   UniqueFd fd;
+  // Where names are spelt otherwise, the exact bytes are not tried first.
+  const bool by_case = resolver_.PrefersCase(path_.drive);
   int16_t error = resolver_.InDirectory(path_, count, &dir_, [&](const std::string& dir) {
+    if (by_case) {
+      errno = ENOENT;
+      return false;
+    }
     fd = OpenIn(dir, name, flags);
     return static_cast<bool>(fd);
   });
   if (error != kDosOk) return error;
   if (!fd && errno == ENOENT) {
     std::string host_name;
-    error = resolver_.FindByUpperName(dir_, name, &host_name);
+    error = FindByCase(path_.drive, dir_, name, writable, &host_name);
+    // A directory that can be searched but not read still opens by the
+    // exact bytes, as it does when they are tried first.
+    if (by_case && error != kDosOk && error != kDosFileNotFound) {
+      fd = OpenIn(dir_, name, flags);
+      if (fd || errno != ENOENT) error = kDosOk;
+    }
     if (error != kDosOk) return error;
-    fd = OpenIn(dir_, host_name, flags);
+    if (!fd) fd = OpenIn(dir_, host_name, flags);
   }
   if (!fd) return DosErrorFromErrno(errno);
 
@@ -183,6 +235,7 @@ int16_t HostFileSystem::Create(std::string_view dos_name) {
   });
   if (error != kDosOk) return error;
   if (names == nullptr) return names_error;
+  if (held_.dir == dir_) held_ = Held{};  // it would not show the new name
 
   std::string host_name = component;
   bool existed = false;
@@ -238,6 +291,20 @@ int16_t HostFileSystem::ListDirectory(std::string_view dos_dir, std::vector<DirE
   ImageDrive* image = nullptr;
   if (int16_t error = ImageOf(path_.drive, &image); error != kDosOk || image != nullptr) {
     return image != nullptr ? image->ListDirectory(path_, NextListingId(), entries) : error;
+  }
+  if (held_.fd) {
+    // Read moments ago to look a name up in it: that read is this one.
+    bool sure = false;
+    if (resolver_.LocateDirectory(path_, path_.components.size(), &dir_, &sure) == kDosOk &&
+        dir_ == held_.dir) {
+      *entries = std::move(held_.entries);
+      listed_fd_ = std::move(held_.fd);
+      listed_dir_ = dir_;
+      listed_id_ = held_.id;
+      held_ = Held{};
+      return kDosOk;
+    }
+    held_ = Held{};
   }
   UniqueFd fd;
   int16_t error =

@@ -12,7 +12,9 @@
 // A run makes millions of calls, so the common ones are kept to the system
 // calls they need: beyond what the resolver saves, the last directory listed
 // stays open so its entries are examined and opened through it, and a file
-// just created stays open for the open that follows.
+// just created stays open for the open that follows. A directory read to look
+// a name up by case (a list file on a lower-case disc, or none there) is kept
+// for the ListDirectory of it that follows, so it is read once.
 
 #include <sys/types.h>
 
@@ -46,10 +48,6 @@ class HostFileSystem : public FileSystem {
   HostFileSystem(const HostFileSystem&) = delete;
   HostFileSystem& operator=(const HostFileSystem&) = delete;
 
-  // Drives from VORN_DRIVE_A .. VORN_DRIVE_Z, the working directory from
-  // getcwd.
-  static std::unique_ptr<HostFileSystem> FromEnvironment(Note note);
-
   // The current drive's letter: the mapped drive whose directory holds the
   // working directory (the deepest one); 0 when none does and "\" is the
   // host's root.
@@ -78,6 +76,22 @@ class HostFileSystem : public FileSystem {
     std::string component;
   };
 
+  // A listing read for a lookup by case, with its directory still open.
+  struct Held {
+    UniqueFd fd;
+    std::string dir;
+    std::vector<DirEntry> entries;
+    uint64_t id = 0;
+    bool complete = false;
+  };
+
+  // The host name in `dir` of `name`, a last component (upper case), by
+  // case: for a file to read, from the held listing of `dir`, read for it
+  // when there is none.
+  int16_t FindByCase(char drive, const std::string& dir, const std::string& name, bool writable,
+                     std::string* host_name);
+  void ReadHeld(const std::string& dir);
+
   // `name` in `dir`: through the open listed directory when it is that one.
   UniqueFd OpenIn(const std::string& dir, std::string_view name, int flags, mode_t mode = 0);
   // Opens the host file `name` in `dir_` (the file system's lookup already
@@ -102,6 +116,7 @@ class HostFileSystem : public FileSystem {
   uint64_t listed_id_ = 0;
 
   Created created_;
+  Held held_;
 
   // The image drives used so far; null for one that cannot be read.
   std::map<char, std::unique_ptr<ImageDrive>> images_;

@@ -119,6 +119,68 @@ TEST_F(HostFileSystemTest, ExactBytesWinElseFirstHostNameInByteOrder) {
                                                   "readme.txt", "SUB", "sub"}));
 }
 
+// Once a drive's names proved to be spelt otherwise, lookups there go by
+// case first: the same entries must win as when the exact bytes are tried
+// first, a twin that cannot be listed (a FIFO) included.
+TEST_F(HostFileSystemTest, LookupsByCaseFirstTakeTheSameTwins) {
+  Write("cd/README.TXT", "exact");
+  Write("cd/readme.txt", "lower");
+  Write("cd/notes.txt", "lower");
+  Write("cd/Notes.txt", "mixed");
+  Write("cd/sub/x", "");
+  Write("cd/SUB", "a file of the exact name");
+  Write("cd/games/x/files.bbs", "");
+  Write("cd/fifo/files.bbs", "regular");
+  ASSERT_EQ(::mkfifo((root_ / "cd/fifo/Files.bbs").c_str(), 0644), 0);
+  Write("cd/flip/flip.txt", "");
+  struct Case {
+    const char* name;
+    int16_t error;
+    const char* content;
+  } cases[] = {
+      {"D:\\readme.txt", kDosOk, "exact"},
+      {"D:\\NOTES.TXT", kDosOk, "mixed"},
+      {"D:\\SUB\\X", kDosPathNotFound, nullptr},
+      {"D:\\FIFO\\FILES.BBS", kDosAccessDenied, nullptr},
+      {"D:\\GAMES\\X\\FILES.BBS", kDosOk, ""},
+      {"D:\\GAMES\\ABSENT.BBS", kDosFileNotFound, nullptr},
+      {"D:\\NONE\\FILES.BBS", kDosPathNotFound, nullptr},
+  };
+  for (bool flipped : {false, true}) {
+    host_.reset();
+    std::unique_ptr<File> file;
+    if (flipped) {
+      ASSERT_EQ(Host().Open("D:\\FLIP\\FLIP.TXT", OpenMode::kRead, &file), kDosOk);
+    }
+    for (const Case& c : cases) {
+      ASSERT_EQ(Host().Open(c.name, OpenMode::kRead, &file), c.error)
+          << c.name << (flipped ? " by case first" : "");
+      if (c.content != nullptr) {
+        EXPECT_EQ(ReadAll(*file), c.content) << c.name;
+      }
+    }
+  }
+}
+
+// The directory read for a lookup by case serves the listing that follows,
+// unless a file was created there in between.
+TEST_F(HostFileSystemTest, AListingReadForALookupShowsWhatWasCreatedSince) {
+  Write("cd/games/files.bbs", "");
+  Write("cd/games/game.zip", "");
+  std::unique_ptr<File> file;
+  ASSERT_EQ(Host().Open("D:\\GAMES\\FILES.BBS", OpenMode::kRead, &file), kDosOk);
+  std::vector<DirEntry> entries;
+  ASSERT_EQ(Host().ListDirectory("D:\\GAMES\\", &entries), kDosOk);
+  EXPECT_EQ(Names(entries), (std::vector<std::string>{"FILES.BBS", "GAME.ZIP"}));
+  FileInfo info;
+  EXPECT_EQ(Host().Examine("D:\\GAMES\\", entries[1], &info), kDosOk);
+
+  ASSERT_EQ(Host().Open("D:\\GAMES\\ABSENT.BBS", OpenMode::kRead, &file), kDosFileNotFound);
+  ASSERT_EQ(Host().Create("D:\\GAMES\\NEW.BBS"), kDosOk);
+  ASSERT_EQ(Host().ListDirectory("D:\\GAMES\\", &entries), kDosOk);
+  EXPECT_EQ(Names(entries), (std::vector<std::string>{"FILES.BBS", "GAME.ZIP", "NEW.BBS"}));
+}
+
 TEST_F(HostFileSystemTest, UnmappedDriveIsNotedOnce) {
   std::unique_ptr<File> file;
   std::vector<DirEntry> entries;

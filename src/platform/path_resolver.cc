@@ -77,12 +77,18 @@ int16_t PathResolver::ResolveDirectory(const DosPath& path, size_t count, std::s
 
   for (size_t i = depth; i < count; ++i) {
     const std::string& component = path.components[i];
-    std::string next = Join(dir, component);
-    if (::stat(next.c_str(), &st) != 0) {
-      if (errno != ENOENT) return DirectoryError(errno);
-      std::string host_name;
-      int16_t error = FindByUpperName(dir, component, &host_name);
+    std::string host_name;
+    int16_t error = kDosOk;
+    std::string next;
+    if (LookUpByCaseFirst(path.drive, dir, component, &host_name, &error)) {
       if (error != kDosOk) return error == kDosFileNotFound ? int16_t{kDosPathNotFound} : error;
+      next = Join(dir, host_name);
+      if (::stat(next.c_str(), &st) != 0) return DirectoryError(errno);
+    } else if (next = Join(dir, component); ::stat(next.c_str(), &st) != 0) {
+      if (errno != ENOENT) return DirectoryError(errno);
+      error = FindByUpperName(dir, component, &host_name);
+      if (error != kDosOk) return error == kDosFileNotFound ? int16_t{kDosPathNotFound} : error;
+      NoteSpelling(path.drive, component, host_name);
       next = Join(dir, host_name);
       if (::stat(next.c_str(), &st) != 0) return DirectoryError(errno);
     }
@@ -110,6 +116,22 @@ int16_t PathResolver::LocateDirectory(const DosPath& path, size_t count, std::st
     host_dir->append(path.components[i]);
   }
   return kDosOk;
+}
+
+bool PathResolver::LookUpByCaseFirst(char drive, const std::string& dir,
+                                     const std::string& component, std::string* host_name,
+                                     int16_t* error) {
+  // For an upper-case component the first twin in byte order is the exact
+  // one when it exists: upper-case letters come before lower-case ones.
+  if (!PrefersCase(drive) ||
+      std::any_of(component.begin(), component.end(), [](char c) { return c != DosUpper(c); })) {
+    return false;
+  }
+  *error = FindByUpperName(dir, component, host_name);
+  // A directory that can be searched but not read is looked up the usual way.
+  if (*error != kDosOk && *error != kDosFileNotFound) return false;
+  if (*error == kDosOk) NoteSpelling(drive, component, *host_name);
+  return true;
 }
 
 void PathResolver::Remember(const DosPath& path, size_t count, const std::string& host_dir) {

@@ -14,6 +14,11 @@
 //
 // Every lookup by case goes through FindByUpperName and NamesOf, so a lookup
 // could be answered from a listing held elsewhere by changing them alone.
+//
+// On a disc whose host names are spelt otherwise (a Linux mount of an ISO
+// shows them in lower case) every try of the exact bytes fails, so the
+// resolver keeps, per drive, how the last name looked up by case was
+// spelt: while it differed, paths are looked up by case at once.
 
 #include <errno.h>
 #include <time.h>
@@ -75,6 +80,14 @@ class PathResolver {
   // current without reading the directory again.
   void AddCreatedName(const std::string& host_dir, const std::string& host_name);
 
+  // Whether names on `drive` are looked up by case without trying their
+  // exact bytes first.
+  bool PrefersCase(char drive) const { return spelt_otherwise_[Slot(drive)]; }
+  // A lookup by case on `drive` found `host_name` for the upper-case `component`.
+  void NoteSpelling(char drive, std::string_view component, std::string_view host_name) {
+    spelt_otherwise_[Slot(drive)] = component != host_name;
+  }
+
  private:
   // Heterogeneous lookup: a prefix of the key being built is looked up
   // without copying it.
@@ -95,6 +108,13 @@ class PathResolver {
   const std::string* DeepestResolved(size_t count, size_t* depth) const;
   // Keeps a resolution that an attempt proved.
   void Remember(const DosPath& path, size_t count, const std::string& host_dir);
+  // The host name of `component` in `dir` by case first, when that gives
+  // the same entry as the exact bytes would: false to look the usual way.
+  bool LookUpByCaseFirst(char drive, const std::string& dir, const std::string& component,
+                         std::string* host_name, int16_t* error);
+  static size_t Slot(char drive) {
+    return drive >= 'A' && drive <= 'Z' ? static_cast<size_t>(drive - 'A' + 1) : 0;
+  }
 
   DriveMap& drives_;
   // Host directories resolved already, by the DOS path of their components
@@ -102,6 +122,7 @@ class PathResolver {
   Resolved resolved_;
   std::vector<Names> names_;
   uint64_t use_clock_ = 0;
+  bool spelt_otherwise_[27] = {};  // by Slot
 
   // Reused from call to call, so the common calls allocate nothing.
   std::string key_;
@@ -115,6 +136,12 @@ int16_t PathResolver::InDirectory(const DosPath& path, size_t count, std::string
   bool sure = false;
   int16_t error = LocateDirectory(path, count, host_dir, &sure);
   if (error != kDosOk) return error;
+  if (!sure && PrefersCase(path.drive)) {
+    // The exact bytes would fail: resolve first and attempt once.
+    error = ResolveDirectory(path, count, host_dir);
+    if (error == kDosOk) attempt(*host_dir);
+    return error;
+  }
   if (attempt(*host_dir)) {
     if (!sure) Remember(path, count, *host_dir);
     return kDosOk;
