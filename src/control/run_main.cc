@@ -73,7 +73,9 @@ int RunMain(std::string_view command_tail, DirectorySearch& search, AreaImport& 
   totals.left_out = tree.left_out();
 
   WriteLine(console, "Done!!!");
-  return totals.lists_read_failed > 0 ? 1 : 0;
+  // A disc error noted on the way: the run completed, but not all of it.
+  const bool disc_errors = search.file_system().problems().disc_errors > 0;
+  return totals.lists_read_failed > 0 || disc_errors ? 1 : 0;
 }
 
 }  // namespace vorn

@@ -27,6 +27,7 @@ int16_t AreaConfigFile::Append(const FileAreaRecord& record) {
   // A failed Write leaves the file as it was: no partial record shifts the
   // records after it.
   if (file_->Write(reinterpret_cast<const char*>(bytes.data()), bytes.size()) != kDosOk) {
+    KeepWriteFailure(*file_);
     return kDosAccessDenied;
   }
   return kDosOk;

@@ -104,6 +104,7 @@ int16_t ExportFile::Flush() {
 }
 
 int16_t ExportFile::FailWrite() {
+  KeepWriteFailure(*file_);
   pending_size_ = 0;
   write_failed_ = true;
   return kDosAccessDenied;

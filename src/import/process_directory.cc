@@ -4,6 +4,7 @@
 
 #include "platform/dos_error.h"
 #include "platform/dos_name.h"
+#include "platform/host_error.h"
 #include "ui/end_run.h"
 #include "ui/open_file_checked.h"
 
@@ -16,6 +17,18 @@ constexpr std::string_view kClearFilename =
 }  // namespace
 
 void AreaImport::EndOnWriteFailure(const DeclaredFile& file, int16_t error) {
+  // The report keeps the DOS number and text; the note says what the host said.
+  const DeclaredFile::WriteFailure& failure = file.write_failure();
+  std::string name(TrimTrailingBlanks(file.Name()));
+  if (failure.host_error != 0) {
+    notes_.Note(name + " could not be written: " + HostReason(failure.host_error));
+  }
+  if (failure.torn) {
+    const char* unit = &file == &data_.area_config_file ? "record" : "line";
+    notes_.Note(name + " is damaged: the failed write could not be taken back, so the file now" +
+                " ends in a partial " + unit + " from offset " + std::to_string(failure.torn_at) +
+                " on");
+  }
   ReportFileError(file.Name() + " File could not be written", error, file, data_.errors, screen_);
   EndRun(error);
 }
@@ -76,7 +89,11 @@ AreaOutcome AreaImport::ProcessDirectory(const AreaValues& area) {
   outcome.entries_written = converted.entries_written;
   outcome.files_not_found = converted.files_not_found;
   if (data_.import_file.read_failed()) {
-    notes_.Note("reading " + cd_list + " failed: the rest of its list is left out");
+    std::string reason;
+    if (data_.import_file.read_error() != 0) {
+      reason = " (" + HostReason(data_.import_file.read_error()) + ")";
+    }
+    notes_.Note("reading " + cd_list + " failed" + reason + ": the rest of its list is left out");
     outcome.list_read_failed = true;
   }
 

@@ -3,6 +3,7 @@
 // The DOS error number for the errno of a failed host call.
 
 #include <cstdint>
+#include <string>
 
 namespace vorn {
 
@@ -14,6 +15,9 @@ enum class HostErrorContext {
   kEntry,
   kDirectory,
 };
+
+// The host's own words for an errno ("Input/output error").
+std::string HostReason(int error);
 
 int16_t DosErrorFromErrno(int error, HostErrorContext context = HostErrorContext::kEntry);
 

@@ -56,7 +56,78 @@ int16_t MakeFile(UniqueFd fd, bool writable, uint64_t size, std::unique_ptr<File
 
 HostFileSystem::HostFileSystem(const std::map<char, std::string>& drives, const std::string& cwd,
                                Note note)
-    : drives_(drives, cwd, std::move(note)) {}
+    : note_(note), drives_(drives, cwd, std::move(note)) {}
+
+DriveRootFd* HostFileSystem::RootOf(char drive) {
+  const size_t index = drive == 0 ? 26 : static_cast<size_t>(drive - 'A');
+  if (index >= roots_.size()) return nullptr;
+  if (!roots_[index]) {
+    const Drive* found = drives_.Find(drive);
+    if (found == nullptr) return nullptr;
+    roots_[index] = std::make_unique<DriveRootFd>(found->host_path);
+  }
+  return roots_[index].get();
+}
+
+std::string HostFileSystem::DosText(size_t count, std::string_view name) const {
+  std::string text;
+  if (path_.drive != 0) {
+    text.push_back(path_.drive);
+    text.push_back(':');
+  }
+  text.push_back('\\');
+  for (size_t i = 0; i < count && i < path_.components.size(); ++i) {
+    text.append(path_.components[i]).push_back('\\');
+  }
+  text.append(name);
+  return text;
+}
+
+void HostFileSystem::NoteOnce(uint64_t* count, std::string_view what, const std::string& line) {
+  // A directory is met as "D:\X\" and as the entry "D:\X": one problem.
+  if (what.size() > 1 && what.back() == '\\' && what[what.size() - 2] != ':') what.remove_suffix(1);
+  std::string key = std::to_string(count - &problems_.links_outside);
+  key.append(what);
+  if (!noted_.insert(std::move(key)).second) return;
+  ++*count;
+  if (note_) note_(line);
+}
+
+void HostFileSystem::NoteFailure(const std::string& what, int error) {
+  if (error == ENOENT || error == ENOTDIR || error == ELOOP || error == ENAMETOOLONG) return;
+  if (error == EXDEV) {
+    NoteOnce(&problems_.links_outside, what,
+             what + " is left out: a link there leads outside its drive");
+  } else {
+    NoteOnce(&problems_.disc_errors, what, what + " could not be read: " + HostReason(error));
+  }
+}
+
+void HostFileSystem::NoteTroubles() {
+  for (const DirectoryReader::Trouble& trouble : reader_.troubles()) {
+    const std::string dir = DosText(path_.components.size());
+    std::string name = trouble.host_name;
+    for (char& c : name) c = DosUpper(c);
+    switch (trouble.kind) {
+      case DirectoryReader::Trouble::Kind::kLinkOutside:
+        NoteFailure(dir + name, EXDEV);
+        break;
+      case DirectoryReader::Trouble::Kind::kCaseTwin:
+        NoteOnce(&problems_.case_duplicates, dir + trouble.host_name,
+                 dir + trouble.host_name + " is left out: its name differs from " + trouble.kept +
+                     " only in case, and DOS reaches " + trouble.kept);
+        break;
+      case DirectoryReader::Trouble::Kind::kError:
+        if (trouble.host_name.empty()) {
+          NoteOnce(&problems_.disc_errors, dir,
+                   dir + " could not be read to its end: " + HostReason(trouble.error));
+        } else {
+          NoteFailure(dir + name, trouble.error);
+        }
+        break;
+    }
+  }
+}
 
 std::unique_ptr<HostFileSystem> HostFileSystem::FromEnvironment(Note note) {
   return std::make_unique<HostFileSystem>(DriveMap::EntriesFromEnvironment(),
@@ -104,9 +175,18 @@ int16_t HostFileSystem::Open(std::string_view dos_name, OpenMode mode,
 
   // O_NONBLOCK: opening a FIFO must not wait for a writer.
   const int flags = (writable ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
+  // What is read from the CD is reached within its drive.
+  DriveRootFd* root = mode == OpenMode::kRead ? RootOf(path_.drive) : nullptr;
+  auto open_in = [&](const std::string& dir, std::string_view host_name) {
+    if (root == nullptr) return OpenIn(dir, host_name, flags);
+    if (listed_fd_ && dir == listed_dir_)
+      return root->OpenAt(listed_fd_.get(), dir, host_name, flags);
+    JoinInto(&host_path_, dir, host_name);
+    return root->Open(host_path_, flags);
+  };
   UniqueFd fd;
   int16_t error = resolver_.InDirectory(path_, count, &dir_, [&](const std::string& dir) {
-    fd = OpenIn(dir, name, flags);
+    fd = open_in(dir, name);
     return static_cast<bool>(fd);
   });
   if (error != kDosOk) return error;
@@ -114,14 +194,22 @@ int16_t HostFileSystem::Open(std::string_view dos_name, OpenMode mode,
     std::string host_name;
     error = resolver_.FindByUpperName(dir_, name, &host_name);
     if (error != kDosOk) return error;
-    fd = OpenIn(dir_, host_name, flags);
+    fd = open_in(dir_, host_name);
   }
-  if (!fd) return DosErrorFromErrno(errno);
+  if (!fd) {
+    const int failure = errno;
+    if (mode == OpenMode::kRead) NoteFailure(DosText(count, name), failure);
+    return failure == EXDEV ? int16_t{kDosFileNotFound} : DosErrorFromErrno(failure);
+  }
 
   if (writable && FlockRetrying(fd) != 0) return DosErrorFromErrno(errno);
   // After the lock: the size no one else changes while we hold it.
   struct stat st;
-  if (::fstat(fd.get(), &st) != 0) return DosErrorFromErrno(errno);
+  if (::fstat(fd.get(), &st) != 0) {
+    const int failure = errno;
+    if (mode == OpenMode::kRead) NoteFailure(DosText(count, name), failure);
+    return DosErrorFromErrno(failure);
+  }
   // A CD's file is read to its end: a device there (a node on a hostile
   // disc) could be endless, so only regular files are read.
   if (S_ISDIR(st.st_mode) || (!writable && !S_ISREG(st.st_mode))) return kDosAccessDenied;
@@ -197,18 +285,28 @@ int16_t HostFileSystem::ListDirectory(std::string_view dos_dir, std::vector<DirE
   created_.fd.reset();
   CloseListedDirectory();
   NormalizeDosName(dos_dir, drives_.current(), &path_);
+  DriveRootFd* root = RootOf(path_.drive);
   UniqueFd fd;
   int16_t error =
       resolver_.InDirectory(path_, path_.components.size(), &dir_, [&](const std::string& dir) {
-        fd = OpenRetrying(AT_FDCWD, dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        const int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+        fd = root != nullptr ? root->Open(dir, flags) : OpenRetrying(AT_FDCWD, dir.c_str(), flags);
         return static_cast<bool>(fd);
       });
   if (error != kDosOk) return error;
-  if (!fd) return DosErrorFromErrno(errno, HostErrorContext::kDirectory);
+  if (!fd) {
+    const int failure = errno;
+    NoteFailure(DosText(path_.components.size()), failure);
+    return DosErrorFromErrno(failure, HostErrorContext::kDirectory);
+  }
 
   const uint64_t id = NextListingId();
-  error = reader_.Read(fd.get(), id, entries);
-  if (error != kDosOk) return error;
+  error = reader_.Read(fd.get(), id, entries, root, dir_);
+  if (error != kDosOk) {
+    NoteFailure(DosText(path_.components.size()), errno);
+    return error;
+  }
+  NoteTroubles();
   // Kept open: the entries are examined next, through it.
   listed_fd_ = std::move(fd);
   listed_dir_ = dir_;
@@ -220,15 +318,31 @@ int16_t HostFileSystem::Examine(std::string_view dos_dir, const DirEntry& entry,
   struct stat st;
   int result;
   if (listed_fd_ && entry.listing == listed_id_) {
+    // The listing followed a link only within the drive.
     result = ::fstatat(listed_fd_.get(), entry.host_name.c_str(), &st, 0);
+    if (result != 0) {
+      const int failure = errno;
+      NormalizeDosName(dos_dir, drives_.current(), &path_);
+      errno = failure;
+    }
   } else {
     NormalizeDosName(dos_dir, drives_.current(), &path_);
     int16_t error = resolver_.ResolveDirectory(path_, path_.components.size(), &dir_);
     if (error != kDosOk) return error;
     JoinInto(&host_path_, dir_, entry.host_name);
-    result = ::stat(host_path_.c_str(), &st);
+    DriveRootFd* root = RootOf(path_.drive);
+    if (root == nullptr) {
+      result = ::stat(host_path_.c_str(), &st);
+    } else {
+      UniqueFd fd = root->Open(host_path_, O_PATH | O_CLOEXEC);
+      result = fd ? ::fstat(fd.get(), &st) : -1;
+    }
   }
-  if (result != 0) return DosErrorFromErrno(errno);
+  if (result != 0) {
+    const int failure = errno;
+    NoteFailure(DosText(path_.components.size(), entry.name), failure);
+    return failure == EXDEV ? int16_t{kDosFileNotFound} : DosErrorFromErrno(failure);
+  }
   uint64_t size = S_ISDIR(st.st_mode) ? 0 : static_cast<uint64_t>(st.st_size);
   info->size = static_cast<uint32_t>(std::min(size, kLargestSize));
   info->date = DosDateFromTime(static_cast<int64_t>(st.st_mtim.tv_sec));

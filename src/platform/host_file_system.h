@@ -9,6 +9,12 @@
 // is to be told apart where a path's drive is looked up, and served by a
 // reader of its own.
 //
+// What is read from a drive (kRead opens, listings, Examine) is reached
+// without following a link outside the drive's host directory
+// (platform/contained_open.h): such a link is absent, with a note. A
+// failure there other than "absent" is told in a note with the host's
+// reason; both are counted in problems().
+//
 // A run makes millions of calls, so the common ones are kept to the system
 // calls they need: beyond what the resolver saves, the last directory listed
 // stays open so its entries are examined and opened through it, and a file
@@ -16,13 +22,16 @@
 
 #include <sys/types.h>
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/contained_open.h"
 #include "platform/directory_reader.h"
 #include "platform/dos_name.h"
 #include "platform/drive_map.h"
@@ -81,7 +90,22 @@ class HostFileSystem : public FileSystem {
   // Hands the file that Create left open to the Open that asks for it.
   int16_t TakeCreated(std::unique_ptr<File>* file);
   void CloseListedDirectory();
+  // The drive of `drive` as a root that links may not leave; null for an
+  // unmapped one.
+  DriveRootFd* RootOf(char drive);
+  // The first `count` components of path_ as DOS writes a directory
+  // ("D:\\GAMES\\"), followed by `name`.
+  std::string DosText(size_t count, std::string_view name = {}) const;
+  // Tells a failure to reach something on the disc (`what`, as DosText
+  // gives it) unless it is its absence; a link leading out is counted as
+  // one, any other failure as a disc error. Each one once.
+  void NoteFailure(const std::string& what, int error);
+  void NoteTroubles();
+  // Counts `what` (a DOS name) under *count (one of problems_) and tells
+  // `line`, the first time it is met.
+  void NoteOnce(uint64_t* count, std::string_view what, const std::string& line);
 
+  Note note_;
   DriveMap drives_;
   PathResolver resolver_{drives_};
   DirectoryReader reader_;
@@ -93,6 +117,10 @@ class HostFileSystem : public FileSystem {
   uint64_t listed_id_ = 0;
 
   Created created_;
+
+  // Drive roots by letter ('A' to 'Z', and 26 for the host's root).
+  std::array<std::unique_ptr<DriveRootFd>, 27> roots_;
+  std::set<std::string> noted_;
 
   // Reused from call to call, so the common calls allocate nothing.
   DosPath path_;
