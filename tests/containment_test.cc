@@ -282,5 +282,21 @@ INSTANTIATE_TEST_SUITE_P(
                       WriteFailure{"DeviceError", "EIO", "Input/output error"}),
     WriteLabel);
 
+// The same for an open of the BBS's file that the device refuses.
+TEST_F(ContainmentTest, FailedOpenNamesTheHostsReason) {
+  tree_.WriteFile("cd/GAMES/FILES.BBS", "");
+  PreloadFaultShim(&options_);
+  options_.env["VORN_FAULT_CALL"] = "openat";
+  options_.env["VORN_FAULT_PATH"] = "FILECFG.PRO";
+  options_.env["VORN_FAULT_NTH"] = "1";
+  options_.env["VORN_FAULT_ERRNO"] = "EIO";
+  ProcessResult result = Run();
+  EXPECT_EQ(result.status, 5);
+  EXPECT_NE(result.err.find("5 - Access Denied"), std::string::npos) << result.err;
+  EXPECT_NE(result.err.find("FILECFG.PRO could not be opened: Input/output error"),
+            std::string::npos)
+      << result.err;
+}
+
 }  // namespace
 }  // namespace vorn::testing

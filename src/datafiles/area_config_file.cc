@@ -7,6 +7,7 @@ namespace vorn {
 int16_t AreaConfigFile::Open() {
   if (file_) return kDosFileAlreadyOpen;
   int16_t result = fs_.Open(kName, OpenMode::kReadWriteDenyWrite, &file_);
+  host_error_ = result == kDosOk ? 0 : fs_.host_error();
   if (result != kDosOk) file_.reset();
   return result;
 }

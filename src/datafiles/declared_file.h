@@ -29,6 +29,9 @@ class DeclaredFile {
     uint64_t torn_at = 0;  // holds part of it from this offset on
   };
   const WriteFailure& write_failure() const { return write_failure_; }
+  // The host's errno behind the last failed Open or Create; 0 when the
+  // failure was not the host's.
+  virtual int HostError() const { return 0; }
 
  protected:
   void KeepWriteFailure(const File& file) {

@@ -69,7 +69,7 @@ AreaOutcome AreaImport::ProcessDirectory(const AreaValues& area) {
     EndRun(1);
   }
 
-  OpenFileChecked(data_.area_config_file, data_, screen_);
+  OpenFileChecked(data_.area_config_file, data_, screen_, &notes_);
   FileAreaRecord& record = data_.area_record;
   record.AssignArea(TrimTrailingBlanks(area.DirName), list_file, path, area.AccessLevel,
                     area.GroupNumber);
@@ -80,7 +80,7 @@ AreaOutcome AreaImport::ProcessDirectory(const AreaValues& area) {
   outcome.area = AreaOutcome::Area::kMade;
 
   data_.text_file_name.Assign(list_file);
-  OpenFileChecked(data_.export_file, data_, screen_);
+  OpenFileChecked(data_.export_file, data_, screen_, &notes_);
 
   data_.import_file.Start();
   ConversionResult converted = converter_.ConvertFileList(

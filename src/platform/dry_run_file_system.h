@@ -33,6 +33,7 @@ class DryRunFileSystem : public FileSystem {
     return real_.IdentifyDirectory(dos_dir, device, inode);
   }
   const DiscProblems& problems() const override { return real_.problems(); }
+  int host_error() const override { return real_.host_error(); }
 
   // What a real run would have done.
   uint64_t bytes_written() const { return bytes_written_; }

@@ -86,6 +86,9 @@ class FileSystem {
 
   // kRead opens, listings and Examine reach the CD: what they met there.
   virtual const DiscProblems& problems() const { return problems_; }
+  // The host's errno behind the last Open or Create that failed, where its
+  // words say more than the DOS number (an EIO, a full disk); else 0.
+  virtual int host_error() const { return host_error_; }
 
   virtual int16_t Open(std::string_view dos_name, OpenMode mode, std::unique_ptr<File>* file) = 0;
   // Makes an empty file (cutting an existing one to length 0). No file is
@@ -107,6 +110,7 @@ class FileSystem {
   void CountCreation() { ++creations_; }
 
   DiscProblems problems_;
+  int host_error_ = 0;
 
  private:
   uint64_t creations_ = 0;

@@ -39,6 +39,14 @@ std::string HostReason(int error) {
   return std::string(::strerror_r(error, buffer, sizeof buffer));
 }
 
+bool SaysMoreThanDos(int error) {
+  if (error == 0 || error == EISDIR) return false;
+  for (const ErrorRow& row : kErrors) {
+    if (row.error == error) return false;
+  }
+  return true;
+}
+
 int16_t DosErrorFromErrno(int error, HostErrorContext context) {
   const ErrorRow* row = &kOtherError;
   for (const ErrorRow& candidate : kErrors) {

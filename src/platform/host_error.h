@@ -18,6 +18,10 @@ enum class HostErrorContext {
 
 // The host's own words for an errno ("Input/output error").
 std::string HostReason(int error);
+// Whether the host's words say more than the DOS error number the errno
+// maps onto: a device error or a full disk, but not a missing file, a
+// permission, a lock or a directory in the way.
+bool SaysMoreThanDos(int error);
 
 int16_t DosErrorFromErrno(int error, HostErrorContext context = HostErrorContext::kEntry);
 

@@ -58,6 +58,11 @@ HostFileSystem::HostFileSystem(const std::map<char, std::string>& drives, const 
                                Note note)
     : note_(note), drives_(drives, cwd, std::move(note)) {}
 
+int16_t HostFileSystem::HostFailure(int error) {
+  host_error_ = SaysMoreThanDos(error) ? error : 0;
+  return DosErrorFromErrno(error);
+}
+
 DriveRootFd* HostFileSystem::RootOf(char drive) {
   const size_t index = drive == 0 ? 26 : static_cast<size_t>(drive - 'A');
   if (index >= roots_.size()) return nullptr;
@@ -156,6 +161,7 @@ void HostFileSystem::CloseListedDirectory() {
 int16_t HostFileSystem::Open(std::string_view dos_name, OpenMode mode,
                              std::unique_ptr<File>* file) {
   file->reset();
+  host_error_ = 0;
   NormalizeDosName(dos_name, drives_.current(), &path_);
   if (path_.components.empty()) {
     created_.fd.reset();
@@ -199,16 +205,16 @@ int16_t HostFileSystem::Open(std::string_view dos_name, OpenMode mode,
   if (!fd) {
     const int failure = errno;
     if (mode == OpenMode::kRead) NoteFailure(DosText(count, name), failure);
-    return failure == EXDEV ? int16_t{kDosFileNotFound} : DosErrorFromErrno(failure);
+    return failure == EXDEV ? int16_t{kDosFileNotFound} : HostFailure(failure);
   }
 
-  if (writable && FlockRetrying(fd) != 0) return DosErrorFromErrno(errno);
+  if (writable && FlockRetrying(fd) != 0) return HostFailure(errno);
   // After the lock: the size no one else changes while we hold it.
   struct stat st;
   if (::fstat(fd.get(), &st) != 0) {
     const int failure = errno;
     if (mode == OpenMode::kRead) NoteFailure(DosText(count, name), failure);
-    return DosErrorFromErrno(failure);
+    return HostFailure(failure);
   }
   // A CD's file is read to its end: a device there (a node on a hostile
   // disc) could be endless, so only regular files are read.
@@ -218,6 +224,7 @@ int16_t HostFileSystem::Open(std::string_view dos_name, OpenMode mode,
 
 int16_t HostFileSystem::Create(std::string_view dos_name) {
   created_.fd.reset();
+  host_error_ = 0;
   NormalizeDosName(dos_name, drives_.current(), &path_);
   if (path_.components.empty()) return resolver_.RootAsFile(path_);
   const std::string& component = path_.components.back();
@@ -258,15 +265,15 @@ int16_t HostFileSystem::Create(std::string_view dos_name) {
   }
   const bool made = static_cast<bool>(fd);
   if (existed) fd = OpenIn(dir_, host_name, flags, 0666);
-  if (!fd) return errno == ENOENT ? int16_t{kDosPathNotFound} : DosErrorFromErrno(errno);
-  if (FlockRetrying(fd) != 0) return DosErrorFromErrno(errno);
+  if (!fd) return errno == ENOENT ? int16_t{kDosPathNotFound} : HostFailure(errno);
+  if (FlockRetrying(fd) != 0) return HostFailure(errno);
   // A file made just now is empty already.
   uint64_t size = 0;
   if (!made) {
     struct stat st;
-    if (::fstat(fd.get(), &st) != 0) return DosErrorFromErrno(errno);
+    if (::fstat(fd.get(), &st) != 0) return HostFailure(errno);
     if (S_ISREG(st.st_mode)) {
-      if (::ftruncate(fd.get(), 0) != 0) return DosErrorFromErrno(errno);
+      if (::ftruncate(fd.get(), 0) != 0) return HostFailure(errno);
     } else {
       size = static_cast<uint64_t>(st.st_size);
     }

@@ -90,6 +90,9 @@ class HostFileSystem : public FileSystem {
   // Hands the file that Create left open to the Open that asks for it.
   int16_t TakeCreated(std::unique_ptr<File>* file);
   void CloseListedDirectory();
+  // The DOS error of a failed host call of Open or Create, kept in
+  // host_error_.
+  int16_t HostFailure(int error);
   // The drive of `drive` as a root that links may not leave; null for an
   // unmapped one.
   DriveRootFd* RootOf(char drive);
