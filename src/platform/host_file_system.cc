@@ -88,23 +88,33 @@ std::string HostFileSystem::DosText(size_t count, std::string_view name) const {
   return text;
 }
 
-void HostFileSystem::NoteOnce(uint64_t* count, std::string_view what, const std::string& line) {
+void HostFileSystem::NoteOnce(Problem problem, std::string_view what, const std::string& line) {
   // A directory is met as "D:\X\" and as the entry "D:\X": one problem.
   if (what.size() > 1 && what.back() == '\\' && what[what.size() - 2] != ':') what.remove_suffix(1);
-  std::string key = std::to_string(count - &problems_.links_outside);
+  std::string key(1, static_cast<char>('0' + static_cast<int>(problem)));
   key.append(what);
   if (!noted_.insert(std::move(key)).second) return;
-  ++*count;
+  switch (problem) {
+    case Problem::kLinkOutside:
+      ++problems_.links_outside;
+      break;
+    case Problem::kCaseTwin:
+      ++problems_.case_duplicates;
+      break;
+    case Problem::kDiscError:
+      ++problems_.disc_errors;
+      break;
+  }
   if (note_) note_(line);
 }
 
 void HostFileSystem::NoteFailure(const std::string& what, int error) {
   if (error == ENOENT || error == ENOTDIR || error == ELOOP || error == ENAMETOOLONG) return;
   if (error == EXDEV) {
-    NoteOnce(&problems_.links_outside, what,
+    NoteOnce(Problem::kLinkOutside, what,
              what + " is left out: a link there leads outside its drive");
   } else {
-    NoteOnce(&problems_.disc_errors, what, what + " could not be read: " + HostReason(error));
+    NoteOnce(Problem::kDiscError, what, what + " could not be read: " + HostReason(error));
   }
 }
 
@@ -118,13 +128,13 @@ void HostFileSystem::NoteTroubles() {
         NoteFailure(dir + name, EXDEV);
         break;
       case DirectoryReader::Trouble::Kind::kCaseTwin:
-        NoteOnce(&problems_.case_duplicates, dir + trouble.host_name,
+        NoteOnce(Problem::kCaseTwin, dir + trouble.host_name,
                  dir + trouble.host_name + " is left out: its name differs from " + trouble.kept +
                      " only in case, and DOS reaches " + trouble.kept);
         break;
       case DirectoryReader::Trouble::Kind::kError:
         if (trouble.host_name.empty()) {
-          NoteOnce(&problems_.disc_errors, dir,
+          NoteOnce(Problem::kDiscError, dir,
                    dir + " could not be read to its end: " + HostReason(trouble.error));
         } else {
           NoteFailure(dir + name, trouble.error);

@@ -104,9 +104,10 @@ class HostFileSystem : public FileSystem {
   // one, any other failure as a disc error. Each one once.
   void NoteFailure(const std::string& what, int error);
   void NoteTroubles();
-  // Counts `what` (a DOS name) under *count (one of problems_) and tells
+  enum class Problem { kLinkOutside, kCaseTwin, kDiscError };
+  // Counts `problem` with `what` (a DOS name) in problems_ and tells
   // `line`, the first time it is met.
-  void NoteOnce(uint64_t* count, std::string_view what, const std::string& line);
+  void NoteOnce(Problem problem, std::string_view what, const std::string& line);
 
   Note note_;
   DriveMap drives_;

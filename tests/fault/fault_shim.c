@@ -343,6 +343,8 @@ struct dirent* readdir(DIR* dir) {
 }
 
 // openat2 has no C library wrapper: the program makes it through syscall.
+// Six arguments are passed on whatever the call takes, as the C library's
+// own syscall does on the 64-bit hosts this runs on.
 long syscall(long number, ...) {
   va_list args;
   va_start(args, number);
