@@ -68,7 +68,8 @@ DriveRootFd* HostFileSystem::RootOf(char drive) {
   if (index >= roots_.size()) return nullptr;
   if (!roots_[index]) {
     const Drive* found = drives_.Find(drive);
-    if (found == nullptr) return nullptr;
+    // Only a host directory has links of the host's to follow.
+    if (found == nullptr || found->kind != DriveKind::kHostDirectory) return nullptr;
     roots_[index] = std::make_unique<DriveRootFd>(found->host_path);
   }
   return roots_[index].get();
