@@ -243,22 +243,32 @@ TEST_F(HostFileSystemTest, LinksLeadingOutsideTheDriveAreAbsent) {
   fs::create_symlink("file.txt", root_ / "cd/games/same");
   fs::create_directory_symlink(root_ / "outside/dir", root_ / "cd/rootlnk");
 
-  std::vector<DirEntry> entries;
-  ASSERT_EQ(Host().ListDirectory("D:\\GAMES\\", &entries), kDosOk);
-  EXPECT_EQ(Names(entries), (std::vector<std::string>{"FILE.TXT", "SAME"}));
-  ASSERT_EQ(Host().ListDirectory("D:\\", &entries), kDosOk);
-  EXPECT_EQ(Names(entries), (std::vector<std::string>{"GAMES"}));
+  // With openat2, and by the walk that stands in for it on an older kernel.
+  for (bool openat2 : {true, false}) {
+    SCOPED_TRACE(openat2 ? "openat2" : "walk");
+    DriveRootFd::UseOpenat2(openat2);
+    host_.reset();
+    notes_.clear();
+    std::vector<DirEntry> entries;
+    EXPECT_EQ(Host().ListDirectory("D:\\GAMES\\", &entries), kDosOk);
+    EXPECT_EQ(Names(entries), (std::vector<std::string>{"FILE.TXT", "SAME"}));
+    EXPECT_EQ(Host().ListDirectory("D:\\", &entries), kDosOk);
+    EXPECT_EQ(Names(entries), (std::vector<std::string>{"GAMES"}));
 
-  std::unique_ptr<File> file;
-  EXPECT_EQ(Host().Open("D:\\GAMES\\SHADOW", OpenMode::kRead, &file), kDosFileNotFound);
-  EXPECT_EQ(Host().ListDirectory("D:\\ROOTLNK\\", &entries), kDosPathNotFound);
-  ASSERT_EQ(Host().Open("D:\\GAMES\\SAME", OpenMode::kRead, &file), kDosOk);
-  EXPECT_EQ(ReadAll(*file), "in");
+    std::unique_ptr<File> file;
+    EXPECT_EQ(Host().Open("D:\\GAMES\\SHADOW", OpenMode::kRead, &file), kDosFileNotFound);
+    EXPECT_EQ(Host().ListDirectory("D:\\ROOTLNK\\", &entries), kDosPathNotFound);
+    EXPECT_EQ(Host().Open("D:\\GAMES\\SAME", OpenMode::kRead, &file), kDosOk);
+    if (file) {
+      EXPECT_EQ(ReadAll(*file), "in");
+    }
 
-  // Each link once, however it was met.
-  EXPECT_EQ(Host().problems().links_outside, 3u);
-  EXPECT_EQ(Host().problems().disc_errors, 0u);
-  EXPECT_EQ(notes_.size(), 3u);
+    // Each link once, however it was met.
+    EXPECT_EQ(Host().problems().links_outside, 3u);
+    EXPECT_EQ(Host().problems().disc_errors, 0u);
+    EXPECT_EQ(notes_.size(), 3u);
+  }
+  DriveRootFd::UseOpenat2(true);
 }
 
 TEST_F(HostFileSystemTest, CreateNamesTheFileInUpperCaseOrCutsTheExistingOne) {
