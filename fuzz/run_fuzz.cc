@@ -115,6 +115,25 @@ void CheckList(const std::string& name, const std::string& old, const std::strin
   }
 }
 
+// utils/tool.exe, 4 GiB, stands for a listed file's size. Named by /F as
+// the CD's list itself it is read to its end, which takes seconds and is
+// right, but would pass for a hang: such a command tail is not run. Any
+// "/F" whose value holds the name counts, so no spelling of it slips by.
+bool ListsTheLargeFile(const std::string& tail) {
+  std::string upper = tail;
+  for (char& c : upper) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  for (size_t at = upper.find("/F"); at != std::string::npos; at = upper.find("/F", at + 2)) {
+    size_t end = upper.find(' ', at + 2);
+    if (upper.substr(at + 2, end == std::string::npos ? end : end - at - 2).find("TOOL.EX") !=
+        std::string::npos) {
+      return true;
+    }
+  }
+  return false;
+}
+
 int RunOne(const std::string& input) {
   std::vector<std::string> sections;
   size_t at = 0;
@@ -129,6 +148,7 @@ int RunOne(const std::string& input) {
   const bool has_list = sections.size() > 1;
   const bool has_old_list = sections.size() > 2;
   const bool has_config = sections.size() > 3;
+  if (ListsTheLargeFile(tail)) return 0;
 
   char pattern[] = "/tmp/vorn-fuzz.XXXXXX";
   if (mkdtemp(pattern) == nullptr) abort();

@@ -52,8 +52,7 @@ TEST_F(ContainmentTest, LinkToAFileInsideTheDriveIsFollowed) {
   EXPECT_EQ(List(0), CrLf({"LINKED.TXT         77 05/06/99 [00] a link to another directory"}));
 }
 
-// Fails today: the host file's size and date go into the BBS's list.
-TEST_F(ContainmentTest, DISABLED_ListedLinkLeadingOffTheDriveIsAbsent) {
+TEST_F(ContainmentTest, ListedLinkLeadingOffTheDriveIsAbsent) {
   tree_.WriteFile("cd/GAMES/FILES.BBS", CrLf({"SHADOW        a host file", "HOSTNAME      another",
                                               "OK.TXT        fine"}));
   tree_.MakeFile("outside/secret", 4242, 1999, 1, 1);
@@ -65,8 +64,7 @@ TEST_F(ContainmentTest, DISABLED_ListedLinkLeadingOffTheDriveIsAbsent) {
   EXPECT_EQ(List(0).find("4242"), std::string::npos);
 }
 
-// Fails today: every directory below the link's target becomes an area.
-TEST_F(ContainmentTest, DISABLED_DirectoryLinkLeadingOffTheDriveGivesNoAreas) {
+TEST_F(ContainmentTest, DirectoryLinkLeadingOffTheDriveGivesNoAreas) {
   tree_.WriteFile("cd/GAMES/FILES.BBS", "");
   tree_.WriteFile("outside/HOST/FILES.BBS", "");
   tree_.WriteFile("outside/HOST/BELOW/FILES.BBS", "");
@@ -96,8 +94,7 @@ std::string HostileLabel(const ::testing::TestParamInfo<HostileName>& info) {
 class HostileNameTest : public ContainmentTest,
                         public ::testing::WithParamInterface<HostileName> {};
 
-// Fails today: the note carries the raw bytes.
-TEST_P(HostileNameTest, DISABLED_NoteEscapesTheName) {
+TEST_P(HostileNameTest, NoteEscapesTheName) {
   // Four components of 12 and one of 7 fill the 63 characters of a path;
   // one more directory is too deep and is left out with a note.
   std::string fits = "cd";
@@ -139,8 +136,7 @@ void PrintTo(const DiscError& fault, std::ostream* os) {
 
 class DiscErrorTest : public ContainmentTest, public ::testing::WithParamInterface<DiscError> {};
 
-// Fails today: the directory or entry is passed over and the run ends 0.
-TEST_P(DiscErrorTest, DISABLED_NamedCountedAndStatusOne) {
+TEST_P(DiscErrorTest, NamedCountedAndStatusOne) {
   const DiscError& fault = GetParam();
   tree_.WriteFile("cd/GAMES/FILES.BBS",
                   CrLf({"GAME.ZIP      a game", "TOOL.EXE      a tool", "MORE.TXT      more"}));
@@ -201,8 +197,7 @@ void PrintTo(const CaseTwins& twins, std::ostream* os) {
 
 class CaseTwinsTest : public ContainmentTest, public ::testing::WithParamInterface<CaseTwins> {};
 
-// Fails today: one area per host directory, all of them from the same one.
-TEST_P(CaseTwinsTest, DISABLED_OneAreaAndANote) {
+TEST_P(CaseTwinsTest, OneAreaAndANote) {
   for (const std::string& dir : GetParam().dirs) {
     tree_.WriteFile("cd/" + dir + "/FILES.BBS", CrLf({"FROM.TXT      from " + dir}));
     tree_.MakeFile("cd/" + dir + "/FROM.TXT", 1, 1999, 1, 1);
@@ -225,8 +220,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CaseTwins{"FirstInByteOrder", {"games", "Games"}, "Games"}),
     TwinsLabel);
 
-// Fails today: SIGPIPE ends the run part-way with status 141 and no word.
-TEST(ClosedOutput, DISABLED_ImportGoesOnToItsEnd) {
+TEST(ClosedOutput, ImportGoesOnToItsEnd) {
   TempTree cd;
   MakeLargeCd(cd, "cd", 300);
   BbsFiles clean;
@@ -248,8 +242,7 @@ TEST(ClosedOutput, DISABLED_ImportGoesOnToItsEnd) {
   EXPECT_NE(result.err, "");
 }
 
-// Fails today: SIGXFSZ ends the run in the middle of a record.
-TEST_F(ContainmentTest, DISABLED_FileSizeLimitWithItsSignalRollsBack) {
+TEST_F(ContainmentTest, FileSizeLimitWithItsSignalRollsBack) {
   tree_.WriteFile("cd/A/FILES.BBS", "");
   tree_.WriteFile("cd/B/FILES.BBS", "");
   options_.file_size_limit = 400;  // room for one record and a half
@@ -261,9 +254,8 @@ TEST_F(ContainmentTest, DISABLED_FileSizeLimitWithItsSignalRollsBack) {
 }
 
 // The undo of a partial record fails too: the note says which file now ends
-// in a partial record, and from which offset. Fails today: nothing is said
-// beyond the failed write.
-TEST_F(ContainmentTest, DISABLED_FailedUndoIsReportedAsDamage) {
+// in a partial record, and from which offset.
+TEST_F(ContainmentTest, FailedUndoIsReportedAsDamage) {
   tree_.WriteFile("cd/A/FILES.BBS", "");
   tree_.WriteFile("cd/B/FILES.BBS", "");
   options_.file_size_limit = 400;
@@ -290,8 +282,7 @@ void PrintTo(const WriteFailure& failure, std::ostream* os) { *os << failure.err
 class WriteFailureTest : public ContainmentTest,
                          public ::testing::WithParamInterface<WriteFailure> {};
 
-// Fails today: only "5 - Access Denied".
-TEST_P(WriteFailureTest, DISABLED_NoteCarriesTheHostsReason) {
+TEST_P(WriteFailureTest, NoteCarriesTheHostsReason) {
   tree_.WriteFile("cd/GAMES/FILES.BBS", "");
   PreloadFaultShim(&options_);
   options_.env["VORN_FAULT_CALL"] = "pwrite";
@@ -313,6 +304,22 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(WriteFailure{"FullDisk", "ENOSPC", "No space left on device"},
                       WriteFailure{"DeviceError", "EIO", "Input/output error"}),
     WriteLabel);
+
+// The same for an open of the BBS's file that the device refuses.
+TEST_F(ContainmentTest, FailedOpenNamesTheHostsReason) {
+  tree_.WriteFile("cd/GAMES/FILES.BBS", "");
+  PreloadFaultShim(&options_);
+  options_.env["VORN_FAULT_CALL"] = "openat";
+  options_.env["VORN_FAULT_PATH"] = "FILECFG.PRO";
+  options_.env["VORN_FAULT_NTH"] = "1";
+  options_.env["VORN_FAULT_ERRNO"] = "EIO";
+  ProcessResult result = Run();
+  EXPECT_EQ(result.status, 5);
+  EXPECT_NE(result.err.find("5 - Access Denied"), std::string::npos) << result.err;
+  EXPECT_NE(result.err.find("FILECFG.PRO could not be opened: Input/output error"),
+            std::string::npos)
+      << result.err;
+}
 
 }  // namespace
 }  // namespace vorn::testing

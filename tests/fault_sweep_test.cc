@@ -146,11 +146,10 @@ INSTANTIATE_TEST_SUITE_P(
                       FaultKind{"readdir", "EIO", "fail"}),
     NameOf);
 
-// Failures on the disc that a run passes over with status 0 today: an open
-// of a list or a directory, the stat of a listed file or of a list, a
-// directory listing cut short.
+// Failures on the disc: an open of a list or a directory, the stat of a
+// listed file or of a list, a directory listing cut short.
 INSTANTIATE_TEST_SUITE_P(
-    DISABLED_DiscErrorsLost, FaultSweep,
+    DiscErrors, FaultSweep,
     ::testing::Values(FaultKind{"openat", "EIO", "fail"}, FaultKind{"openat", "EMFILE", "fail"},
                       FaultKind{"openat", "EMFILE", "persist"}, FaultKind{"fstat", "EIO", "fail"},
                       FaultKind{"fstatat", "EIO", "fail"}, FaultKind{"getdents64", "EIO", "fail"}),

@@ -197,7 +197,11 @@ TEST_F(ImageDrivesTest, ADamagedImageChangesOnlyWhatItCannotGive) {
       fs::path aside = tree_.Path("aside");
       fs::rename(removed, aside);
       if (!c.removed) fs::create_directory(removed);
-      ExpectSameRun(damaged, RunOn(extracted), c.what);
+      RunOutcome want = RunOn(extracted);
+      // A directory whose records cannot be read is a disc error: the run
+      // completed, but not all of it.
+      if (!c.removed) want.result.status = 1;
+      ExpectSameRun(damaged, want, c.what);
       fs::remove_all(removed);
       fs::rename(aside, removed);
     }

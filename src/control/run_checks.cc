@@ -50,7 +50,7 @@ int RunChecks::CheckBeforeWriting(const RunState& state) {
 void RunChecks::CheckAreaConfig() {
   // Opened and closed as each area does; a failure ends the run with the
   // same report, before anything is written.
-  OpenFileChecked(data_.area_config_file, data_, screen_);
+  OpenFileChecked(data_.area_config_file, data_, screen_, &notes_);
   data_.area_config_file.Close();
 }
 

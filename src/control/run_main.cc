@@ -181,6 +181,9 @@ int RunMain(std::string_view command_tail, const RunSettings& settings, RunParts
   summary.paths_too_long = tree.left_out().path_too_long;
   summary.past_queue_limit = tree.left_out().queue_full;
 
+  // What the disc gave trouble with on the way: counted, and the run
+  // completed, but not all of it.
+  AddDiscProblems(parts.fs.problems(), &summary);
   WriteLine(parts.console, "Done!!!");
   return summary.LeftSomethingOut() ? 1 : 0;
 }

@@ -46,6 +46,12 @@ bool RunSummary::LeftSomethingOut() const {
          0;
 }
 
+void AddDiscProblems(const DiscProblems& problems, RunSummary* summary) {
+  summary->links_outside += problems.links_outside;
+  summary->case_duplicates += problems.case_duplicates;
+  summary->disc_errors += problems.disc_errors;
+}
+
 std::vector<std::string> SummaryLines(const RunSummary& summary, bool dry_run) {
   std::vector<std::string> lines;
   std::string made = Counted({summary.areas_made, "area", "areas"}) + " " +

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/file_system.h"
+
 namespace vorn {
 
 struct RunSummary {
@@ -30,6 +32,10 @@ struct RunSummary {
   // the run then ends with status 1.
   bool LeftSomethingOut() const;
 };
+
+// Adds what the file system met on the disc (links leading out, names that
+// differ only in case, disc errors) to the summary's counts.
+void AddDiscProblems(const DiscProblems& problems, RunSummary* summary);
 
 // The summary's lines, without prefix or line end. `dry_run` words it as
 // what would have been made.

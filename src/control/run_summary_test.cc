@@ -73,5 +73,19 @@ TEST(RunSummaryTest, EveryKindOfLossCounts) {
   }
 }
 
+TEST(RunSummaryTest, DiscProblemsAreLeftOutAndCounted) {
+  RunSummary summary;
+  summary.disc_errors = 1;
+  DiscProblems problems;
+  problems.links_outside = 2;
+  problems.case_duplicates = 1;
+  problems.disc_errors = 3;
+  AddDiscProblems(problems, &summary);
+  EXPECT_TRUE(summary.LeftSomethingOut());
+  EXPECT_EQ(SummaryLines(summary, false).at(1),
+            "left out: 2 links leading outside their drive, 1 name differing from another only in "
+            "case and 4 disc errors");
+}
+
 }  // namespace
 }  // namespace vorn

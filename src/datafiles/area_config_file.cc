@@ -7,6 +7,7 @@ namespace vorn {
 int16_t AreaConfigFile::Open() {
   if (file_) return kDosFileAlreadyOpen;
   int16_t result = fs_.Open(kName, OpenMode::kReadWriteDenyWrite, &file_);
+  host_error_ = result == kDosOk ? 0 : fs_.host_error();
   if (result != kDosOk) file_.reset();
   return result;
 }
@@ -27,6 +28,7 @@ int16_t AreaConfigFile::Append(const FileAreaRecord& record) {
   // A failed Write leaves the file as it was: no partial record shifts the
   // records after it.
   if (file_->Write(reinterpret_cast<const char*>(bytes.data()), bytes.size()) != kDosOk) {
+    KeepWriteFailure(*file_);
     return kDosAccessDenied;
   }
   return kDosOk;

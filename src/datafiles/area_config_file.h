@@ -21,6 +21,7 @@ class AreaConfigFile : public DeclaredFile {
   int16_t Create() override;
   int16_t Close() override;
   std::string Name() const override { return std::string(kName); }
+  int HostError() const override { return host_error_; }
 
   // Writes the record's 266 bytes at the end of the file in one write. A
   // failed write is 5 "Access Denied" and leaves the file as it was, so no
@@ -30,6 +31,7 @@ class AreaConfigFile : public DeclaredFile {
  private:
   FileSystem& fs_;
   std::unique_ptr<File> file_;
+  int host_error_ = 0;
 };
 
 }  // namespace vorn

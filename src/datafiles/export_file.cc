@@ -74,8 +74,12 @@ int16_t ExportFile::FindDataEnd() {
 }
 
 int16_t ExportFile::Create() {
+  host_error_ = 0;
   if (int16_t refused = CanTakeName(); refused != kDosOk) return refused;
-  if (fs_.Create(name_.OpenName()) != kDosOk) return kDosAccessDenied;
+  if (fs_.Create(name_.OpenName()) != kDosOk) {
+    host_error_ = fs_.host_error();
+    return kDosAccessDenied;
+  }
   return kDosOk;
 }
 
@@ -118,6 +122,7 @@ int16_t ExportFile::Flush() {
 }
 
 int16_t ExportFile::FailWrite() {
+  KeepWriteFailure(*file_);
   pending_size_ = 0;
   write_failed_ = true;
   return kDosAccessDenied;

@@ -36,6 +36,7 @@ class ExportFile : public DeclaredFile, private TextFile {
   int16_t Close() override;
   // All 65 characters of TextFileName, trailing blanks included.
   std::string Name() const override;
+  int HostError() const override { return host_error_; }
 
   // Appends EXP:FIELD1 as one line. Lines are buffered; a failed write is
   // 5 "Access Denied", returned here or by Close. After a failed write

@@ -94,6 +94,7 @@ void ImportFile::RestartReading() {
   len_ = 0;
   left_ = size_;
   read_failed_ = false;
+  read_error_ = 0;
 }
 
 bool ImportFile::Fill() {
@@ -103,6 +104,7 @@ bool ImportFile::Fill() {
   if (file_->Read(buffer_.get(), want, &count) != kDosOk) {
     // A damaged disc: what was read stands, the data ends here.
     read_failed_ = true;
+    read_error_ = file_->host_error();
     left_ = 0;
     return false;
   }

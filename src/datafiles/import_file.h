@@ -48,6 +48,8 @@ class ImportFile : private TextFile {
   std::string_view IMPORT() const { return fil_.view().substr(0, kImportFieldSize); }
   std::string_view IMPORT2() const { return fil_.view().substr(kImportFieldSize); }
   bool read_failed() const { return read_failed_; }
+  // The host's errno for the failed read, 0 when it did not say.
+  int read_error() const { return read_error_; }
   // How many columns of FIL the last line filled; the record is blank after them.
   size_t stored_length() const { return stored_; }
 
@@ -68,6 +70,7 @@ class ImportFile : private TextFile {
 
   FixedText<kFilRecordSize> fil_;
   bool read_failed_ = false;
+  int read_error_ = 0;
   size_t stored_ = 0;
   size_t pos_ = 0;     // next byte in buffer_
   size_t len_ = 0;     // bytes held in buffer_

@@ -27,7 +27,7 @@ std::string_view FieldText(const char* record, size_t offset, size_t size) {
 int16_t ReadImportedAreas(FileSystem& fs, std::map<std::string, std::string>* areas) {
   areas->clear();
   std::unique_ptr<File> file;
-  if (int16_t error = fs.Open(AreaConfigFile::kName, OpenMode::kRead, &file); error != kDosOk) {
+  if (int16_t error = fs.Open(AreaConfigFile::kName, OpenMode::kReadBbs, &file); error != kDosOk) {
     return error;
   }
   std::vector<char> block(kFileAreaRecordSize * 256);

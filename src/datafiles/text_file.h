@@ -32,6 +32,8 @@ class TextFile {
   const TextFileName& name_;
   std::unique_ptr<File> file_;
   std::unique_ptr<char[]> buffer_;
+  // The host's errno behind the last failed open or create of the file.
+  int host_error_ = 0;
 };
 
 }  // namespace vorn

@@ -4,6 +4,7 @@
 
 #include "platform/dos_error.h"
 #include "platform/dos_name.h"
+#include "platform/host_error.h"
 #include "ui/end_run.h"
 #include "ui/open_file_checked.h"
 
@@ -19,6 +20,18 @@ void AreaImport::EndOnWriteFailure(const DeclaredFile& file, int16_t error) {
   // A list cut short would pass for a whole one; empty again, a later run
   // with --skip-imported knows to write it.
   if (&file == &data_.export_file) data_.export_file.Abandon();
+  // The report keeps the DOS number and text; the note says what the host said.
+  const DeclaredFile::WriteFailure& failure = file.write_failure();
+  std::string name(TrimTrailingBlanks(file.Name()));
+  if (failure.host_error != 0) {
+    notes_.Note(name + " could not be written: " + HostReason(failure.host_error));
+  }
+  if (failure.torn) {
+    const char* unit = &file == &data_.area_config_file ? "record" : "line";
+    notes_.Note(name + " is damaged: the failed write could not be taken back, so the file now" +
+                " ends in a partial " + unit + " from offset " + std::to_string(failure.torn_at) +
+                " on");
+  }
   ReportFileError(file.Name() + " File could not be written", error, file, data_.errors, screen_);
   EndRun(error);
 }
@@ -64,7 +77,7 @@ AreaOutcome AreaImport::ProcessDirectory(const AreaValues& area) {
   }
 
   if (!area.RecordExists) {
-    OpenFileChecked(data_.area_config_file, data_, screen_);
+    OpenFileChecked(data_.area_config_file, data_, screen_, &notes_);
     FileAreaRecord& record = data_.area_record;
     record.AssignArea(TrimTrailingBlanks(area.DirName), list_file, path, area.AccessLevel,
                       area.GroupNumber);
@@ -76,7 +89,7 @@ AreaOutcome AreaImport::ProcessDirectory(const AreaValues& area) {
   outcome.area = AreaOutcome::Area::kMade;
 
   data_.text_file_name.Assign(list_file);
-  OpenFileChecked(data_.export_file, data_, screen_);
+  OpenFileChecked(data_.export_file, data_, screen_, &notes_);
   if (data_.export_file.HeldData()) {
     // Usually a second import under the same /N prefix: two areas would then
     // share one list.
@@ -93,7 +106,11 @@ AreaOutcome AreaImport::ProcessDirectory(const AreaValues& area) {
   outcome.entries_written = converted.entries_written;
   outcome.files_not_found = converted.files_not_found;
   if (data_.import_file.read_failed()) {
-    notes_.Note("reading " + cd_list + " failed: the rest of its list is left out");
+    std::string reason;
+    if (data_.import_file.read_error() != 0) {
+      reason = " (" + HostReason(data_.import_file.read_error()) + ")";
+    }
+    notes_.Note("reading " + cd_list + " failed" + reason + ": the rest of its list is left out");
     outcome.list_read_failed = true;
   }
 

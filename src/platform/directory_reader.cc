@@ -63,6 +63,25 @@ const DirectoryReader::Device& DirectoryReader::DeviceOf(int dir_fd, dev_t id) {
   return device;
 }
 
+void DirectoryReader::AddTrouble(Trouble::Kind kind, std::string_view host_name, int error) {
+  Trouble& trouble = troubles_.emplace_back();
+  trouble.kind = kind;
+  trouble.host_name.assign(host_name);
+  trouble.error = error;
+}
+
+bool DirectoryReader::StatLink(int dir_fd, const char* host_name, struct stat* st) {
+  if (root_ == nullptr) return ::fstatat(dir_fd, host_name, st, 0) == 0;
+  UniqueFd fd = root_->OpenAt(dir_fd, dir_, host_name, O_PATH | O_CLOEXEC);
+  if (fd && ::fstat(fd.get(), st) == 0) return true;
+  if (errno == EXDEV) {
+    AddTrouble(Trouble::Kind::kLinkOutside, host_name, 0);
+  } else if (errno != ENOENT && errno != ENOTDIR && errno != ELOOP && errno != ENAMETOOLONG) {
+    AddTrouble(Trouble::Kind::kError, host_name, errno);
+  }
+  return false;
+}
+
 void DirectoryReader::AddEntry(int dir_fd, const Device& device, const char* host_name,
                                unsigned char type, uint64_t inode) {
   std::string_view name(host_name);
@@ -77,8 +96,20 @@ void DirectoryReader::AddEntry(int dir_fd, const Device& device, const char* hos
     id_inode = inode;
   } else if (type == DT_DIR || type == DT_LNK || type == DT_UNKNOWN) {
     struct stat st;
-    // A broken link or a loop cannot be examined and is left out.
-    if (::fstatat(dir_fd, host_name, &st, 0) != 0) {
+    // A broken link or a loop cannot be examined and is left out; a link
+    // is looked at where it leads only when that stays in the drive.
+    bool found;
+    if (type == DT_LNK) {
+      found = StatLink(dir_fd, host_name, &st);
+    } else {
+      found = ::fstatat(dir_fd, host_name, &st, type == DT_UNKNOWN ? AT_SYMLINK_NOFOLLOW : 0) == 0;
+      if (found && S_ISLNK(st.st_mode)) {
+        found = StatLink(dir_fd, host_name, &st);
+      } else if (!found && errno != ENOENT) {
+        AddTrouble(Trouble::Kind::kError, host_name, errno);
+      }
+    }
+    if (!found) {
       complete_ = false;
       return;
     }
@@ -115,7 +146,10 @@ void DirectoryReader::ReadEntries(int dir_fd, const Device& device) {
   for (;;) {
     ssize_t n = ::getdents64(dir_fd, dirent_buffer_.data(), dirent_buffer_.size());
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) complete_ = false;
+    if (n < 0) {
+      complete_ = false;
+      AddTrouble(Trouble::Kind::kError, {}, errno);
+    }
     if (n <= 0) return;
     for (size_t pos = 0; pos < static_cast<size_t>(n);) {
       const auto* entry = reinterpret_cast<const struct dirent64*>(dirent_buffer_.data() + pos);
@@ -128,18 +162,28 @@ void DirectoryReader::ReadEntries(int dir_fd, const Device& device) {
   // The stream owns what it reads from: a descriptor of its own.
   UniqueFd stream_fd(::dup(dir_fd));
   DIR* dir = stream_fd ? ::fdopendir(stream_fd.get()) : nullptr;
-  if (dir == nullptr) return;
+  if (dir == nullptr) {
+    AddTrouble(Trouble::Kind::kError, {}, errno);
+    return;
+  }
   stream_fd.release();
+  errno = 0;
   while (dirent* entry = ::readdir(dir)) {
     AddEntry(dir_fd, device, entry->d_name, entry->d_type, entry->d_ino);
+    errno = 0;
   }
+  if (errno != 0) AddTrouble(Trouble::Kind::kError, {}, errno);
   ::closedir(dir);
 #endif
 }
 
-int16_t DirectoryReader::Read(int dir_fd, uint64_t listing, std::vector<DirEntry>* entries) {
+int16_t DirectoryReader::Read(int dir_fd, uint64_t listing, std::vector<DirEntry>* entries,
+                              DriveRootFd* root, std::string_view dir) {
   entries->clear();
   complete_ = false;
+  troubles_.clear();
+  root_ = root;
+  dir_ = dir;
   struct stat st;
   if (::fstat(dir_fd, &st) != 0) return DosErrorFromErrno(errno, HostErrorContext::kDirectory);
   complete_ = true;
@@ -150,6 +194,13 @@ int16_t DirectoryReader::Read(int dir_fd, uint64_t listing, std::vector<DirEntry
   });
   entries->reserve(keys_.size());
   for (const SortKey& key : keys_) {
+    // Of names that differ only in case the first in byte order is the one
+    // a lookup of the DOS name reaches: the others cannot be named.
+    if (!entries->empty() && entries->back().name == found_[key.index].name) {
+      AddTrouble(Trouble::Kind::kCaseTwin, found_[key.index].host_name, 0);
+      troubles_.back().kept = entries->back().host_name;
+      continue;
+    }
     entries->push_back(std::move(found_[key.index]));
     entries->back().listing = listing;
   }

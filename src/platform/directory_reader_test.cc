@@ -53,12 +53,18 @@ TEST_F(DirectoryReaderTest, DeliversTheDosNamesSortedByNameThenHostName) {
   fs::create_directories(dir_.path() / "Sub");
 
   std::vector<DirEntry> entries = Read();
-  EXPECT_EQ(Names(entries), (std::vector<std::string>{"GAME.ZIP", "NOTES.TXT", "NOTES.TXT", "OK.TX",
-                                                      "README", "SUB", "\xe4.TXT"}));
-  EXPECT_EQ(HostNames(entries), (std::vector<std::string>{"game.zip", "Notes.txt", "notes.txt",
-                                                          "ok.tx", "README", "Sub", "\xe4.txt"}));
+  // Of the names that differ only in case, the first in byte order: the
+  // one a lookup of NOTES.TXT reaches.
+  EXPECT_EQ(Names(entries), (std::vector<std::string>{"GAME.ZIP", "NOTES.TXT", "OK.TX", "README",
+                                                      "SUB", "\xe4.TXT"}));
+  EXPECT_EQ(HostNames(entries), (std::vector<std::string>{"game.zip", "Notes.txt", "ok.tx",
+                                                          "README", "Sub", "\xe4.txt"}));
   EXPECT_EQ(entries[0].attributes, 0);
-  EXPECT_EQ(entries[5].attributes, kAttrDirectory);
+  EXPECT_EQ(entries[4].attributes, kAttrDirectory);
+  ASSERT_EQ(reader_.troubles().size(), 1u);
+  EXPECT_EQ(reader_.troubles()[0].kind, DirectoryReader::Trouble::Kind::kCaseTwin);
+  EXPECT_EQ(reader_.troubles()[0].host_name, "notes.txt");
+  EXPECT_EQ(reader_.troubles()[0].kept, "Notes.txt");
 }
 
 TEST_F(DirectoryReaderTest, ALargeDirectoryIsListedWhole) {

@@ -58,12 +58,12 @@ class DryRunFileSystem::DryFile : public File {
 
 int16_t DryRunFileSystem::Open(std::string_view dos_name, OpenMode mode,
                                std::unique_ptr<File>* file) {
-  if (mode == OpenMode::kRead) return real_.Open(dos_name, mode, file);
+  if (mode != OpenMode::kReadWriteDenyWrite) return real_.Open(dos_name, mode, file);
   file->reset();
   std::unique_ptr<File> on_disk;
   uint64_t size = 0;
   if (created_.find(dos_name) == created_.end()) {
-    if (int16_t error = real_.Open(dos_name, OpenMode::kRead, &on_disk); error != kDosOk) {
+    if (int16_t error = real_.Open(dos_name, OpenMode::kReadBbs, &on_disk); error != kDosOk) {
       return error;
     }
     if (int16_t error = on_disk->Size(&size); error != kDosOk) return error;
@@ -76,7 +76,7 @@ int16_t DryRunFileSystem::Create(std::string_view dos_name) {
   // Made or cut to nothing: either way the run would have had an empty file,
   // if its directory is there.
   std::unique_ptr<File> on_disk;
-  int16_t error = real_.Open(dos_name, OpenMode::kRead, &on_disk);
+  int16_t error = real_.Open(dos_name, OpenMode::kReadBbs, &on_disk);
   if (error != kDosOk && error != kDosFileNotFound) return error;
   created_.emplace(dos_name);
   return kDosOk;

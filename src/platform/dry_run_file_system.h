@@ -32,6 +32,8 @@ class DryRunFileSystem : public FileSystem {
   int16_t IdentifyDirectory(std::string_view dos_dir, uint64_t* device, uint64_t* inode) override {
     return real_.IdentifyDirectory(dos_dir, device, inode);
   }
+  const DiscProblems& problems() const override { return real_.problems(); }
+  int host_error() const override { return real_.host_error(); }
 
   // What a real run would have done.
   uint64_t bytes_written() const { return bytes_written_; }

@@ -59,6 +59,8 @@ class File {
     (void)offset;
     return false;
   }
+  // The host's errno of the last failed call, 0 when it did not say.
+  virtual int host_error() const { return 0; }
   virtual int16_t Seek(uint64_t offset) = 0;
   virtual int16_t Size(uint64_t* size) = 0;
   virtual int16_t Truncate(uint64_t size) = 0;
@@ -66,12 +68,27 @@ class File {
 
 enum class OpenMode {
   kRead,                // for the CD's own files: read-only media
+  kReadBbs,             // read-only, for the BBS's own files
   kReadWriteDenyWrite,  // read and write, others may read but not write
+};
+
+// What went wrong on the disc that a run passed over: each told once in a
+// note when it was met, counted here for the run's summary and status.
+struct DiscProblems {
+  uint64_t links_outside = 0;    // links leading outside their drive
+  uint64_t case_duplicates = 0;  // host names that differ only in case
+  uint64_t disc_errors = 0;      // directories or files the disc failed to give
 };
 
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
+
+  // kRead opens, listings and Examine reach the CD: what they met there.
+  virtual const DiscProblems& problems() const { return problems_; }
+  // The host's errno behind the last Open or Create that failed, where its
+  // words say more than the DOS number (an EIO, a full disk); else 0.
+  virtual int host_error() const { return host_error_; }
 
   virtual int16_t Open(std::string_view dos_name, OpenMode mode, std::unique_ptr<File>* file) = 0;
   // Makes an empty file (cutting an existing one to length 0). No file is
@@ -91,6 +108,9 @@ class FileSystem {
 
  protected:
   void CountCreation() { ++creations_; }
+
+  DiscProblems problems_;
+  int host_error_ = 0;
 
  private:
   uint64_t creations_ = 0;

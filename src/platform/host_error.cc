@@ -1,6 +1,7 @@
 #include "platform/host_error.h"
 
 #include <errno.h>
+#include <string.h>
 
 #include "platform/dos_error.h"
 
@@ -31,6 +32,20 @@ constexpr ErrorRow kErrors[] = {
 };
 
 }  // namespace
+
+std::string HostReason(int error) {
+  char buffer[256];
+  // The GNU strerror_r returns its text, which may not be in the buffer.
+  return std::string(::strerror_r(error, buffer, sizeof buffer));
+}
+
+bool SaysMoreThanDos(int error) {
+  if (error == 0 || error == EISDIR) return false;
+  for (const ErrorRow& row : kErrors) {
+    if (row.error == error) return false;
+  }
+  return true;
+}
 
 int16_t DosErrorFromErrno(int error, HostErrorContext context) {
   const ErrorRow* row = &kOtherError;

@@ -3,6 +3,7 @@
 // The DOS error number for the errno of a failed host call.
 
 #include <cstdint>
+#include <string>
 
 namespace vorn {
 
@@ -14,6 +15,13 @@ enum class HostErrorContext {
   kEntry,
   kDirectory,
 };
+
+// The host's own words for an errno ("Input/output error").
+std::string HostReason(int error);
+// Whether the host's words say more than the DOS error number the errno
+// maps onto: a device error or a full disk, but not a missing file, a
+// permission, a lock or a directory in the way.
+bool SaysMoreThanDos(int error);
 
 int16_t DosErrorFromErrno(int error, HostErrorContext context = HostErrorContext::kEntry);
 

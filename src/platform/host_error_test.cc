@@ -122,5 +122,15 @@ TEST(HostErrorNumbersTest, ShortagesKeepTheirNumbers) {
   EXPECT_EQ(DosErrorFromErrno(EPERM), kDosAccessDenied);
 }
 
+TEST(HostReasonTest, TheHostsWordsAreToldWhereTheySayMore) {
+  EXPECT_EQ(HostReason(EIO), "Input/output error");
+  EXPECT_EQ(HostReason(ENOSPC), "No space left on device");
+  for (int error : {EIO, ENOSPC, EROFS, EDQUOT, EFBIG})
+    EXPECT_TRUE(SaysMoreThanDos(error)) << error;
+  for (int error : {0, ENOENT, ENOTDIR, EACCES, EPERM, EISDIR, EMFILE, ENOMEM, EWOULDBLOCK}) {
+    EXPECT_FALSE(SaysMoreThanDos(error)) << error;
+  }
+}
+
 }  // namespace
 }  // namespace vorn

@@ -38,7 +38,10 @@ int16_t HostFile::Read(char* buffer, size_t size, size_t* count) {
   do {
     n = ::pread(fd_.get(), buffer, size, static_cast<off_t>(position_));
   } while (n < 0 && errno == EINTR);
-  if (n < 0) return DosErrorFromErrno(errno);
+  if (n < 0) {
+    error_ = errno;
+    return DosErrorFromErrno(error_);
+  }
   *count = static_cast<size_t>(n);
   position_ += static_cast<uint64_t>(n);
   return kDosOk;
@@ -61,6 +64,7 @@ int16_t HostFile::Write(const char* data, size_t size) {
     ssize_t n = ::pwrite(fd_.get(), data + done, size - done, static_cast<off_t>(start + done));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
+      error_ = n < 0 ? errno : ENOSPC;
       size_known_ = false;
       torn_ = !UndoPartialWrite(start, done, before);
       torn_at_ = start;
@@ -103,7 +107,10 @@ int16_t HostFile::Seek(uint64_t offset) {
 int16_t HostFile::Size(uint64_t* size) {
   if (!size_known_) {
     struct stat st;
-    if (::fstat(fd_.get(), &st) != 0) return DosErrorFromErrno(errno);
+    if (::fstat(fd_.get(), &st) != 0) {
+      error_ = errno;
+      return DosErrorFromErrno(error_);
+    }
     size_ = static_cast<uint64_t>(st.st_size);
     size_known_ = true;
   }
@@ -119,6 +126,7 @@ int16_t HostFile::Truncate(uint64_t size) {
     result = ::ftruncate(fd_.get(), static_cast<off_t>(size));
   } while (result < 0 && errno == EINTR);
   if (result != 0) {
+    error_ = errno;
     size_known_ = false;
     return kDosAccessDenied;
   }

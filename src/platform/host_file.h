@@ -30,6 +30,7 @@ class HostFile : public File {
   int16_t Read(char* buffer, size_t size, size_t* count) override;
   int16_t Write(const char* data, size_t size) override;
   bool Torn(uint64_t* offset) const override;
+  int host_error() const override { return error_; }
   int16_t Seek(uint64_t offset) override;
   // A CD's file does not change under us, and a writer holds the deny-write
   // lock, so the size changes only by our own writes, which keep it.
@@ -49,6 +50,7 @@ class HostFile : public File {
   // Where the last failed write left bytes of its own, when it did.
   bool torn_ = false;
   uint64_t torn_at_ = 0;
+  int error_ = 0;  // errno of the last failure
 };
 
 }  // namespace vorn

@@ -56,7 +56,94 @@ int16_t MakeFile(UniqueFd fd, bool writable, uint64_t size, std::unique_ptr<File
 
 HostFileSystem::HostFileSystem(const std::map<char, std::string>& drives, const std::string& cwd,
                                Note note)
-    : drives_(drives, cwd, std::move(note)) {}
+    : note_(note), drives_(drives, cwd, std::move(note)) {}
+
+int16_t HostFileSystem::HostFailure(int error) {
+  host_error_ = SaysMoreThanDos(error) ? error : 0;
+  return DosErrorFromErrno(error);
+}
+
+DriveRootFd* HostFileSystem::RootOf(char drive) {
+  const size_t index = drive == 0 ? 26 : static_cast<size_t>(drive - 'A');
+  if (index >= roots_.size()) return nullptr;
+  if (!roots_[index]) {
+    const Drive* found = drives_.Find(drive);
+    // Only a host directory has links of the host's to follow.
+    if (found == nullptr || found->kind != DriveKind::kHostDirectory) return nullptr;
+    roots_[index] = std::make_unique<DriveRootFd>(found->host_path);
+  }
+  return roots_[index].get();
+}
+
+std::string HostFileSystem::DosText(size_t count, std::string_view name) const {
+  std::string text;
+  if (path_.drive != 0) {
+    text.push_back(path_.drive);
+    text.push_back(':');
+  }
+  text.push_back('\\');
+  for (size_t i = 0; i < count && i < path_.components.size(); ++i) {
+    text.append(path_.components[i]).push_back('\\');
+  }
+  text.append(name);
+  return text;
+}
+
+void HostFileSystem::NoteOnce(Problem problem, std::string_view what, const std::string& line) {
+  // A directory is met as "D:\X\" and as the entry "D:\X": one problem.
+  if (what.size() > 1 && what.back() == '\\' && what[what.size() - 2] != ':') what.remove_suffix(1);
+  std::string key(1, static_cast<char>('0' + static_cast<int>(problem)));
+  key.append(what);
+  if (!noted_.insert(std::move(key)).second) return;
+  switch (problem) {
+    case Problem::kLinkOutside:
+      ++problems_.links_outside;
+      break;
+    case Problem::kCaseTwin:
+      ++problems_.case_duplicates;
+      break;
+    case Problem::kDiscError:
+      ++problems_.disc_errors;
+      break;
+  }
+  if (note_) note_(line);
+}
+
+void HostFileSystem::NoteFailure(const std::string& what, int error) {
+  if (error == ENOENT || error == ENOTDIR || error == ELOOP || error == ENAMETOOLONG) return;
+  if (error == EXDEV) {
+    NoteOnce(Problem::kLinkOutside, what,
+             what + " is left out: a link there leads outside its drive");
+  } else {
+    NoteOnce(Problem::kDiscError, what, what + " could not be read: " + HostReason(error));
+  }
+}
+
+void HostFileSystem::NoteTroubles(const std::vector<DirectoryReader::Trouble>& troubles) {
+  for (const DirectoryReader::Trouble& trouble : troubles) {
+    const std::string dir = DosText(path_.components.size());
+    std::string name = trouble.host_name;
+    for (char& c : name) c = DosUpper(c);
+    switch (trouble.kind) {
+      case DirectoryReader::Trouble::Kind::kLinkOutside:
+        NoteFailure(dir + name, EXDEV);
+        break;
+      case DirectoryReader::Trouble::Kind::kCaseTwin:
+        NoteOnce(Problem::kCaseTwin, dir + trouble.host_name,
+                 dir + trouble.host_name + " is left out: its name differs from " + trouble.kept +
+                     " only in case, and DOS reaches " + trouble.kept);
+        break;
+      case DirectoryReader::Trouble::Kind::kError:
+        if (trouble.host_name.empty()) {
+          NoteOnce(Problem::kDiscError, dir,
+                   dir + " could not be read to its end: " + HostReason(trouble.error));
+        } else {
+          NoteFailure(dir + name, trouble.error);
+        }
+        break;
+    }
+  }
+}
 
 UniqueFd HostFileSystem::OpenIn(const std::string& dir, std::string_view name, int flags,
                                 mode_t mode) {
@@ -76,12 +163,16 @@ int16_t HostFileSystem::TakeCreated(std::unique_ptr<File>* file) {
   return MakeFile(std::move(created_.fd), true, created_.size, file);
 }
 
-void HostFileSystem::ReadHeld(const std::string& dir) {
+void HostFileSystem::ReadHeld(char drive, const std::string& dir) {
   held_ = Held{};
-  UniqueFd fd = OpenRetrying(AT_FDCWD, dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  // Read as ListDirectory reads it, within the drive: it is that listing.
+  DriveRootFd* root = RootOf(drive);
+  const int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+  UniqueFd fd =
+      root != nullptr ? root->Open(dir, flags) : OpenRetrying(AT_FDCWD, dir.c_str(), flags);
   if (!fd) return;
   const uint64_t id = NextListingId();
-  if (reader_.Read(fd.get(), id, &held_.entries) != kDosOk) {
+  if (reader_.Read(fd.get(), id, &held_.entries, root, dir) != kDosOk) {
     held_.entries.clear();
     return;
   }
@@ -89,6 +180,7 @@ void HostFileSystem::ReadHeld(const std::string& dir) {
   held_.dir = dir;
   held_.id = id;
   held_.complete = reader_.complete();
+  held_.troubles = reader_.troubles();
 }
 
 int16_t HostFileSystem::FindByCase(char drive, const std::string& dir, const std::string& name,
@@ -101,7 +193,7 @@ int16_t HostFileSystem::FindByCase(char drive, const std::string& dir, const std
   // and then by host name: the first of the run of `name` is the entry the
   // lookup takes, the exact bytes when they exist.
   if (IsValidShortName(name) && !writable) {
-    if (!held_.fd || held_.dir != dir) ReadHeld(dir);
+    if (!held_.fd || held_.dir != dir) ReadHeld(drive, dir);
     if (held_.fd && held_.complete) {
       auto it =
           std::lower_bound(held_.entries.begin(), held_.entries.end(), name,
@@ -150,9 +242,16 @@ uint64_t HostFileSystem::unreadable_image_directories() const {
   return count;
 }
 
+const DiscProblems& HostFileSystem::problems() const {
+  told_ = problems_;
+  told_.disc_errors += unreadable_image_directories();
+  return told_;
+}
+
 int16_t HostFileSystem::Open(std::string_view dos_name, OpenMode mode,
                              std::unique_ptr<File>* file) {
   file->reset();
+  host_error_ = 0;
   NormalizeDosName(dos_name, drives_.current(), &path_);
   ImageDrive* image = nullptr;
   if (int16_t error = ImageOf(path_.drive, &image); error != kDosOk || image != nullptr) {
@@ -177,6 +276,15 @@ int16_t HostFileSystem::Open(std::string_view dos_name, OpenMode mode,
 
   // O_NONBLOCK: opening a FIFO must not wait for a writer.
   const int flags = (writable ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
+  // What is read from the CD is reached within its drive.
+  DriveRootFd* root = mode == OpenMode::kRead ? RootOf(path_.drive) : nullptr;
+  auto open_in = [&](const std::string& dir, std::string_view host_name) {
+    if (root == nullptr) return OpenIn(dir, host_name, flags);
+    if (listed_fd_ && dir == listed_dir_)
+      return root->OpenAt(listed_fd_.get(), dir, host_name, flags);
+    JoinInto(&host_path_, dir, host_name);
+    return root->Open(host_path_, flags);
+  };
   UniqueFd fd;
   // Where names are spelt otherwise, the exact bytes are not tried first.
   const bool by_case = resolver_.PrefersCase(path_.drive);
@@ -185,7 +293,7 @@ int16_t HostFileSystem::Open(std::string_view dos_name, OpenMode mode,
       errno = ENOENT;
       return false;
     }
-    fd = OpenIn(dir, name, flags);
+    fd = open_in(dir, name);
     return static_cast<bool>(fd);
   });
   if (error != kDosOk) return error;
@@ -195,18 +303,26 @@ int16_t HostFileSystem::Open(std::string_view dos_name, OpenMode mode,
     // A directory that can be searched but not read still opens by the
     // exact bytes, as it does when they are tried first.
     if (by_case && error != kDosOk && error != kDosFileNotFound) {
-      fd = OpenIn(dir_, name, flags);
+      fd = open_in(dir_, name);
       if (fd || errno != ENOENT) error = kDosOk;
     }
     if (error != kDosOk) return error;
-    if (!fd) fd = OpenIn(dir_, host_name, flags);
+    if (!fd) fd = open_in(dir_, host_name);
   }
-  if (!fd) return DosErrorFromErrno(errno);
+  if (!fd) {
+    const int failure = errno;
+    if (mode == OpenMode::kRead) NoteFailure(DosText(count, name), failure);
+    return failure == EXDEV ? int16_t{kDosFileNotFound} : HostFailure(failure);
+  }
 
-  if (writable && FlockRetrying(fd) != 0) return DosErrorFromErrno(errno);
+  if (writable && FlockRetrying(fd) != 0) return HostFailure(errno);
   // After the lock: the size no one else changes while we hold it.
   struct stat st;
-  if (::fstat(fd.get(), &st) != 0) return DosErrorFromErrno(errno);
+  if (::fstat(fd.get(), &st) != 0) {
+    const int failure = errno;
+    if (mode == OpenMode::kRead) NoteFailure(DosText(count, name), failure);
+    return HostFailure(failure);
+  }
   // A CD's file is read to its end: a device there (a node on a hostile
   // disc) could be endless, so only regular files are read.
   if (S_ISDIR(st.st_mode) || (!writable && !S_ISREG(st.st_mode))) return kDosAccessDenied;
@@ -215,6 +331,7 @@ int16_t HostFileSystem::Open(std::string_view dos_name, OpenMode mode,
 
 int16_t HostFileSystem::Create(std::string_view dos_name) {
   created_.fd.reset();
+  host_error_ = 0;
   NormalizeDosName(dos_name, drives_.current(), &path_);
   ImageDrive* image = nullptr;
   if (int16_t error = ImageOf(path_.drive, &image); error != kDosOk || image != nullptr) {
@@ -261,15 +378,15 @@ int16_t HostFileSystem::Create(std::string_view dos_name) {
   }
   const bool made = static_cast<bool>(fd);
   if (existed) fd = OpenIn(dir_, host_name, flags, 0666);
-  if (!fd) return errno == ENOENT ? int16_t{kDosPathNotFound} : DosErrorFromErrno(errno);
-  if (FlockRetrying(fd) != 0) return DosErrorFromErrno(errno);
+  if (!fd) return errno == ENOENT ? int16_t{kDosPathNotFound} : HostFailure(errno);
+  if (FlockRetrying(fd) != 0) return HostFailure(errno);
   // A file made just now is empty already.
   uint64_t size = 0;
   if (!made) {
     struct stat st;
-    if (::fstat(fd.get(), &st) != 0) return DosErrorFromErrno(errno);
+    if (::fstat(fd.get(), &st) != 0) return HostFailure(errno);
     if (S_ISREG(st.st_mode)) {
-      if (::ftruncate(fd.get(), 0) != 0) return DosErrorFromErrno(errno);
+      if (::ftruncate(fd.get(), 0) != 0) return HostFailure(errno);
     } else {
       size = static_cast<uint64_t>(st.st_size);
     }
@@ -298,6 +415,7 @@ int16_t HostFileSystem::ListDirectory(std::string_view dos_dir, std::vector<DirE
     if (resolver_.LocateDirectory(path_, path_.components.size(), &dir_, &sure) == kDosOk &&
         dir_ == held_.dir) {
       *entries = std::move(held_.entries);
+      NoteTroubles(held_.troubles);
       listed_fd_ = std::move(held_.fd);
       listed_dir_ = dir_;
       listed_id_ = held_.id;
@@ -306,18 +424,28 @@ int16_t HostFileSystem::ListDirectory(std::string_view dos_dir, std::vector<DirE
     }
     held_ = Held{};
   }
+  DriveRootFd* root = RootOf(path_.drive);
   UniqueFd fd;
   int16_t error =
       resolver_.InDirectory(path_, path_.components.size(), &dir_, [&](const std::string& dir) {
-        fd = OpenRetrying(AT_FDCWD, dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        const int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+        fd = root != nullptr ? root->Open(dir, flags) : OpenRetrying(AT_FDCWD, dir.c_str(), flags);
         return static_cast<bool>(fd);
       });
   if (error != kDosOk) return error;
-  if (!fd) return DosErrorFromErrno(errno, HostErrorContext::kDirectory);
+  if (!fd) {
+    const int failure = errno;
+    NoteFailure(DosText(path_.components.size()), failure);
+    return DosErrorFromErrno(failure, HostErrorContext::kDirectory);
+  }
 
   const uint64_t id = NextListingId();
-  error = reader_.Read(fd.get(), id, entries);
-  if (error != kDosOk) return error;
+  error = reader_.Read(fd.get(), id, entries, root, dir_);
+  if (error != kDosOk) {
+    NoteFailure(DosText(path_.components.size()), errno);
+    return error;
+  }
+  NoteTroubles(reader_.troubles());
   // Kept open: the entries are examined next, through it.
   listed_fd_ = std::move(fd);
   listed_dir_ = dir_;
@@ -329,7 +457,13 @@ int16_t HostFileSystem::Examine(std::string_view dos_dir, const DirEntry& entry,
   struct stat st;
   int result;
   if (listed_fd_ && entry.listing == listed_id_) {
+    // The listing followed a link only within the drive.
     result = ::fstatat(listed_fd_.get(), entry.host_name.c_str(), &st, 0);
+    if (result != 0) {
+      const int failure = errno;
+      NormalizeDosName(dos_dir, drives_.current(), &path_);
+      errno = failure;
+    }
   } else {
     NormalizeDosName(dos_dir, drives_.current(), &path_);
     ImageDrive* image = nullptr;
@@ -339,9 +473,19 @@ int16_t HostFileSystem::Examine(std::string_view dos_dir, const DirEntry& entry,
     int16_t error = resolver_.ResolveDirectory(path_, path_.components.size(), &dir_);
     if (error != kDosOk) return error;
     JoinInto(&host_path_, dir_, entry.host_name);
-    result = ::stat(host_path_.c_str(), &st);
+    DriveRootFd* root = RootOf(path_.drive);
+    if (root == nullptr) {
+      result = ::stat(host_path_.c_str(), &st);
+    } else {
+      UniqueFd fd = root->Open(host_path_, O_PATH | O_CLOEXEC);
+      result = fd ? ::fstat(fd.get(), &st) : -1;
+    }
   }
-  if (result != 0) return DosErrorFromErrno(errno);
+  if (result != 0) {
+    const int failure = errno;
+    NoteFailure(DosText(path_.components.size(), entry.name), failure);
+    return failure == EXDEV ? int16_t{kDosFileNotFound} : DosErrorFromErrno(failure);
+  }
   uint64_t size = S_ISDIR(st.st_mode) ? 0 : static_cast<uint64_t>(st.st_size);
   info->size = static_cast<uint32_t>(std::min(size, kLargestSize));
   info->date = DosDateFromTime(static_cast<int64_t>(st.st_mtim.tv_sec));

@@ -9,6 +9,12 @@
 // reader (platform/image_drive.h), opened at the drive's first use; every
 // call hands a path on such a drive to it once the path is normalised.
 //
+// What is read from a drive (kRead opens, listings, Examine) is reached
+// without following a link outside the drive's host directory
+// (platform/contained_open.h): such a link is absent, with a note. A
+// failure there other than "absent" is told in a note with the host's
+// reason; both are counted in problems().
+//
 // A run makes millions of calls, so the common ones are kept to the system
 // calls they need: beyond what the resolver saves, the last directory listed
 // stays open so its entries are examined and opened through it, and a file
@@ -18,13 +24,16 @@
 
 #include <sys/types.h>
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/contained_open.h"
 #include "platform/directory_reader.h"
 #include "platform/dos_name.h"
 #include "platform/drive_map.h"
@@ -65,6 +74,9 @@ class HostFileSystem : public FileSystem {
   // Directories of image drives left out because their records could not
   // be read (each told in a note).
   uint64_t unreadable_image_directories() const;
+  // What the disc gave trouble with, the image directories that could not
+  // be read among its disc errors.
+  const DiscProblems& problems() const override;
 
  private:
   // The file that Create made last, still open and locked: its directory
@@ -83,6 +95,8 @@ class HostFileSystem : public FileSystem {
     std::vector<DirEntry> entries;
     uint64_t id = 0;
     bool complete = false;
+    // Told when the listing is delivered, as a listing's own are.
+    std::vector<DirectoryReader::Trouble> troubles;
   };
 
   // The host name in `dir` of `name`, a last component (upper case), by
@@ -90,7 +104,7 @@ class HostFileSystem : public FileSystem {
   // when there is none.
   int16_t FindByCase(char drive, const std::string& dir, const std::string& name, bool writable,
                      std::string* host_name);
-  void ReadHeld(const std::string& dir);
+  void ReadHeld(char drive, const std::string& dir);
 
   // `name` in `dir`: through the open listed directory when it is that one.
   UniqueFd OpenIn(const std::string& dir, std::string_view name, int flags, mode_t mode = 0);
@@ -105,6 +119,26 @@ class HostFileSystem : public FileSystem {
   // gives 3, as an unmapped drive does.
   int16_t ImageOf(char letter, ImageDrive** image);
 
+  // The DOS error of a failed host call of Open or Create, kept in
+  // host_error_.
+  int16_t HostFailure(int error);
+  // The drive of `drive` as a root that links may not leave; null for an
+  // unmapped one.
+  DriveRootFd* RootOf(char drive);
+  // The first `count` components of path_ as DOS writes a directory
+  // ("D:\\GAMES\\"), followed by `name`.
+  std::string DosText(size_t count, std::string_view name = {}) const;
+  // Tells a failure to reach something on the disc (`what`, as DosText
+  // gives it) unless it is its absence; a link leading out is counted as
+  // one, any other failure as a disc error. Each one once.
+  void NoteFailure(const std::string& what, int error);
+  void NoteTroubles(const std::vector<DirectoryReader::Trouble>& troubles);
+  enum class Problem { kLinkOutside, kCaseTwin, kDiscError };
+  // Counts `problem` with `what` (a DOS name) in problems_ and tells
+  // `line`, the first time it is met.
+  void NoteOnce(Problem problem, std::string_view what, const std::string& line);
+
+  Note note_;
   DriveMap drives_;
   PathResolver resolver_{drives_};
   DirectoryReader reader_;
@@ -117,9 +151,14 @@ class HostFileSystem : public FileSystem {
 
   Created created_;
   Held held_;
+  mutable DiscProblems told_;
 
   // The image drives used so far; null for one that cannot be read.
   std::map<char, std::unique_ptr<ImageDrive>> images_;
+
+  // Drive roots by letter ('A' to 'Z', and 26 for the host's root).
+  std::array<std::unique_ptr<DriveRootFd>, 27> roots_;
+  std::set<std::string> noted_;
 
   // Reused from call to call, so the common calls allocate nothing.
   DosPath path_;

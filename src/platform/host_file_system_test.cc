@@ -115,8 +115,9 @@ TEST_F(HostFileSystemTest, ExactBytesWinElseFirstHostNameInByteOrder) {
   ASSERT_EQ(Host().ListDirectory("D:\\", &entries), kDosOk);
   std::vector<std::string> host_names;
   for (const DirEntry& entry : entries) host_names.push_back(entry.host_name);
-  EXPECT_EQ(host_names, (std::vector<std::string>{"Notes.txt", "notes.txt", "README.TXT",
-                                                  "readme.txt", "SUB", "sub"}));
+  // One entry per DOS name: the one a lookup reaches; a note for each other.
+  EXPECT_EQ(host_names, (std::vector<std::string>{"Notes.txt", "README.TXT", "SUB"}));
+  EXPECT_EQ(notes_.size(), 3u);
 }
 
 // Once a drive's names proved to be spelt otherwise, lookups there go by
@@ -293,6 +294,45 @@ TEST_F(HostFileSystemTest, OpensFollowLinksThatLeadSomewhere) {
   EXPECT_EQ(Host().Open("D:\\LOOP1\\X", OpenMode::kRead, &file), kDosPathNotFound);
 }
 
+// What is read from the disc never comes from outside the drive: a link
+// that leads out is absent (listed or opened), told once and counted.
+TEST_F(HostFileSystemTest, LinksLeadingOutsideTheDriveAreAbsent) {
+  Write("cd/games/file.txt", "in");
+  Write("outside/secret", "out");
+  Write("outside/dir/x", "");
+  fs::create_symlink(root_ / "outside/secret", root_ / "cd/games/shadow");
+  fs::create_symlink("../../outside/secret", root_ / "cd/games/up");
+  fs::create_symlink("file.txt", root_ / "cd/games/same");
+  fs::create_directory_symlink(root_ / "outside/dir", root_ / "cd/rootlnk");
+
+  // With openat2, and by the walk that stands in for it on an older kernel.
+  for (bool openat2 : {true, false}) {
+    SCOPED_TRACE(openat2 ? "openat2" : "walk");
+    DriveRootFd::UseOpenat2(openat2);
+    host_.reset();
+    notes_.clear();
+    std::vector<DirEntry> entries;
+    EXPECT_EQ(Host().ListDirectory("D:\\GAMES\\", &entries), kDosOk);
+    EXPECT_EQ(Names(entries), (std::vector<std::string>{"FILE.TXT", "SAME"}));
+    EXPECT_EQ(Host().ListDirectory("D:\\", &entries), kDosOk);
+    EXPECT_EQ(Names(entries), (std::vector<std::string>{"GAMES"}));
+
+    std::unique_ptr<File> file;
+    EXPECT_EQ(Host().Open("D:\\GAMES\\SHADOW", OpenMode::kRead, &file), kDosFileNotFound);
+    EXPECT_EQ(Host().ListDirectory("D:\\ROOTLNK\\", &entries), kDosPathNotFound);
+    EXPECT_EQ(Host().Open("D:\\GAMES\\SAME", OpenMode::kRead, &file), kDosOk);
+    if (file) {
+      EXPECT_EQ(ReadAll(*file), "in");
+    }
+
+    // Each link once, however it was met.
+    EXPECT_EQ(Host().problems().links_outside, 3u);
+    EXPECT_EQ(Host().problems().disc_errors, 0u);
+    EXPECT_EQ(notes_.size(), 3u);
+  }
+  DriveRootFd::UseOpenat2(true);
+}
+
 TEST_F(HostFileSystemTest, CreateNamesTheFileInUpperCaseOrCutsTheExistingOne) {
   Write("bbs/list/old.bbs", "old lines");
   EXPECT_EQ(Host().Create("c:\\list\\new.bbs"), kDosOk);
@@ -407,7 +447,8 @@ TEST_F(HostFileSystemTest, ListingsLeaveNoDirectoryOpenBehind) {
       ASSERT_EQ(Names(entries), (std::vector<std::string>{"X.TXT"}));
     }
   }
-  EXPECT_LE(OpenDescriptors(), descriptors + 1);  // the last one listed stays open
+  // The last one listed stays open, and the drive's root.
+  EXPECT_LE(OpenDescriptors(), descriptors + 2);
   host_.reset();
   EXPECT_EQ(OpenDescriptors(), descriptors);
 }

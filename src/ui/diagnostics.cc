@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/output_stream.h"
+#include "ui/note_text.h"
 
 namespace vorn {
 namespace {
@@ -33,7 +34,9 @@ class DiagnosedNotes : public Notes {
 
 void Diagnose(std::string_view line) {
   std::string text = "vorn: ";
-  text.append(line);
+  // Names in a note come from the disc or the command line: no byte of
+  // theirs may act on the terminal that shows standard error.
+  text.append(EscapeNoteText(line));
   text.push_back('\n');
   WriteStandardError(text);
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "ui/note_text.h"
 #include "ui/report_lines.h"
 #include "ui/window_drawing.h"
 
@@ -186,7 +187,9 @@ std::string MessageWindowText(const MessageLines& centred) {
   for (const FixedText<45>* line : {&centred.Line1, &centred.Line2, &centred.Line3}) {
     std::string_view value = TrimTrailingBlanks(TrimLeadingBlanks(line->view()));
     if (value.empty()) continue;
-    text.append(value);
+    // A name in it comes from the command line: written so that it cannot
+    // act on the terminal showing standard error.
+    text.append(EscapeNoteText(value));
     text.push_back('\n');
   }
   return text;
@@ -196,7 +199,7 @@ std::string HaltWindowText(std::string_view report) {
   std::string text(kHaltTitle);
   text.push_back('\n');
   for (const std::string& line : SplitReportLines(report)) {
-    text.append(line);
+    text.append(EscapeNoteText(line));
     text.push_back('\n');
   }
   return text;

@@ -260,5 +260,18 @@ TEST(HaltWindowTest, PageKeysScrollALongReportOnASmallScreen) {
   EXPECT_EQ(first_box_row(host.shown_[2]), "line 1");
 }
 
+// The windows' lines also go to standard error as text: a name from the
+// command line there cannot drive the terminal.
+TEST(WindowTextTest, BytesThatCouldActOnATerminalAreEscaped) {
+  MessageLines lines;
+  lines.Line1.Assign(
+      "The creation of C:\\\x9B"
+      "2J.BBS");
+  EXPECT_EQ(MessageWindowText(lines), "The creation of C:\\\\x9B2J.BBS\n");
+  std::string halt = HaltWindowText("Cause: C:\\\x1B[2J\n\r");
+  EXPECT_NE(halt.find("\nCause: C:\\\\x1B[2J\n"), std::string::npos) << halt;
+  EXPECT_EQ(halt.find('\x1b'), std::string::npos) << halt;
+}
+
 }  // namespace
 }  // namespace vorn

@@ -1,6 +1,7 @@
 #include "ui/open_file_checked.h"
 
 #include "platform/dos_error.h"
+#include "platform/host_error.h"
 #include "ui/end_run.h"
 #include "ui/show_message.h"
 
@@ -43,13 +44,20 @@ bool ReportFileError(std::string_view cause, int16_t number, const DeclaredFile&
   return true;
 }
 
-void OpenFileChecked(DeclaredFile& file, DataFiles& data, Screen& screen) {
+void OpenFileChecked(DeclaredFile& file, DataFiles& data, Screen& screen, Notes* notes) {
   FileErrorState& errors = data.errors;
+  // The window keeps the DOS number and text; the note says what the host said.
+  auto note_reason = [&](std::string_view failed) {
+    if (notes == nullptr || file.HostError() == 0) return;
+    notes->Note(std::string(TrimTrailingBlanks(file.Name())) + " could not be " +
+                std::string(failed) + ": " + HostReason(file.HostError()));
+  };
   int16_t error = file.Open();
   if (error == kDosOk || error == kDosFileAlreadyOpen) return;
 
   if (error == kDosFileNotFound) {
     if (int16_t refused = file.Create(); refused != kDosOk) {
+      note_reason("created");
       errors.Post(refused, file.Name());
       MessageLines& lines = data.message_lines;
       lines.Line1.Assign("The creation of " + file.Name());
@@ -64,6 +72,7 @@ void OpenFileChecked(DeclaredFile& file, DataFiles& data, Screen& screen) {
     EndRun(error);
   }
 
+  note_reason("opened");
   ReportFileError(file.Name() + " File could not be opened", error, file, errors, screen);
   EndRun(error);
 }

@@ -5,6 +5,7 @@
 
 #include "datafiles/data_files.h"
 #include "datafiles/declared_file.h"
+#include "platform/notes.h"
 #include "ui/screen.h"
 
 namespace vorn {
@@ -19,7 +20,9 @@ constexpr size_t kReportSize = 198;
 // cannot be overcome ends the run with the DOS error number as exit status:
 // the second open's number after a failed creation, and after the halt
 // window the number of the failed open.
-void OpenFileChecked(DeclaredFile& file, DataFiles& data, Screen& screen);
+// With `notes`, a failure the host gave a reason for is also told there,
+// with that reason.
+void OpenFileChecked(DeclaredFile& file, DataFiles& data, Screen& screen, Notes* notes = nullptr);
 
 // The text the halt window shows for the posted error: "Cause: ", the cause;
 // "File : " and the file's declared name (when there is one); "Error: ", the

@@ -46,7 +46,7 @@ class MemoryFileSystem::OpenFile : public File {
   }
 
   int16_t Write(const char* data, size_t size) override {
-    if (mode_ == OpenMode::kRead) return kDosAccessDenied;
+    if (mode_ != OpenMode::kReadWriteDenyWrite) return kDosAccessDenied;
     if (!WithinLimit(position_ + size)) return kDosAccessDenied;
     std::string& content = node_->content;
     if (content.size() < position_ + size) content.resize(position_ + size, '\0');
@@ -66,7 +66,7 @@ class MemoryFileSystem::OpenFile : public File {
   }
 
   int16_t Truncate(uint64_t size) override {
-    if (mode_ == OpenMode::kRead) return kDosAccessDenied;
+    if (mode_ != OpenMode::kReadWriteDenyWrite) return kDosAccessDenied;
     if (!WithinLimit(size)) return kDosAccessDenied;
     node_->content.resize(size, '\0');
     return kDosOk;

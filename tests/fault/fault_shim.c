@@ -3,7 +3,8 @@
 //
 //   VORN_FAULT_CALL=pwrite   the call to fail: write pwrite read pread open
 //                            openat close stat fstat fstatat statx getdents64
-//                            ftruncate flock opendir readdir
+//                            ftruncate flock opendir readdir (openat also
+//                            stands for openat2, made through syscall)
 //   VORN_FAULT_NTH=17        its 17th call (counted from 1) fails
 //   VORN_FAULT_ERRNO=EIO     with this errno (a name below or a number)
 //   VORN_FAULT_MODE=fail     fail: the call does nothing and returns -1
@@ -373,4 +374,20 @@ struct dirent* readdir(DIR* dir) {
   REAL(readdir);
   if (Decide(kReaddir, FdMatches(dirfd(dir)))) return NULL;
   return real_readdir(dir);
+}
+
+// openat2 has no C library wrapper: the program makes it through syscall.
+// Six arguments are passed on whatever the call takes, as the C library's
+// own syscall does on the 64-bit hosts this runs on.
+long syscall(long number, ...) {
+  va_list args;
+  va_start(args, number);
+  long a[6];
+  for (int i = 0; i < 6; ++i) a[i] = va_arg(args, long);
+  va_end(args);
+#ifdef SYS_openat2
+  if (number == SYS_openat2 && Decide(kOpenat, PathMatches((const char*)a[1]))) return -1;
+#endif
+  REAL(syscall);
+  return real_syscall(number, a[0], a[1], a[2], a[3], a[4], a[5]);
 }
