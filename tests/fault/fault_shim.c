@@ -93,6 +93,13 @@ static pthread_mutex_t lock = PTHREAD_MUTEX_INITIALIZER;
   static __typeof__(name)* real_##name; \
   if (!real_##name) *(void**)&real_##name = dlsym(RTLD_NEXT, #name)
 
+// The library's own system calls, past its syscall wrapper below: that one
+// reads six arguments, which a call with fewer does not pass.
+static long Raw(long number, long a, long b, long c, long d) {
+  REAL(syscall);
+  return real_syscall(number, a, b, c, d, 0L, 0L);
+}
+
 static int ParseErrno(const char* text) {
   if (text == NULL || *text == '\0') return EIO;
   for (size_t i = 0; i < sizeof kErrnos / sizeof kErrnos[0]; ++i) {
@@ -133,24 +140,23 @@ static void Report(void) {
     length += (size_t)snprintf(text + length, sizeof text - length, "fired %s %ld\n",
                                kCallNames[target], fired_at);
   }
-  int fd = (int)syscall(SYS_openat, AT_FDCWD, count_file, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC,
-                        0644);
+  int fd = (int)Raw(SYS_openat, AT_FDCWD, (long)count_file, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) return;
-  (void)!syscall(SYS_write, fd, text, length);
-  syscall(SYS_close, fd);
+  (void)!Raw(SYS_write, fd, (long)text, (long)length, 0);
+  Raw(SYS_close, fd, 0, 0, 0);
 }
 
 __attribute__((destructor)) static void Stop(void) { Report(); }
 
 void _exit(int status) {
   Report();
-  syscall(SYS_exit_group, status);
+  Raw(SYS_exit_group, status, 0, 0, 0);
   __builtin_unreachable();
 }
 
 void _Exit(int status) {
   Report();
-  syscall(SYS_exit_group, status);
+  Raw(SYS_exit_group, status, 0, 0, 0);
   __builtin_unreachable();
 }
 
@@ -163,7 +169,7 @@ static int FdMatches(int fd) {
   char link[64];
   char path[4096];
   snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
-  ssize_t n = (ssize_t)syscall(SYS_readlinkat, AT_FDCWD, link, path, sizeof path - 1);
+  ssize_t n = (ssize_t)Raw(SYS_readlinkat, AT_FDCWD, (long)link, (long)path, (long)(sizeof path - 1));
   if (n < 0) return 0;
   path[n] = '\0';
   return strstr(path, path_filter) != NULL;
@@ -195,8 +201,8 @@ static size_t Half(size_t count) { return count / 2; }
 // The stall between the two halves of a write, announced by a file.
 static void Stall(void) {
   if (stalled_file != NULL) {
-    int fd = (int)syscall(SYS_openat, AT_FDCWD, stalled_file, O_CREAT | O_WRONLY, 0644);
-    if (fd >= 0) syscall(SYS_close, fd);
+    int fd = (int)Raw(SYS_openat, AT_FDCWD, (long)stalled_file, O_CREAT | O_WRONLY, 0644);
+    if (fd >= 0) Raw(SYS_close, fd, 0, 0, 0);
   }
   struct timespec pause = {0, 200 * 1000 * 1000};
   while (nanosleep(&pause, &pause) != 0 && errno == EINTR) {
