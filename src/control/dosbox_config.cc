@@ -4,6 +4,7 @@
 #include <set>
 
 #include "platform/dos_name.h"
+#include "platform/quoted_words.h"
 #include "platform/whole_host_file.h"
 
 namespace vorn {
@@ -26,32 +27,6 @@ std::string Lower(std::string_view text) {
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   }
   return lower;
-}
-
-// The words of a command line as DOSBox splits it: at blanks, a word in
-// double quotes kept whole without its quotes.
-std::vector<std::string> Words(std::string_view line) {
-  std::vector<std::string> words;
-  size_t at = 0;
-  while (at < line.size()) {
-    if (line[at] == ' ' || line[at] == '\t') {
-      ++at;
-      continue;
-    }
-    size_t end;
-    if (line[at] == '"') {
-      end = line.find('"', at + 1);
-      if (end == std::string_view::npos) end = line.size();
-      words.emplace_back(line.substr(at + 1, end - at - 1));
-      ++end;
-    } else {
-      end = line.find_first_of(" \t", at);
-      if (end == std::string_view::npos) end = line.size();
-      words.emplace_back(line.substr(at, end - at));
-    }
-    at = end;
-  }
-  return words;
 }
 
 // A mount line taken apart: the words that are not options, and the
@@ -105,7 +80,7 @@ class Parser {
 
   void Line(size_t number, std::string_view text) {
     if (text.starts_with('@')) text.remove_prefix(1);
-    std::vector<std::string> words = Words(text);
+    std::vector<std::string> words = QuotedWords(text);
     if (words.empty()) return;
     std::string command = Lower(words[0]);
     if (command != "mount" && command != "imgmount") return;

@@ -3,34 +3,11 @@
 #include <vector>
 
 #include "platform/dos_name.h"
+#include "platform/quoted_words.h"
 
 namespace vorn {
 
-namespace {
-
-// The words of a line; a word in double quotes may hold blanks.
-std::vector<std::string> Words(std::string_view line) {
-  std::vector<std::string> words;
-  size_t at = 0;
-  while (at < line.size()) {
-    if (line[at] == ' ' || line[at] == '\t') {
-      ++at;
-    } else if (line[at] == '"') {
-      size_t end = line.find('"', at + 1);
-      if (end == std::string_view::npos) end = line.size();
-      words.emplace_back(line.substr(at + 1, end - at - 1));
-      at = end + 1;
-    } else {
-      size_t end = line.find_first_of(" \t", at);
-      if (end == std::string_view::npos) end = line.size();
-      words.emplace_back(line.substr(at, end - at));
-      at = end;
-    }
-  }
-  return words;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 bool ParseCueSheet(std::string_view text, CueSheet* sheet, std::string* why) {
   *sheet = {};
@@ -38,7 +15,7 @@ bool ParseCueSheet(std::string_view text, CueSheet* sheet, std::string* why) {
     size_t end = text.find_first_of("\r\n");
     std::string_view line = text.substr(0, end);
     text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-    std::vector<std::string> words = Words(line);
+    std::vector<std::string> words = QuotedWords(line);
     if (words.empty()) continue;
     std::string keyword = DosUpper(words[0]);
     if (keyword == "FILE" && words.size() >= 2 && sheet->file.empty()) {
