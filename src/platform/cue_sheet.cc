@@ -7,8 +7,6 @@
 
 namespace vorn {
 
-namespace {}  // namespace
-
 bool ParseCueSheet(std::string_view text, CueSheet* sheet, std::string* why) {
   *sheet = {};
   while (!text.empty()) {
