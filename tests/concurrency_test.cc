@@ -49,7 +49,10 @@ class ConcurrentRuns : public ::testing::TestWithParam<Concurrent> {
   // Starts the runs all at once, then waits for every one. They wait at a
   // gate until all are forked, so a slow start (under the sanitizers) does
   // not let one run end before the last begins.
-  std::vector<ProcessResult> RunAll(const TempTree& bbs) {
+  // With `hold`, every run's first append to FILECFG.PRO stalls a second in
+  // its middle, so the run that has the BBS still holds it when the others,
+  // however late they start, come to it.
+  std::vector<ProcessResult> RunAll(const TempTree& bbs, bool hold = false) {
     int gate[2];
     EXPECT_EQ(pipe(gate), 0);
     std::vector<StartedRun> started;
@@ -58,6 +61,14 @@ class ConcurrentRuns : public ::testing::TestWithParam<Concurrent> {
       options.cwd = bbs.Path("bbs");
       options.env["VORN_DRIVE_D"] = Cd(k);
       options.env["VORN_DRIVE_C"] = bbs.Path("bbs");
+      if (hold) {
+        PreloadFaultShim(&options);
+        options.env["VORN_FAULT_CALL"] = "pwrite";
+        options.env["VORN_FAULT_PATH"] = "FILECFG.PRO";
+        options.env["VORN_FAULT_NTH"] = "1";
+        options.env["VORN_FAULT_MODE"] = "stall";
+        options.env["VORN_FAULT_STALL_MS"] = "1000";
+      }
       options.start_gate_reader = gate[0];
       options.start_gate_writer = gate[1];
       started.push_back(StartVorn(kSmallBbsArgs, options));
@@ -104,7 +115,7 @@ TEST_P(ConcurrentRuns, OneRunWritesTheOthersNothing) {
   RunOptions options;
   MakeBbs(bbs, Cd(0), &options);
   BbsFiles before = ReadBbsFiles(bbs, "bbs/FILECFG.PRO", "bbs/CDLIST");
-  std::vector<ProcessResult> results = RunAll(bbs);
+  std::vector<ProcessResult> results = RunAll(bbs, true);
   BbsFiles after = ReadBbsFiles(bbs, "bbs/FILECFG.PRO", "bbs/CDLIST");
 
   int winner = -1;

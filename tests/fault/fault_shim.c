@@ -14,6 +14,7 @@
 //                            stall: a write moves half its bytes, stalls
 //                            200 ms (as a disk does), then moves the rest
 //   VORN_FAULT_STALLED=FILE  stall: created when the stall begins
+//   VORN_FAULT_STALL_MS=200  stall: how long, in milliseconds
 //   VORN_FAULT_PATH=FILES    only calls on a path (or a descriptor whose path)
 //                            holding these bytes are counted and failed
 //   VORN_FAULT_COUNT=FILE    at exit, one line per call name to FILE:
@@ -81,6 +82,7 @@ static enum { kFail, kShort, kPersist, kStall } mode = kFail;
 static const char* path_filter;
 static const char* count_file;
 static const char* stalled_file;
+static long stall_ms = 200;
 static long counts[kCallCount];
 static long fired_at;
 static int short_pending;
@@ -121,6 +123,8 @@ __attribute__((constructor)) static void Start(void) {
   if (m != NULL && strcmp(m, "persist") == 0) mode = kPersist;
   if (m != NULL && strcmp(m, "stall") == 0) mode = kStall;
   stalled_file = getenv("VORN_FAULT_STALLED");
+  const char* ms = getenv("VORN_FAULT_STALL_MS");
+  if (ms != NULL && *ms != '\0') stall_ms = atol(ms);
   path_filter = getenv("VORN_FAULT_PATH");
   if (path_filter != NULL && *path_filter == '\0') path_filter = NULL;
   count_file = getenv("VORN_FAULT_COUNT");
@@ -140,7 +144,8 @@ static void Report(void) {
     length += (size_t)snprintf(text + length, sizeof text - length, "fired %s %ld\n",
                                kCallNames[target], fired_at);
   }
-  int fd = (int)Raw(SYS_openat, AT_FDCWD, (long)count_file, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  int fd = (int)Raw(SYS_openat, AT_FDCWD, (long)count_file,
+                    O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) return;
   (void)!Raw(SYS_write, fd, (long)text, (long)length, 0);
   Raw(SYS_close, fd, 0, 0, 0);
@@ -169,7 +174,8 @@ static int FdMatches(int fd) {
   char link[64];
   char path[4096];
   snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
-  ssize_t n = (ssize_t)Raw(SYS_readlinkat, AT_FDCWD, (long)link, (long)path, (long)(sizeof path - 1));
+  ssize_t n =
+      (ssize_t)Raw(SYS_readlinkat, AT_FDCWD, (long)link, (long)path, (long)(sizeof path - 1));
   if (n < 0) return 0;
   path[n] = '\0';
   return strstr(path, path_filter) != NULL;
@@ -204,7 +210,7 @@ static void Stall(void) {
     int fd = (int)Raw(SYS_openat, AT_FDCWD, (long)stalled_file, O_CREAT | O_WRONLY, 0644);
     if (fd >= 0) Raw(SYS_close, fd, 0, 0, 0);
   }
-  struct timespec pause = {0, 200 * 1000 * 1000};
+  struct timespec pause = {stall_ms / 1000, (stall_ms % 1000) * 1000 * 1000};
   while (nanosleep(&pause, &pause) != 0 && errno == EINTR) {
   }
 }
