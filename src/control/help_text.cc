@@ -56,7 +56,8 @@ Exit status:
        cannot be used (a required switch missing, a bad value, an unknown
        option)
   2    FILECFG.PRO is missing (VORN never creates it)
-  3    a path does not exist (the /N or /P directory, an unmapped drive)
+  3    a path does not exist (the /N or /P directory, an unmapped drive, a
+       disc image that cannot be read)
   4    too many open files
   5    access denied: a file cannot be opened for writing, or a write failed
   8    not enough memory
