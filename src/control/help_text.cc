@@ -52,9 +52,11 @@ Options (taken before the switches are read; they never change a switch):
 Exit status:
   0    the run completed
   1    the run completed, but something was left out or could not be read (a
-       damaged list or disc, a directory over a limit), or the command line
-       cannot be used (a required switch missing, a bad value, an unknown
-       option)
+       damaged list or disc, a directory over a limit, a link leading outside
+       its drive, a name differing from another only in case), or nothing was
+       written because the command line cannot be used (a required switch
+       missing, a bad value, a /N name part too long for the directories to
+       number, an unknown option, a DOSBox configuration that cannot be read)
   2    FILECFG.PRO is missing (VORN never creates it)
   3    a path does not exist (the /N or /P directory, an unmapped drive, a
        disc image that cannot be read)

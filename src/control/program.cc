@@ -20,7 +20,6 @@
 #include "platform/read_ahead.h"
 #include "ui/diagnostics.h"
 #include "ui/end_run.h"
-#include "ui/note_text.h"
 #include "ui/run_output.h"
 
 namespace vorn {
@@ -41,7 +40,7 @@ int RunProgram(int argc, char** argv) {
   CommandLineArguments arguments;
   std::string problem;
   if (!SplitArguments(argc, argv, &arguments, &problem)) {
-    Diagnose(EscapeNoteText(problem));
+    Diagnose(problem);
     return 1;
   }
   const LongOptions& options = arguments.options;

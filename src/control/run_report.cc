@@ -1,7 +1,6 @@
 #include "control/run_report.h"
 
 #include "ui/diagnostics.h"
-#include "ui/note_text.h"
 
 namespace vorn {
 namespace {
@@ -14,11 +13,11 @@ bool Failed(const RunReport& report) {
 
 void RunNotes::Note(std::string_view line) {
   ++count_;
-  std::string text = EscapeNoteText(line);
+  // Diagnose escapes what cannot be shown, held lines too.
   if (hold_) {
-    held_.push_back(std::move(text));
+    held_.emplace_back(line);
   } else {
-    Diagnose(text);
+    Diagnose(line);
   }
 }
 

@@ -127,8 +127,7 @@ void HostFileSystem::NoteFailure(const std::string& what, int error) {
 void HostFileSystem::NoteTroubles(const std::vector<DirectoryReader::Trouble>& troubles) {
   for (const DirectoryReader::Trouble& trouble : troubles) {
     const std::string dir = DosText(path_.components.size());
-    std::string name = trouble.host_name;
-    for (char& c : name) c = DosUpper(c);
+    const std::string name = DosUpper(trouble.host_name);
     switch (trouble.kind) {
       case DirectoryReader::Trouble::Kind::kLinkOutside:
         NoteFailure(dir + name, EXDEV);
