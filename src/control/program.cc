@@ -25,7 +25,7 @@
 namespace vorn {
 namespace {
 
-constexpr size_t kReadAheadThreads = 4;
+constexpr size_t kReadAheadThreads = 8;
 
 int WriteToStandardOutput(const std::string& text) {
   OutputStream out(1, 0);
@@ -81,13 +81,18 @@ int RunProgram(int argc, char** argv) {
   DirectorySearch search(fs);
   AreaImport import(data, search, output.console(), output.screen(), notes);
   // Its workers read through file systems of their own, and say nothing:
-  // the run meets every failure again and reports it.
+  // the run takes only what they read without a word, and meets every
+  // failure itself.
   ReadAhead read_ahead(
-      [&drives] {
-        return std::make_unique<HostFileSystem>(drives, DriveMap::WorkingDirectory(),
-                                                [](std::string_view) {});
+      [&drives]() -> ReadAhead::Fetch {
+        auto worker = std::make_shared<HostFileSystem>(drives, DriveMap::WorkingDirectory(),
+                                                       nullptr);
+        return [worker](std::string_view dir, std::string_view list_name, FetchedDirectory* out) {
+          worker->Fetch(dir, list_name, out);
+        };
       },
       kReadAheadThreads);
+  host.UseReadAhead(&read_ahead);
   PrepareScreen(output.screen());
   RunSettings settings;
   settings.dry_run = options.dry_run;

@@ -185,7 +185,10 @@ int16_t DirectoryReader::Read(int dir_fd, uint64_t listing, std::vector<DirEntry
   root_ = root;
   dir_ = dir;
   struct stat st;
+  device_ = inode_ = 0;
   if (::fstat(dir_fd, &st) != 0) return DosErrorFromErrno(errno, HostErrorContext::kDirectory);
+  device_ = static_cast<uint64_t>(st.st_dev);
+  inode_ = static_cast<uint64_t>(st.st_ino);
   complete_ = true;
   ReadEntries(dir_fd, DeviceOf(dir_fd, st.st_dev));
   std::sort(keys_.begin(), keys_.end(), [this](const SortKey& a, const SortKey& b) {

@@ -55,6 +55,9 @@ class DirectoryReader {
   // name missing from the listing mean the directory has no entry of that
   // name in any case.
   bool complete() const { return complete_; }
+  // The identity of the directory the last Read read.
+  uint64_t device() const { return device_; }
+  uint64_t inode() const { return inode_; }
 
  private:
   // What is known of one file system (device), learnt once.
@@ -86,6 +89,8 @@ class DirectoryReader {
 
   std::vector<Device> devices_;
   bool complete_ = false;
+  uint64_t device_ = 0;
+  uint64_t inode_ = 0;
   // Reused from call to call, so the common calls allocate nothing.
   std::vector<char> dirent_buffer_;
   std::vector<DirEntry> found_;

@@ -61,7 +61,11 @@ int16_t MakeFile(UniqueFd fd, bool writable, uint64_t size, std::unique_ptr<File
 
 HostFileSystem::HostFileSystem(const std::map<char, std::string>& drives, const std::string& cwd,
                                Note note)
-    : note_(note), drives_(drives, cwd, std::move(note)) {}
+    : note_([this, note = std::move(note)](std::string_view line) {
+        ++notes_told_;
+        if (note) note(line);
+      }),
+      drives_(drives, cwd, note_) {}
 
 int16_t HostFileSystem::HostFailure(int error) {
   host_error_ = SaysMoreThanDos(error) ? error : 0;
@@ -183,6 +187,8 @@ void HostFileSystem::ReadHeld(char drive, const std::string& dir) {
   held_.fd = std::move(fd);
   held_.dir = dir;
   held_.id = id;
+  held_.device = reader_.device();
+  held_.inode = reader_.inode();
   held_.complete = reader_.complete();
   held_.troubles = reader_.troubles();
 }
@@ -269,6 +275,13 @@ int16_t HostFileSystem::Open(std::string_view dos_name, OpenMode mode,
   const bool writable = mode == OpenMode::kReadWriteDenyWrite;
   const std::string& name = path_.components.back();
   const size_t count = path_.components.size() - 1;
+  if (mode == OpenMode::kRead && ahead_ != nullptr) {
+    int16_t error = kDosOk;
+    if (TakeFetchedList(DosText(count), DosText(count, name), file, &error)) {
+      created_.fd.reset();
+      return error;
+    }
+  }
 
   if (created_.fd && writable && name == created_.component) {
     bool sure = false;
@@ -330,6 +343,9 @@ int16_t HostFileSystem::Open(std::string_view dos_name, OpenMode mode,
   // A CD's file is read to its end: a device there (a node on a hostile
   // disc) could be endless, so only regular files are read.
   if (S_ISDIR(st.st_mode) || (!writable && !S_ISREG(st.st_mode))) return kDosAccessDenied;
+  opened_device_ = static_cast<uint64_t>(st.st_dev);
+  opened_inode_ = static_cast<uint64_t>(st.st_ino);
+  if (writable && ahead_ != nullptr) writes_.AddFile(opened_device_, opened_inode_);
   return MakeFile(std::move(fd), writable, static_cast<uint64_t>(st.st_size), file);
 }
 
@@ -395,6 +411,7 @@ int16_t HostFileSystem::Create(std::string_view dos_name) {
       size = static_cast<uint64_t>(st.st_size);
     }
   }
+  if (ahead_ != nullptr) NoteCreated(fd.get(), dir_);
   created_.fd = std::move(fd);
   created_.size = size;
   created_.dir = dir_;
@@ -413,6 +430,9 @@ int16_t HostFileSystem::ListDirectory(std::string_view dos_dir, std::vector<DirE
   if (int16_t error = ImageOf(path_.drive, &image); error != kDosOk || image != nullptr) {
     return image != nullptr ? image->ListDirectory(path_, NextListingId(), entries) : error;
   }
+  if (ahead_ != nullptr && TakeFetchedListing(DosText(path_.components.size()), entries)) {
+    return kDosOk;
+  }
   if (held_.fd) {
     // Read moments ago to look a name up in it: that read is this one.
     bool sure = false;
@@ -423,6 +443,8 @@ int16_t HostFileSystem::ListDirectory(std::string_view dos_dir, std::vector<DirE
       listed_fd_ = std::move(held_.fd);
       listed_dir_ = dir_;
       listed_id_ = held_.id;
+      listed_device_ = held_.device;
+      listed_inode_ = held_.inode;
       held_ = Held{};
       return kDosOk;
     }
@@ -454,35 +476,50 @@ int16_t HostFileSystem::ListDirectory(std::string_view dos_dir, std::vector<DirE
   listed_fd_ = std::move(fd);
   listed_dir_ = dir_;
   listed_id_ = id;
+  listed_device_ = reader_.device();
+  listed_inode_ = reader_.inode();
   return kDosOk;
 }
 
 int16_t HostFileSystem::Examine(std::string_view dos_dir, const DirEntry& entry, FileInfo* info) {
+  if (fetched_ && FetchedInfo(entry, info)) return kDosOk;
+  const bool listed = listed_fd_ && entry.listing == listed_id_;
+  if (!listed) {
+    NormalizeDosName(dos_dir, drives_.current(), &path_);
+    ImageDrive* image = nullptr;
+    if (int16_t error = ImageOf(path_.drive, &image); error != kDosOk || image != nullptr) {
+      return image != nullptr ? image->Examine(path_, entry, info) : error;
+    }
+  }
   struct stat st;
+  if (int16_t error = StatEntry(dos_dir, entry, listed, &st); error != kDosOk) return error;
+  uint64_t size = S_ISDIR(st.st_mode) ? 0 : static_cast<uint64_t>(st.st_size);
+  info->size = static_cast<uint32_t>(std::min(size, kLargestSize));
+  info->date = DosDateFromTime(static_cast<int64_t>(st.st_mtim.tv_sec));
+  return kDosOk;
+}
+
+int16_t HostFileSystem::StatEntry(std::string_view dos_dir, const DirEntry& entry, bool listed,
+                                  struct stat* st) {
   int result;
-  if (listed_fd_ && entry.listing == listed_id_) {
+  if (listed) {
     // The listing followed a link only within the drive.
-    result = ::fstatat(listed_fd_.get(), entry.host_name.c_str(), &st, 0);
+    result = ::fstatat(listed_fd_.get(), entry.host_name.c_str(), st, 0);
     if (result != 0) {
       const int failure = errno;
       NormalizeDosName(dos_dir, drives_.current(), &path_);
       errno = failure;
     }
   } else {
-    NormalizeDosName(dos_dir, drives_.current(), &path_);
-    ImageDrive* image = nullptr;
-    if (int16_t error = ImageOf(path_.drive, &image); error != kDosOk || image != nullptr) {
-      return image != nullptr ? image->Examine(path_, entry, info) : error;
-    }
     int16_t error = resolver_.ResolveDirectory(path_, path_.components.size(), &dir_);
     if (error != kDosOk) return error;
     JoinInto(&host_path_, dir_, entry.host_name);
     DriveRootFd* root = RootOf(path_.drive);
     if (root == nullptr) {
-      result = ::stat(host_path_.c_str(), &st);
+      result = ::stat(host_path_.c_str(), st);
     } else {
       UniqueFd fd = root->Open(host_path_, O_PATH | O_CLOEXEC);
-      result = fd ? ::fstat(fd.get(), &st) : -1;
+      result = fd ? ::fstat(fd.get(), st) : -1;
     }
   }
   if (result != 0) {
@@ -490,9 +527,6 @@ int16_t HostFileSystem::Examine(std::string_view dos_dir, const DirEntry& entry,
     NoteFailure(DosText(path_.components.size(), entry.name), failure);
     return failure == EXDEV ? int16_t{kDosFileNotFound} : DosErrorFromErrno(failure);
   }
-  uint64_t size = S_ISDIR(st.st_mode) ? 0 : static_cast<uint64_t>(st.st_size);
-  info->size = static_cast<uint32_t>(std::min(size, kLargestSize));
-  info->date = DosDateFromTime(static_cast<int64_t>(st.st_mtim.tv_sec));
   return kDosOk;
 }
 

@@ -21,6 +21,11 @@
 // just created stays open for the open that follows. A directory read to look
 // a name up by case (a list file on a lower-case disc, or none there) is kept
 // for the ListDirectory of it that follows, so it is read once.
+//
+// With a read-ahead (UseReadAhead), what its workers fetched of the run's
+// current directory (each with a HostFileSystem of its own, through Fetch)
+// is taken in place of the list file's open, the listing and the examining
+// of its files, as platform/fetched_directory.h tells when.
 
 #include <sys/types.h>
 
@@ -37,9 +42,11 @@
 #include "platform/directory_reader.h"
 #include "platform/dos_name.h"
 #include "platform/drive_map.h"
+#include "platform/fetched_directory.h"
 #include "platform/file_system.h"
 #include "platform/image_drive.h"
 #include "platform/path_resolver.h"
+#include "platform/read_ahead.h"
 #include "platform/unique_fd.h"
 
 namespace vorn {
@@ -71,6 +78,14 @@ class HostFileSystem : public FileSystem {
   int16_t Examine(std::string_view dos_dir, const DirEntry& entry, FileInfo* info) override;
   int16_t IdentifyDirectory(std::string_view dos_dir, uint64_t* device, uint64_t* inode) override;
 
+  // Takes what the workers of `ahead` fetch of each directory the run
+  // comes to; it must outlive this file system's use.
+  void UseReadAhead(ReadAhead* ahead) { ahead_ = ahead; }
+  // A worker's part: reads the directory `dos_dir` as the run will, with
+  // its list file `list_name`, into *out. Only directories of a drive that
+  // is a host directory are read.
+  void Fetch(std::string_view dos_dir, std::string_view list_name, FetchedDirectory* out);
+
   // Directories of image drives left out because their records could not
   // be read (each told in a note).
   uint64_t unreadable_image_directories() const;
@@ -94,6 +109,8 @@ class HostFileSystem : public FileSystem {
     std::string dir;
     std::vector<DirEntry> entries;
     uint64_t id = 0;
+    uint64_t device = 0;
+    uint64_t inode = 0;
     bool complete = false;
     // Told when the listing is delivered, as a listing's own are.
     std::vector<DirectoryReader::Trouble> troubles;
@@ -114,6 +131,24 @@ class HostFileSystem : public FileSystem {
   // Hands the file that Create left open to the Open that asks for it.
   int16_t TakeCreated(std::unique_ptr<File>* file);
   void CloseListedDirectory();
+  // The stat of an entry that ListDirectory delivered for `dos_dir`:
+  // through the open listed directory when `listed`, else by its path
+  // (path_ normalised already).
+  int16_t StatEntry(std::string_view dos_dir, const DirEntry& entry, bool listed,
+                    struct stat* st);
+
+  // What the read-ahead fetched of `dos_dir` (normalised), when it can be
+  // taken.
+  FetchedDirectory* FetchedFor(const std::string& dos_dir);
+  // The list file `list_name` (normalised) from what was fetched of its
+  // directory, when that holds it: true with *error (and *file) set.
+  bool TakeFetchedList(const std::string& dos_dir, const std::string& list_name,
+                       std::unique_ptr<File>* file, int16_t* error);
+  bool TakeFetchedListing(const std::string& dos_dir, std::vector<DirEntry>* entries);
+  bool FetchedInfo(const DirEntry& entry, FileInfo* info) const;
+  // The run made the file `fd` in `dir`: what was fetched of either is
+  // stale.
+  void NoteCreated(int fd, const std::string& dir);
   // The reader of `letter` when it is an image drive (opened the first
   // time), else *image null. An image that cannot be read is noted once and
   // gives 3, as an unmapped drive does.
@@ -138,7 +173,10 @@ class HostFileSystem : public FileSystem {
   // `line`, the first time it is met.
   void NoteOnce(Problem problem, std::string_view what, const std::string& line);
 
+  // Every note goes through note_, which counts them: a fetch that told
+  // something is not taken.
   Note note_;
+  uint64_t notes_told_ = 0;
   DriveMap drives_;
   PathResolver resolver_{drives_};
   DirectoryReader reader_;
@@ -148,6 +186,16 @@ class HostFileSystem : public FileSystem {
   UniqueFd listed_fd_;
   std::string listed_dir_;
   uint64_t listed_id_ = 0;
+  uint64_t listed_device_ = 0;
+  uint64_t listed_inode_ = 0;
+  // The identity of the file Open opened last.
+  uint64_t opened_device_ = 0;
+  uint64_t opened_inode_ = 0;
+
+  ReadAhead* ahead_ = nullptr;
+  std::unique_ptr<FetchedDirectory> fetched_;
+  RunWrites writes_;
+  std::string written_dir_;  // the directory last made a file in
 
   Created created_;
   Held held_;

@@ -5,17 +5,19 @@
 
 #include <algorithm>
 
-#include "platform/dos_error.h"
-
 namespace vorn {
 namespace {
 
-// The gate looks every kLookEvery directories and starts the workers when
-// the run's thread waited at least kWaitPerDirectoryNs a directory and for
-// more than a third of the wall time, and gave up the processor to wait at
-// least once a directory: a thread that was only preempted (a busy
-// machine) did not wait for its medium.
+// Until the workers start, the gate looks every kLookEvery directories, or
+// sooner once kLookAfterNs of wall time passed over at least kLookAtLeast
+// directories (a slow medium shows itself in the first few). It starts the
+// workers when the run's thread waited at least kWaitPerDirectoryNs a
+// directory and for more than a third of the wall time, and gave up the
+// processor to wait at least once a directory: a thread that was only
+// preempted (a busy machine) did not wait for its medium.
 constexpr size_t kLookEvery = 32;
+constexpr size_t kLookAtLeast = 2;
+constexpr int64_t kLookAfterNs = 3'000'000;
 constexpr int64_t kWaitPerDirectoryNs = 100'000;
 
 int64_t VoluntarySwitches() {
@@ -34,13 +36,20 @@ int64_t NowNs(clockid_t clock) {
 
 }  // namespace
 
-ReadAhead::ReadAhead(MakeFileSystem make, size_t threads, Start start)
+ReadAhead::ReadAhead(MakeFetch make, size_t threads, Start start)
     : make_(std::move(make)), threads_(threads), start_(start) {}
 
 ReadAhead::~ReadAhead() { Stop(); }
 
-int64_t ReadAhead::Look(size_t index, bool* waiting) {
-  const int64_t wall = NowNs(CLOCK_MONOTONIC);
+bool ReadAhead::TimeToLook(size_t index, int64_t* wall) const {
+  if (last_wall_ns_ < 0 || index >= last_look_ + kLookEvery) return true;
+  if (index < last_look_ + kLookAtLeast) return false;
+  *wall = NowNs(CLOCK_MONOTONIC);
+  return *wall - last_wall_ns_ >= kLookAfterNs;
+}
+
+int64_t ReadAhead::Look(size_t index, int64_t wall, bool* waiting) {
+  if (wall < 0) wall = NowNs(CLOCK_MONOTONIC);
   const int64_t cpu = NowNs(CLOCK_THREAD_CPUTIME_ID);
   const int64_t switches = VoluntarySwitches();
   const int64_t dirs = static_cast<int64_t>(std::max<size_t>(1, index - last_look_));
@@ -58,34 +67,42 @@ void ReadAhead::Stop() {
   {
     std::lock_guard<std::mutex> lock(mutex_);
     stop_ = true;
-    pending_.clear();
+    slots_.clear();
   }
   wake_.notify_all();
+  done_.notify_all();
   for (std::thread& worker : workers_) worker.join();
   workers_.clear();
 }
 
+ReadAhead::Slot* ReadAhead::SlotAt(size_t index) {
+  if (index < first_slot_ || index - first_slot_ >= slots_.size()) return nullptr;
+  return &slots_[index - first_slot_];
+}
+
 void ReadAhead::Reached(size_t index, size_t count, const DirectoryAt& dir_at,
                         std::string_view list_name) {
+  current_ = index;
   if (threads_ == 0 || gave_up_) return;
   const bool gated = start_ == Start::kWhenWaiting;
-  const bool look = gated && (last_wall_ns_ < 0 || index >= last_look_ + kLookEvery);
-  bool waiting = false;
   if (workers_.empty()) {
     if (gated) {
-      if (!look) return;
-      wait_before_ns_ = Look(index, &waiting);
+      int64_t wall = -1;
+      if (!TimeToLook(index, &wall)) return;
+      bool waiting = false;
+      wait_before_ns_ = Look(index, wall, &waiting);
       if (!waiting) return;
       looks_since_start_ = 0;
     }
     list_name_.assign(list_name);
     posted_ = index;
+    first_slot_ = next_slot_ = index + 1;
     for (size_t i = 0; i < threads_; ++i) workers_.emplace_back([this] { Work(); });
-  } else if (look) {
-    // Where reading ahead does not shorten the waits (a medium that keeps
-    // nothing in the caches below the run), it only adds calls: it stops,
-    // once the workers had a look's time to get ahead.
-    const int64_t wait = Look(index, &waiting);
+  } else if (gated && index >= last_look_ + kLookEvery) {
+    // Where reading ahead does not shorten the waits, it only adds calls:
+    // it stops, once the workers had a look's time to get ahead.
+    bool waiting = false;
+    const int64_t wait = Look(index, -1, &waiting);
     if (++looks_since_start_ >= 2 && 10 * wait > 7 * wait_before_ns_) {
       Stop();
       gave_up_ = true;
@@ -93,46 +110,67 @@ void ReadAhead::Reached(size_t index, size_t count, const DirectoryAt& dir_at,
     }
   }
   const size_t until = std::min(count, index + kWindow);
-  if (posted_ >= until) return;
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    for (size_t i = std::max(posted_, index) + 1; i <= until; ++i) {
-      pending_.emplace_back(dir_at(i));
+    while (!slots_.empty() && first_slot_ < index) {
+      slots_.pop_front();
+      ++first_slot_;
     }
+    if (slots_.empty()) first_slot_ = posted_ + 1;
+    for (; posted_ < until; ++posted_) slots_.emplace_back().dir.assign(dir_at(posted_ + 1));
   }
-  posted_ = until;
   wake_.notify_all();
 }
 
+std::unique_ptr<FetchedDirectory> ReadAhead::TakeCurrent() {
+  if (workers_.empty()) return nullptr;
+  std::unique_lock<std::mutex> lock(mutex_);
+  Slot* slot = SlotAt(current_);
+  if (slot == nullptr) return nullptr;
+  if (slot->state == Slot::State::kPending) {
+    // The run reads it itself, sooner than a worker would come to it.
+    slot->state = Slot::State::kTaken;
+    return nullptr;
+  }
+  done_.wait(lock, [&] { return stop_ || slot->state != Slot::State::kWorking; });
+  if (stop_ || slot->state != Slot::State::kDone) return nullptr;
+  slot->state = Slot::State::kTaken;
+  return std::move(slot->fetched);
+}
+
 void ReadAhead::Work() {
-  std::unique_ptr<FileSystem> fs = make_();
-  std::vector<DirEntry> entries;
-  std::string list_path;
-  std::vector<char> buffer(16 * 1024);
+  Fetch fetch = make_();
   for (;;) {
+    size_t index = 0;
     std::string dir;
     {
       std::unique_lock<std::mutex> lock(mutex_);
-      wake_.wait(lock, [this] { return stop_ || !pending_.empty(); });
+      wake_.wait(lock, [&] {
+        if (stop_) return true;
+        next_slot_ = std::max(next_slot_, first_slot_);
+        while (Slot* slot = SlotAt(next_slot_)) {
+          if (slot->state == Slot::State::kPending) return true;
+          ++next_slot_;
+        }
+        return false;
+      });
       if (stop_) return;
-      dir = std::move(pending_.front());
-      pending_.pop_front();
+      index = next_slot_++;
+      Slot* slot = SlotAt(index);
+      slot->state = Slot::State::kWorking;
+      dir = slot->dir;
     }
-    if (!fs) continue;
-    // What fails here is met again by the run, and reported there.
-    if (fs->ListDirectory(dir, &entries) == kDosOk) {
-      FileInfo info;
-      for (const DirEntry& entry : entries) {
-        if ((entry.attributes & kAttrDirectory) == 0) fs->Examine(dir, entry, &info);
+    auto fetched = std::make_unique<FetchedDirectory>();
+    if (fetch) fetch(dir, list_name_, fetched.get());
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      // Dropped when the run went past it meanwhile.
+      if (Slot* slot = SlotAt(index); slot != nullptr && slot->state == Slot::State::kWorking) {
+        slot->fetched = std::move(fetched);
+        slot->state = Slot::State::kDone;
       }
     }
-    list_path.assign(dir).append(list_name_);
-    std::unique_ptr<File> file;
-    if (fs->Open(list_path, OpenMode::kRead, &file) == kDosOk) {
-      size_t got = 0;
-      while (file->Read(buffer.data(), buffer.size(), &got) == kDosOk && got > 0) {
-      }
-    }
+    done_.notify_all();
   }
 }
 

@@ -1,18 +1,19 @@
 #pragma once
 
 // Reads the directories that the run comes to next before it gets there,
-// from a few threads, so that on a slow medium (a cold page cache, a network
-// share, a FUSE mount) the waits overlap. It only warms the caches below the
-// run: each worker lists a directory, examines its entries and reads its
-// list file through a file system of its own, and drops what it got. The
-// run still makes every call itself, in its own order, so what it reads,
-// writes and reports is what it would without it.
+// several at a time, so that on a slow medium (a cold page cache, a network
+// share, a FUSE mount) the waits overlap. A worker reads a directory as the
+// run will (its list file, its listing, the size and date of each file)
+// through a file system of its own, into a FetchedDirectory that the run's
+// file system then takes in place of making those calls itself. The run
+// still comes to the directories in its own order, and what it takes is
+// what its own calls would have given (platform/fetched_directory.h), so
+// what it reads, writes and reports is what it would without it.
 //
 // It starts only once the run is seen waiting: while the run's own thread
 // spends nearly all of its wall time on the processor (a warm local disk)
 // read-ahead would only add calls. For the same reason it stops when the
-// waits do not get shorter with it (a FUSE mount that turns the kernel's
-// caching off).
+// waits do not get shorter with it.
 
 #include <condition_variable>
 #include <cstdint>
@@ -25,14 +26,19 @@
 #include <thread>
 #include <vector>
 
-#include "platform/file_system.h"
+#include "platform/fetched_directory.h"
 
 namespace vorn {
 
 class ReadAhead {
  public:
-  // Makes the file system a worker reads through, one per worker.
-  using MakeFileSystem = std::function<std::unique_ptr<FileSystem>()>;
+  // Reads the directory `dos_dir` (ending in "\", its list files named
+  // `list_name`) as the run will, into *out.
+  using Fetch = std::function<void(std::string_view dos_dir, std::string_view list_name,
+                                   FetchedDirectory* out)>;
+  // Makes one worker's Fetch, with a file system of its own; called in the
+  // worker.
+  using MakeFetch = std::function<Fetch()>;
   // The DOS path (ending in "\") of the run's directory `index`.
   using DirectoryAt = std::function<std::string_view(size_t index)>;
 
@@ -40,15 +46,21 @@ class ReadAhead {
     kWhenWaiting,  // once the run is seen waiting
     kAtOnce,       // at the first directory
   };
-  ReadAhead(MakeFileSystem make, size_t threads, Start start = Start::kWhenWaiting);
+  ReadAhead(MakeFetch make, size_t threads, Start start = Start::kWhenWaiting);
   // Stops the workers; what they had not read yet is dropped.
   ~ReadAhead();
   ReadAhead(const ReadAhead&) = delete;
   ReadAhead& operator=(const ReadAhead&) = delete;
 
   // The run comes to directory `index` (from 1) of the `count` known so far,
-  // whose list files are named `list_name`.
+  // whose list files are named `list_name`. What was fetched of the
+  // directories before it and not taken is dropped.
   void Reached(size_t index, size_t count, const DirectoryAt& dir_at, std::string_view list_name);
+
+  // What a worker fetched of the directory reached last, handed over once:
+  // waits for the worker that is on it; null when none took it up (then
+  // none will) or it was handed over already.
+  std::unique_ptr<FetchedDirectory> TakeCurrent();
 
   // Whether the workers run (the run was seen waiting).
   bool started() const { return !workers_.empty(); }
@@ -57,14 +69,24 @@ class ReadAhead {
   static constexpr size_t kWindow = 256;
 
  private:
+  struct Slot {
+    enum class State { kPending, kWorking, kDone, kTaken };
+    State state = State::kPending;
+    std::string dir;
+    std::unique_ptr<FetchedDirectory> fetched;
+  };
+
   // The run's wait a directory since the last look, in ns; *waiting when
   // that is enough to start the workers.
-  int64_t Look(size_t index, bool* waiting);
+  int64_t Look(size_t index, int64_t wall, bool* waiting);
+  // Whether it is time to look, the workers not started yet.
+  bool TimeToLook(size_t index, int64_t* wall) const;
   // Ends the workers; what they had not read yet is dropped.
   void Stop();
   void Work();
+  Slot* SlotAt(size_t index);
 
-  MakeFileSystem make_;
+  MakeFetch make_;
   size_t threads_;
   Start start_;
   std::vector<std::thread> workers_;
@@ -81,8 +103,14 @@ class ReadAhead {
 
   size_t posted_ = 0;  // directories handed out so far, by index
   std::mutex mutex_;
-  std::condition_variable wake_;
-  std::deque<std::string> pending_;  // DOS directory paths
+  std::condition_variable wake_;  // for the workers: a slot to fill, or stop
+  std::condition_variable done_;  // for the run: a slot filled
+  // The slots of directories first_slot_, first_slot_ + 1, ...; a worker
+  // takes the first pending one from next_slot_ on.
+  std::deque<Slot> slots_;
+  size_t first_slot_ = 1;
+  size_t next_slot_ = 1;
+  size_t current_ = 0;  // the directory reached last
   std::string list_name_;
   bool stop_ = false;
 };

@@ -9,104 +9,127 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos_error.h"
-
 namespace vorn {
 namespace {
 
-// What the workers asked for, from all their file systems.
-struct Requests {
+// The directories the workers fetched, from all of them; a fetch can be
+// held at a gate until the test opens it.
+struct Fetches {
   std::mutex mutex;
   std::condition_variable changed;
-  std::multiset<std::string> calls;
+  std::multiset<std::string> dirs;
+  bool gate_open = true;
 
-  void Add(std::string call) {
+  ReadAhead::MakeFetch Maker() {
+    return [this]() -> ReadAhead::Fetch {
+      return [this](std::string_view dir, std::string_view list_name, FetchedDirectory* out) {
+        std::unique_lock<std::mutex> lock(mutex);
+        dirs.emplace(dir);
+        changed.notify_all();
+        changed.wait(lock, [&] { return gate_open; });
+        out->dir.assign(dir);
+        out->list_name.assign(list_name);
+        out->quiet = true;
+      };
+    };
+  }
+  // Waits until `count` fetches began (or a generous time passed).
+  std::multiset<std::string> AtLeast(size_t count) {
+    std::unique_lock<std::mutex> lock(mutex);
+    changed.wait_for(lock, std::chrono::seconds(10), [&] { return dirs.size() >= count; });
+    return dirs;
+  }
+  void Open() {
     {
       std::lock_guard<std::mutex> lock(mutex);
-      calls.insert(std::move(call));
+      gate_open = true;
     }
     changed.notify_all();
   }
-  // Waits until `count` calls came (or a generous time passed).
-  std::multiset<std::string> AtLeast(size_t count) {
-    std::unique_lock<std::mutex> lock(mutex);
-    changed.wait_for(lock, std::chrono::seconds(10), [&] { return calls.size() >= count; });
-    return calls;
-  }
-};
-
-// Every directory holds one file, A.ZIP, and one subdirectory; list files
-// open and read empty.
-class RecordingFileSystem : public FileSystem {
- public:
-  explicit RecordingFileSystem(Requests& requests) : requests_(requests) {}
-  int16_t Open(std::string_view name, OpenMode, std::unique_ptr<File>*) override {
-    requests_.Add("open " + std::string(name));
-    return kDosFileNotFound;
-  }
-  int16_t Create(std::string_view name) override {
-    requests_.Add("create " + std::string(name));
-    return kDosAccessDenied;
-  }
-  int16_t ListDirectory(std::string_view dir, std::vector<DirEntry>* entries) override {
-    requests_.Add("list " + std::string(dir));
-    entries->assign({{"A.ZIP", "a.zip", 0}, {"SUB", "sub", kAttrDirectory}});
-    return kDosOk;
-  }
-  int16_t Examine(std::string_view dir, const DirEntry& entry, FileInfo*) override {
-    requests_.Add("examine " + std::string(dir) + entry.name);
-    return kDosOk;
-  }
-  int16_t IdentifyDirectory(std::string_view, uint64_t*, uint64_t*) override {
-    return kDosPathNotFound;
-  }
-
- private:
-  Requests& requests_;
 };
 
 std::string Dir(size_t i) { return "D:\\DIR" + std::to_string(i) + "\\"; }
 
-TEST(ReadAheadTest, ReadsTheWindowAheadOfTheRunAndNothingElse) {
-  Requests requests;
-  const size_t known = ReadAhead::kWindow + 10;
-  std::vector<std::string> dirs;
-  for (size_t i = 0; i <= known; ++i) dirs.push_back(Dir(i));
-  auto dir_at = [&](size_t i) { return std::string_view(dirs.at(i)); };
+class ReadAheadTest : public ::testing::Test {
+ protected:
+  ReadAheadTest() {
+    for (size_t i = 0; i <= kKnown; ++i) dirs_.push_back(Dir(i));
+  }
+  ReadAhead::DirectoryAt DirAt() {
+    return [this](size_t i) { return std::string_view(dirs_.at(i)); };
+  }
+
+  static constexpr size_t kKnown = ReadAhead::kWindow + 10;
+  std::vector<std::string> dirs_;
+  Fetches fetches_;
+};
+
+TEST_F(ReadAheadTest, FetchesTheWindowAheadOfTheRunOnce) {
   std::multiset<std::string> expected;
-  auto expect_dir = [&](size_t i) {
-    expected.insert("list " + Dir(i));
-    expected.insert("examine " + Dir(i) + "A.ZIP");
-    expected.insert("open " + Dir(i) + "FILES.BBS");
-  };
   {
-    ReadAhead ahead([&] { return std::make_unique<RecordingFileSystem>(requests); }, 3,
-                    ReadAhead::Start::kAtOnce);
+    ReadAhead ahead(fetches_.Maker(), 3, ReadAhead::Start::kAtOnce);
     // Directory 1 is the run's own; the window reaches past it.
-    ahead.Reached(1, known, dir_at, "FILES.BBS");
-    for (size_t i = 2; i <= 1 + ReadAhead::kWindow; ++i) expect_dir(i);
-    EXPECT_EQ(requests.AtLeast(expected.size()), expected);
-    // Further on, only what came into the window is read, once.
-    ahead.Reached(5, known, dir_at, "FILES.BBS");
-    for (size_t i = 2 + ReadAhead::kWindow; i <= 5 + ReadAhead::kWindow; ++i) expect_dir(i);
-    EXPECT_EQ(requests.AtLeast(expected.size()), expected);
+    ahead.Reached(1, kKnown, DirAt(), "FILES.BBS");
+    for (size_t i = 2; i <= 1 + ReadAhead::kWindow; ++i) expected.insert(Dir(i));
+    EXPECT_EQ(fetches_.AtLeast(expected.size()), expected);
+    // Further on, only what came into the window is fetched.
+    ahead.Reached(5, kKnown, DirAt(), "FILES.BBS");
+    for (size_t i = 2 + ReadAhead::kWindow; i <= 5 + ReadAhead::kWindow; ++i) {
+      expected.insert(Dir(i));
+    }
+    EXPECT_EQ(fetches_.AtLeast(expected.size()), expected);
     EXPECT_TRUE(ahead.started());
   }
-  // Stopped: its workers are gone, and nothing more was asked.
-  EXPECT_EQ(requests.AtLeast(0), expected);
+  // Stopped: its workers are gone, and nothing more was fetched.
+  EXPECT_EQ(fetches_.AtLeast(0), expected);
 }
 
-TEST(ReadAheadTest, ARunThatDoesNotWaitStartsNoWorkers) {
-  Requests requests;
-  std::string dir = Dir(1);
-  ReadAhead ahead([&] { return std::make_unique<RecordingFileSystem>(requests); }, 3);
-  ahead.Reached(
-      1, 2, [&](size_t) { return std::string_view(dir); }, "FILES.BBS");
+TEST_F(ReadAheadTest, HandsTheRunWhatWasFetchedOfItsDirectoryOnce) {
+  ReadAhead ahead(fetches_.Maker(), 2, ReadAhead::Start::kAtOnce);
+  ahead.Reached(1, kKnown, DirAt(), "FILES.BBS");
+  // Nothing was fetched of the directory the workers started at.
+  EXPECT_EQ(ahead.TakeCurrent(), nullptr);
+  // Once a worker is on a directory, the run waits for what it fetches.
+  fetches_.AtLeast(ReadAhead::kWindow);
+  ahead.Reached(2, kKnown, DirAt(), "FILES.BBS");
+  std::unique_ptr<FetchedDirectory> fetched = ahead.TakeCurrent();
+  ASSERT_NE(fetched, nullptr);
+  EXPECT_EQ(fetched->dir, Dir(2));
+  EXPECT_EQ(fetched->list_name, "FILES.BBS");
+  EXPECT_EQ(ahead.TakeCurrent(), nullptr);
+  // A directory passed over is dropped; the next one is handed over.
+  ahead.Reached(4, kKnown, DirAt(), "FILES.BBS");
+  fetched = ahead.TakeCurrent();
+  ASSERT_NE(fetched, nullptr);
+  EXPECT_EQ(fetched->dir, Dir(4));
+}
+
+TEST_F(ReadAheadTest, ADirectoryNoWorkerCameToIsLeftToTheRun) {
+  fetches_.gate_open = false;
+  std::multiset<std::string> held;
+  {
+    ReadAhead ahead(fetches_.Maker(), 2, ReadAhead::Start::kAtOnce);
+    ahead.Reached(1, kKnown, DirAt(), "FILES.BBS");
+    // Both workers hold at directories 2 and 3; the run reaches 4 first.
+    held = fetches_.AtLeast(2);
+    ahead.Reached(4, kKnown, DirAt(), "FILES.BBS");
+    EXPECT_EQ(ahead.TakeCurrent(), nullptr);
+    fetches_.Open();
+    // The workers go on past it.
+    fetches_.AtLeast(4);
+  }
+  EXPECT_EQ(held, (std::multiset<std::string>{Dir(2), Dir(3)}));
+  EXPECT_EQ(fetches_.AtLeast(0).count(Dir(4)), 0u);
+}
+
+TEST_F(ReadAheadTest, ARunThatDoesNotWaitStartsNoWorkers) {
+  ReadAhead ahead(fetches_.Maker(), 3);
+  ahead.Reached(1, 2, DirAt(), "FILES.BBS");
+  ahead.Reached(2, 2, DirAt(), "FILES.BBS");
   EXPECT_FALSE(ahead.started());
-  ReadAhead none([&] { return std::make_unique<RecordingFileSystem>(requests); }, 0,
-                 ReadAhead::Start::kAtOnce);
-  none.Reached(
-      1, 2, [&](size_t) { return std::string_view(dir); }, "FILES.BBS");
+  EXPECT_EQ(ahead.TakeCurrent(), nullptr);
+  ReadAhead none(fetches_.Maker(), 0, ReadAhead::Start::kAtOnce);
+  none.Reached(1, 2, DirAt(), "FILES.BBS");
   EXPECT_FALSE(none.started());
 }
 

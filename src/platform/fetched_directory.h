@@ -1,0 +1,91 @@
+#pragma once
+
+// What a read-ahead worker got of one directory, read as the run reads it
+// when it comes there: its list file's bytes (or that there is none), its
+// listing, and the size and date of each file in it.
+//
+// The run takes a part in place of making the calls itself only when the
+// worker's calls told nothing (no note, no problem counted) and gave what
+// the run's own would: so a failure, and every note, is met and told by the
+// run where it is met without read-ahead. Each part carries the identity
+// (device, inode) of what it was read from: the run's own writes since
+// (RunWrites) make it drop the parts they may have changed.
+
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/file_system.h"
+
+namespace vorn {
+
+struct FetchedFile {
+  bool valid = false;  // examined without a failure
+  FileInfo info;
+  uint64_t device = 0;
+  uint64_t inode = 0;
+};
+
+struct FetchedDirectory {
+  // The directory as a normalised DOS path ("D:\GAMES\"), the key the run
+  // looks it up by.
+  std::string dir;
+  // Whether fetching it told nothing: only then is any part of it taken.
+  bool quiet = false;
+
+  // The list file, by its normalised DOS name ("D:\GAMES\FILES.BBS").
+  enum class List { kUnknown, kOpened, kAbsent };
+  List list = List::kUnknown;
+  std::string list_name;
+  std::string list_bytes;
+  uint64_t list_device = 0;
+  uint64_t list_inode = 0;
+
+  // The listing, with its files examined (by index in `entries`;
+  // directories are not).
+  bool listed = false;
+  std::vector<DirEntry> entries;
+  std::vector<FetchedFile> files;
+  std::string host_dir;
+  uint64_t listing = 0;
+  uint64_t dir_device = 0;
+  uint64_t dir_inode = 0;
+};
+
+// A list file read whole by a worker, now read from memory.
+class BytesFile : public File {
+ public:
+  explicit BytesFile(std::string bytes) : bytes_(std::move(bytes)) {}
+  int16_t Read(char* buffer, size_t size, size_t* count) override;
+  int16_t Write(const char* data, size_t size) override;
+  int16_t Seek(uint64_t offset) override;
+  int16_t Size(uint64_t* size) override;
+  int16_t Truncate(uint64_t size) override;
+
+ private:
+  std::string bytes_;
+  uint64_t position_ = 0;
+};
+
+// The files the run wrote and the directories it made files in, by
+// identity: what a worker read of them may be out of date.
+class RunWrites {
+ public:
+  void AddFile(uint64_t device, uint64_t inode) { files_.emplace(device, inode); }
+  void AddDirectory(uint64_t device, uint64_t inode) { dirs_.emplace(device, inode); }
+  bool HasFile(uint64_t device, uint64_t inode) const {
+    return files_.count({device, inode}) != 0;
+  }
+  bool HasDirectory(uint64_t device, uint64_t inode) const {
+    return dirs_.count({device, inode}) != 0;
+  }
+
+ private:
+  std::set<std::pair<uint64_t, uint64_t>> files_;
+  std::set<std::pair<uint64_t, uint64_t>> dirs_;
+};
+
+}  // namespace vorn
