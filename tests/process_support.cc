@@ -1,6 +1,7 @@
 #include "process_support.h"
 
 #include <fcntl.h>
+#include <sched.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/resource.h>
@@ -111,6 +112,19 @@ StartedRun StartVorn(const std::vector<std::string>& args, const RunOptions& opt
       signal(SIGXFSZ, options.ignore_sigxfsz ? SIG_IGN : SIG_DFL);
       rlimit limit = {options.file_size_limit, options.file_size_limit};
       setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    if (options.processors > 0) {
+      cpu_set_t allowed;
+      cpu_set_t chosen;
+      CPU_ZERO(&chosen);
+      if (sched_getaffinity(0, sizeof(allowed), &allowed) != 0) _exit(121);
+      for (int cpu = 0, left = options.processors; cpu < CPU_SETSIZE && left > 0; ++cpu) {
+        if (CPU_ISSET(cpu, &allowed)) {
+          CPU_SET(cpu, &chosen);
+          --left;
+        }
+      }
+      if (sched_setaffinity(0, sizeof(chosen), &chosen) != 0) _exit(121);
     }
     if (options.start_gate_reader >= 0) {
       close(options.start_gate_writer);

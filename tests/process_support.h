@@ -55,6 +55,9 @@ struct RunOptions {
   // started one after another can begin at once.
   int start_gate_reader = -1;
   int start_gate_writer = -1;
+  // When not zero, the program may use only the first this many of the
+  // processors the test may use.
+  int processors = 0;
 };
 
 // A run started but not yet waited for.

@@ -91,7 +91,7 @@ int RunProgram(int argc, char** argv) {
           worker->Fetch(dir, list_name, out);
         };
       },
-      kReadAheadThreads);
+      kReadAheadThreads, ReadAhead::StartOnThisHost());
   host.UseReadAhead(&read_ahead);
   PrepareScreen(output.screen());
   RunSettings settings;

@@ -1,7 +1,10 @@
 #include "platform/read_ahead.h"
 
+#include <pthread.h>
+#include <sched.h>
 #include <sys/resource.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 
@@ -19,6 +22,17 @@ constexpr size_t kLookEvery = 32;
 constexpr size_t kLookAtLeast = 2;
 constexpr int64_t kLookAfterNs = 3'000'000;
 constexpr int64_t kWaitPerDirectoryNs = 100'000;
+// The processors from which the workers start at once: on a warm local disk
+// they then shorten the run; with fewer they would slow it.
+constexpr long kProcessorsToStartAtOnce = 4;
+
+long AvailableProcessors() {
+#ifdef CPU_COUNT
+  cpu_set_t set;
+  if (sched_getaffinity(0, sizeof(set), &set) == 0) return CPU_COUNT(&set);
+#endif
+  return sysconf(_SC_NPROCESSORS_ONLN);
+}
 
 int64_t VoluntarySwitches() {
 #ifdef RUSAGE_THREAD
@@ -40,6 +54,10 @@ ReadAhead::ReadAhead(MakeFetch make, size_t threads, Start start)
     : make_(std::move(make)), threads_(threads), start_(start) {}
 
 ReadAhead::~ReadAhead() { Stop(); }
+
+ReadAhead::Start ReadAhead::StartOnThisHost() {
+  return AvailableProcessors() >= kProcessorsToStartAtOnce ? Start::kAtOnce : Start::kWhenWaiting;
+}
 
 bool ReadAhead::TimeToLook(size_t index, int64_t* wall) const {
   if (last_wall_ns_ < 0 || index >= last_look_ + kLookEvery) return true;
@@ -82,7 +100,6 @@ ReadAhead::Slot* ReadAhead::SlotAt(size_t index) {
 
 void ReadAhead::Reached(size_t index, size_t count, const DirectoryAt& dir_at,
                         std::string_view list_name) {
-  current_ = index;
   if (threads_ == 0 || gave_up_) return;
   const bool gated = start_ == Start::kWhenWaiting;
   if (workers_.empty()) {
@@ -110,16 +127,25 @@ void ReadAhead::Reached(size_t index, size_t count, const DirectoryAt& dir_at,
     }
   }
   const size_t until = std::min(count, index + kWindow);
+  size_t added = 0;
   {
     std::lock_guard<std::mutex> lock(mutex_);
+    current_ = index;
     while (!slots_.empty() && first_slot_ < index) {
       slots_.pop_front();
       ++first_slot_;
     }
     if (slots_.empty()) first_slot_ = posted_ + 1;
-    for (; posted_ < until; ++posted_) slots_.emplace_back().dir.assign(dir_at(posted_ + 1));
+    for (; posted_ < until; ++posted_, ++added) {
+      slots_.emplace_back().dir.assign(dir_at(posted_ + 1));
+    }
   }
-  wake_.notify_all();
+  // Mostly one directory comes into the window at a time: one worker for it.
+  if (added == 1) {
+    wake_.notify_one();
+  } else if (added > 1) {
+    wake_.notify_all();
+  }
 }
 
 std::unique_ptr<FetchedDirectory> ReadAhead::TakeCurrent() {
@@ -132,13 +158,17 @@ std::unique_ptr<FetchedDirectory> ReadAhead::TakeCurrent() {
     slot->state = Slot::State::kTaken;
     return nullptr;
   }
+  run_waiting_ = true;
   done_.wait(lock, [&] { return stop_ || slot->state != Slot::State::kWorking; });
+  run_waiting_ = false;
   if (stop_ || slot->state != Slot::State::kDone) return nullptr;
   slot->state = Slot::State::kTaken;
   return std::move(slot->fetched);
 }
 
 void ReadAhead::Work() {
+  // Named, so a tool that looks at the process can tell the workers apart.
+  pthread_setname_np(pthread_self(), "vorn-ahead");
   Fetch fetch = make_();
   for (;;) {
     size_t index = 0;
@@ -162,15 +192,17 @@ void ReadAhead::Work() {
     }
     auto fetched = std::make_unique<FetchedDirectory>();
     if (fetch) fetch(dir, list_name_, fetched.get());
+    bool wake_run = false;
     {
       std::lock_guard<std::mutex> lock(mutex_);
       // Dropped when the run went past it meanwhile.
       if (Slot* slot = SlotAt(index); slot != nullptr && slot->state == Slot::State::kWorking) {
         slot->fetched = std::move(fetched);
         slot->state = Slot::State::kDone;
+        wake_run = run_waiting_ && index == current_;
       }
     }
-    done_.notify_all();
+    if (wake_run) done_.notify_one();
   }
 }
 

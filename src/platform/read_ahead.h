@@ -10,10 +10,13 @@
 // what its own calls would have given (platform/fetched_directory.h), so
 // what it reads, writes and reports is what it would without it.
 //
-// It starts only once the run is seen waiting: while the run's own thread
-// spends nearly all of its wall time on the processor (a warm local disk)
-// read-ahead would only add calls. For the same reason it stops when the
-// waits do not get shorter with it.
+// Where the process has processors to spare it starts at once: then even on
+// a warm local disk the workers' system calls run beside the run's own
+// work, which takes the run's thread most of the time. With fewer it starts
+// only once the run is seen waiting (a slow medium): while the run's own
+// thread spends nearly all of its wall time on the processor, read-ahead
+// would only take processor time from it. For the same reason it stops when
+// the waits do not get shorter with it.
 
 #include <condition_variable>
 #include <cstdint>
@@ -47,6 +50,9 @@ class ReadAhead {
     kAtOnce,       // at the first directory
   };
   ReadAhead(MakeFetch make, size_t threads, Start start = Start::kWhenWaiting);
+  // kAtOnce where the process may use enough processors for the workers to
+  // run beside the run's thread, else kWhenWaiting.
+  static Start StartOnThisHost();
   // Stops the workers; what they had not read yet is dropped.
   ~ReadAhead();
   ReadAhead(const ReadAhead&) = delete;
@@ -66,7 +72,7 @@ class ReadAhead {
   bool started() const { return !workers_.empty(); }
 
   // How far ahead of the run the workers read, in directories.
-  static constexpr size_t kWindow = 256;
+  static constexpr size_t kWindow = 64;
 
  private:
   struct Slot {
@@ -111,6 +117,7 @@ class ReadAhead {
   size_t first_slot_ = 1;
   size_t next_slot_ = 1;
   size_t current_ = 0;  // the directory reached last
+  bool run_waiting_ = false;  // for the slot of current_
   std::string list_name_;
   bool stop_ = false;
 };

@@ -15,11 +15,18 @@
 //                            200 ms (as a disk does), then moves the rest
 //   VORN_FAULT_STALLED=FILE  stall: created when the stall begins
 //   VORN_FAULT_STALL_MS=200  stall: how long, in milliseconds
+//   VORN_FAULT_DELAY_US=200  every call on the path, in every thread, waits
+//                            this long first (a slow medium); with no
+//                            VORN_FAULT_CALL nothing fails
+//   VORN_FAULT_THREADS=run   whose calls are counted and failed: run (all
+//                            but the read-ahead's workers, the threads
+//                            named "vorn-ahead") or ahead (only those)
 //   VORN_FAULT_PATH=FILES    only calls on a path (or a descriptor whose path)
 //                            holding these bytes are counted and failed
 //   VORN_FAULT_COUNT=FILE    at exit, one line per call name to FILE:
 //                            "NAME COUNT", then "fired NAME N" once the fault
-//                            was injected
+//                            was injected, and "ahead N": the calls the
+//                            read-ahead's workers made on the path
 //
 // Only the plain names are wrapped: on a 64-bit host they are the 64-bit
 // calls already, and the program calls no *64 variant.
@@ -38,6 +45,7 @@
 #include <stdlib.h>
 #include <string.h>
 #include <sys/file.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <time.h>
@@ -79,6 +87,9 @@ static int target = -1;
 static long nth = 0;
 static int fault_errno = EIO;
 static enum { kFail, kShort, kPersist, kStall } mode = kFail;
+static long delay_us = 0;
+static long ahead_calls = 0;
+static int ahead_only = 0;
 static const char* path_filter;
 static const char* count_file;
 static const char* stalled_file;
@@ -122,6 +133,10 @@ __attribute__((constructor)) static void Start(void) {
   if (m != NULL && strcmp(m, "short") == 0) mode = kShort;
   if (m != NULL && strcmp(m, "persist") == 0) mode = kPersist;
   if (m != NULL && strcmp(m, "stall") == 0) mode = kStall;
+  const char* us = getenv("VORN_FAULT_DELAY_US");
+  if (us != NULL && *us != '\0') delay_us = atol(us);
+  const char* threads = getenv("VORN_FAULT_THREADS");
+  ahead_only = threads != NULL && strcmp(threads, "ahead") == 0;
   stalled_file = getenv("VORN_FAULT_STALLED");
   const char* ms = getenv("VORN_FAULT_STALL_MS");
   if (ms != NULL && *ms != '\0') stall_ms = atol(ms);
@@ -144,6 +159,7 @@ static void Report(void) {
     length += (size_t)snprintf(text + length, sizeof text - length, "fired %s %ld\n",
                                kCallNames[target], fired_at);
   }
+  length += (size_t)snprintf(text + length, sizeof text - length, "ahead %ld\n", ahead_calls);
   int fd = (int)Raw(SYS_openat, AT_FDCWD, (long)count_file,
                     O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) return;
@@ -181,10 +197,34 @@ static int FdMatches(int fd) {
   return strstr(path, path_filter) != NULL;
 }
 
+static void Pause(long us) {
+  struct timespec pause = {us / 1000000, (us % 1000000) * 1000};
+  while (nanosleep(&pause, &pause) != 0 && errno == EINTR) {
+  }
+}
+
+static int InReadAhead(void) {
+  char name[17] = {0};
+  Raw(SYS_prctl, PR_GET_NAME, (long)name, 0, 0);
+  return strcmp(name, "vorn-ahead") == 0;
+}
+
 // What the call is to do: 0 go ahead, 1 fail, 2 move half its bytes, 3 move
 // half, stall, then move the rest.
 static int Decide(int call, int matches) {
   if (!active || !matches) return 0;
+  if (delay_us > 0) {
+    const int saved = errno;
+    Pause(delay_us);
+    errno = saved;
+  }
+  const int ahead = InReadAhead();
+  if (ahead) {
+    pthread_mutex_lock(&lock);
+    ++ahead_calls;
+    pthread_mutex_unlock(&lock);
+  }
+  if (ahead != ahead_only) return 0;
   pthread_mutex_lock(&lock);
   long n = ++counts[call];
   int verdict = 0;
@@ -210,9 +250,7 @@ static void Stall(void) {
     int fd = (int)Raw(SYS_openat, AT_FDCWD, (long)stalled_file, O_CREAT | O_WRONLY, 0644);
     if (fd >= 0) Raw(SYS_close, fd, 0, 0, 0);
   }
-  struct timespec pause = {stall_ms / 1000, (stall_ms % 1000) * 1000 * 1000};
-  while (nanosleep(&pause, &pause) != 0 && errno == EINTR) {
-  }
+  Pause(stall_ms * 1000);
 }
 
 ssize_t write(int fd, const void* data, size_t count) {
@@ -325,7 +363,9 @@ int fstat(int fd, struct stat* st) {
 
 int fstatat(int dir_fd, const char* path, struct stat* st, int flags) {
   REAL(fstatat);
-  if (Decide(kFstatat, PathMatches(path))) return -1;
+  // An entry is mostly named relative to its open directory.
+  const int matches = PathMatches(path) || (path[0] != '/' && FdMatches(dir_fd));
+  if (Decide(kFstatat, matches)) return -1;
   return real_fstatat(dir_fd, path, st, flags);
 }
 
