@@ -83,7 +83,8 @@ class HostFileSystem : public FileSystem {
   void UseReadAhead(ReadAhead* ahead) { ahead_ = ahead; }
   // A worker's part: reads the directory `dos_dir` as the run will, with
   // its list file `list_name`, into *out. Only directories of a drive that
-  // is a host directory are read.
+  // is a host directory are read, and not one that holds a mount that must
+  // be sent one request at a time (platform/serial_mounts.h).
   void Fetch(std::string_view dos_dir, std::string_view list_name, FetchedDirectory* out);
 
   // Directories of image drives left out because their records could not
@@ -196,6 +197,8 @@ class HostFileSystem : public FileSystem {
   std::unique_ptr<FetchedDirectory> fetched_;
   RunWrites writes_;
   std::string written_dir_;  // the directory last made a file in
+  // By drive, as roots_: 0 not known yet, 1 may be read ahead, 2 may not.
+  std::array<uint8_t, 27> serial_drives_{};
 
   Created created_;
   Held held_;

@@ -9,6 +9,7 @@
 
 #include "platform/dos_error.h"
 #include "platform/host_file_system.h"
+#include "platform/serial_mounts.h"
 
 namespace vorn {
 namespace {
@@ -42,6 +43,10 @@ void HostFileSystem::Fetch(std::string_view dos_dir, std::string_view list_name,
   NormalizeDosName(dos_dir, drives_.current(), &path_);
   const Drive* drive = drives_.Find(path_.drive);
   if (drive == nullptr || drive->kind != DriveKind::kHostDirectory) return;
+  const size_t slot = path_.drive == 0 ? 26 : static_cast<size_t>(path_.drive - 'A');
+  if (slot >= serial_drives_.size()) return;
+  if (serial_drives_[slot] == 0) serial_drives_[slot] = HostHasSerialMount(drive->host_path) ? 2 : 1;
+  if (serial_drives_[slot] == 2) return;
   out->dir = DosText(path_.components.size());
   const uint64_t told = notes_told_;
 
