@@ -35,6 +35,10 @@ struct FetchedDirectory {
   std::string dir;
   // Whether fetching it told nothing: only then is any part of it taken.
   bool quiet = false;
+  // Its drive is not one to read ahead (a disc image, a mount that takes
+  // one request at a time): the read-ahead stops, since every directory of
+  // a run is on the drive of its first.
+  bool unfit = false;
 
   // The list file, by its normalised DOS name ("D:\GAMES\FILES.BBS").
   enum class List { kUnknown, kOpened, kAbsent };

@@ -197,8 +197,6 @@ class HostFileSystem : public FileSystem {
   std::unique_ptr<FetchedDirectory> fetched_;
   RunWrites writes_;
   std::string written_dir_;  // the directory last made a file in
-  // By drive, as roots_: 0 not known yet, 1 may be read ahead, 2 may not.
-  std::array<uint8_t, 27> serial_drives_{};
 
   Created created_;
   Held held_;

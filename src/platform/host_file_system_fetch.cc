@@ -42,11 +42,9 @@ void HostFileSystem::Fetch(std::string_view dos_dir, std::string_view list_name,
   *out = FetchedDirectory{};
   NormalizeDosName(dos_dir, drives_.current(), &path_);
   const Drive* drive = drives_.Find(path_.drive);
-  if (drive == nullptr || drive->kind != DriveKind::kHostDirectory) return;
-  const size_t slot = path_.drive == 0 ? 26 : static_cast<size_t>(path_.drive - 'A');
-  if (slot >= serial_drives_.size()) return;
-  if (serial_drives_[slot] == 0) serial_drives_[slot] = HostHasSerialMount(drive->host_path) ? 2 : 1;
-  if (serial_drives_[slot] == 2) return;
+  out->unfit = drive == nullptr || drive->kind != DriveKind::kHostDirectory ||
+               HostHasSerialMount(drive->host_path);
+  if (out->unfit) return;
   out->dir = DosText(path_.components.size());
   const uint64_t told = notes_told_;
 

@@ -115,6 +115,10 @@ void ReadAhead::Reached(size_t index, size_t count, const DirectoryAt& dir_at,
     posted_ = index;
     first_slot_ = next_slot_ = index + 1;
     for (size_t i = 0; i < threads_; ++i) workers_.emplace_back([this] { Work(); });
+  } else if (Unfit()) {
+    Stop();
+    gave_up_ = true;
+    return;
   } else if (gated && index >= last_look_ + kLookEvery) {
     // Where reading ahead does not shorten the waits, it only adds calls:
     // it stops, once the workers had a look's time to get ahead.
@@ -146,6 +150,11 @@ void ReadAhead::Reached(size_t index, size_t count, const DirectoryAt& dir_at,
   } else if (added > 1) {
     wake_.notify_all();
   }
+}
+
+bool ReadAhead::Unfit() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return unfit_;
 }
 
 std::unique_ptr<FetchedDirectory> ReadAhead::TakeCurrent() {
@@ -195,6 +204,7 @@ void ReadAhead::Work() {
     bool wake_run = false;
     {
       std::lock_guard<std::mutex> lock(mutex_);
+      unfit_ = unfit_ || fetched->unfit;
       // Dropped when the run went past it meanwhile.
       if (Slot* slot = SlotAt(index); slot != nullptr && slot->state == Slot::State::kWorking) {
         slot->fetched = std::move(fetched);

@@ -91,6 +91,7 @@ class ReadAhead {
   void Stop();
   void Work();
   Slot* SlotAt(size_t index);
+  bool Unfit();
 
   MakeFetch make_;
   size_t threads_;
@@ -120,6 +121,7 @@ class ReadAhead {
   bool run_waiting_ = false;  // for the slot of current_
   std::string list_name_;
   bool stop_ = false;
+  bool unfit_ = false;  // a worker found the drive unfit
 };
 
 }  // namespace vorn

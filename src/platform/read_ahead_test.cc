@@ -19,6 +19,7 @@ struct Fetches {
   std::condition_variable changed;
   std::multiset<std::string> dirs;
   bool gate_open = true;
+  bool unfit = false;
 
   ReadAhead::MakeFetch Maker() {
     return [this]() -> ReadAhead::Fetch {
@@ -30,6 +31,7 @@ struct Fetches {
         out->dir.assign(dir);
         out->list_name.assign(list_name);
         out->quiet = true;
+        out->unfit = unfit;
       };
     };
   }
@@ -120,6 +122,21 @@ TEST_F(ReadAheadTest, ADirectoryNoWorkerCameToIsLeftToTheRun) {
   }
   EXPECT_EQ(held, (std::multiset<std::string>{Dir(2), Dir(3)}));
   EXPECT_EQ(fetches_.AtLeast(0).count(Dir(4)), 0u);
+}
+
+TEST_F(ReadAheadTest, StopsWhenTheDriveIsUnfit) {
+  fetches_.unfit = true;
+  ReadAhead ahead(fetches_.Maker(), 2, ReadAhead::Start::kAtOnce);
+  ahead.Reached(1, kKnown, DirAt(), "FILES.BBS");
+  fetches_.AtLeast(1);
+  ahead.Reached(2, kKnown, DirAt(), "FILES.BBS");
+  // The first fetch may still be on its way: then the next look stops it.
+  if (ahead.started()) {
+    fetches_.AtLeast(ReadAhead::kWindow);
+    ahead.TakeCurrent();
+    ahead.Reached(3, kKnown, DirAt(), "FILES.BBS");
+  }
+  EXPECT_FALSE(ahead.started());
 }
 
 TEST_F(ReadAheadTest, ARunThatDoesNotWaitStartsNoWorkers) {
