@@ -37,7 +37,7 @@ void MakeDisc(const TempTree& tree) {
                     static_cast<uint64_t>(1000 * i + f), 1990 + f, 1 + f, 1 + i % 28);
     }
     if (i == 7) tree.MakeFile(dir + (lower ? "/FILE0.ZIP" : "/file0.zip"), 77, 1999, 9, 9);
-    if (i % 5 == 4) continue;                                       // no list
+    if (i % 5 == 4) continue;  // no list
     tree.WriteFile(dir + (lower ? "/files.bbs" : "/FILES.BBS"),
                    CrLf({"FILE0.ZIP     the first", "MISSING.ZIP   not there",
                          "FILE3.ZIP     the fourth, whose description is long enough to be "
@@ -59,9 +59,10 @@ struct Outcome {
 
 struct Medium {
   const char* label;
-  int processors;  // 0: all the test may use
-  int delay_us;    // a wait before every call on the disc
+  int processors;                      // 0: all the test may use
+  int delay_us;                        // a wait before every call on the disc
   const char* failing_call = nullptr;  // fails in every worker, every time
+  bool no_read_ahead = false;
 };
 
 void PrintTo(const Medium& medium, std::ostream* os) { *os << medium.label; }
@@ -87,7 +88,9 @@ Outcome RunOn(const Medium& medium) {
     options.env["VORN_FAULT_ERRNO"] = "EIO";
   }
   Outcome outcome;
-  outcome.result = RunVorn(kArgs, options);
+  std::vector<std::string> args = kArgs;
+  if (medium.no_read_ahead) args.push_back("--no-read-ahead");
+  outcome.result = RunVorn(args, options);
   for (const auto& entry : std::filesystem::directory_iterator(tree.Path("cd/ZBBS"))) {
     const std::string name = entry.path().filename();
     outcome.bbs[name] = tree.ReadFile("cd/ZBBS/" + name);
@@ -116,8 +119,10 @@ TEST_P(SlowMediumTest, SameBytesNotesAndStatus) {
   EXPECT_EQ(outcome.result.err, alone.result.err);
   EXPECT_EQ(outcome.bbs, alone.bbs);
   if (GetParam().delay_us > 0) {
-    // The workers did read, so it is their reading that was taken or left.
-    EXPECT_EQ(outcome.counts.find("ahead 0\n"), std::string::npos) << outcome.counts;
+    // The workers did read (so it is their reading that was taken or left),
+    // unless told not to.
+    EXPECT_EQ(outcome.counts.find("ahead 0\n") != std::string::npos, GetParam().no_read_ahead)
+        << outcome.counts;
   }
   if (GetParam().failing_call != nullptr) {
     EXPECT_NE(outcome.counts.find("fired"), std::string::npos) << outcome.counts;
@@ -126,13 +131,13 @@ TEST_P(SlowMediumTest, SameBytesNotesAndStatus) {
 
 std::string LabelOf(const ::testing::TestParamInfo<Medium>& info) { return info.param.label; }
 
-INSTANTIATE_TEST_SUITE_P(
-    Media, SlowMediumTest,
-    ::testing::Values(Medium{"FastDisc", 0, 0}, Medium{"SlowDisc", 2, 300},
-                      Medium{"WorkersFailToList", 2, 300, "getdents64"},
-                      Medium{"WorkersFailToExamine", 2, 300, "fstatat"},
-                      Medium{"WorkersFailToReadLists", 2, 300, "pread"}),
-    LabelOf);
+INSTANTIATE_TEST_SUITE_P(Media, SlowMediumTest,
+                         ::testing::Values(Medium{"FastDisc", 0, 0}, Medium{"SlowDisc", 2, 300},
+                                           Medium{"WorkersFailToList", 2, 300, "getdents64"},
+                                           Medium{"WorkersFailToExamine", 2, 300, "fstatat"},
+                                           Medium{"WorkersFailToReadLists", 2, 300, "pread"},
+                                           Medium{"NoReadAhead", 0, 300, nullptr, true}),
+                         LabelOf);
 
 }  // namespace
 }  // namespace vorn::testing

@@ -44,6 +44,9 @@ Options (taken before the switches are read; they never change a switch):
                         that stopped half-way; a second run changes nothing)
       --wait            wait for another run on the same BBS to end instead of
                         failing with status 32
+      --no-read-ahead   read the CD from the run's own thread alone, one
+                        request at a time (for a FUSE server that fails when
+                        several threads read it at once)
       --dosbox-conf FILE
                         map the drives that the [autoexec] mount and imgmount
                         lines of a DOSBox configuration mount (also

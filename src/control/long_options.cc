@@ -14,7 +14,7 @@ constexpr Flag kFlags[] = {
     {"--help", &LongOptions::help},       {"-h", &LongOptions::help},
     {"--version", &LongOptions::version}, {"--dry-run", &LongOptions::dry_run},
     {"--quiet", &LongOptions::quiet},     {"--skip-imported", &LongOptions::skip_imported},
-    {"--wait", &LongOptions::wait},
+    {"--wait", &LongOptions::wait},       {"--no-read-ahead", &LongOptions::no_read_ahead},
 };
 constexpr std::string_view kDosboxConf = "--dosbox-conf";
 

@@ -12,6 +12,7 @@
 //   --quiet              notes and summary only when something failed or was left out
 //   --skip-imported      pass over directories already standing in FILECFG.PRO
 //   --wait               wait for another run on the same BBS to end
+//   --no-read-ahead      read the CD from the run's own thread alone
 //   --dosbox-conf FILE   drives from a DOSBox configuration (also --dosbox-conf=FILE)
 
 #include <string>
@@ -26,6 +27,7 @@ struct LongOptions {
   bool quiet = false;
   bool skip_imported = false;
   bool wait = false;
+  bool no_read_ahead = false;
   std::string dosbox_conf;  // empty when not given
 };
 

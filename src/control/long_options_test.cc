@@ -28,10 +28,12 @@ Split SplitOf(std::vector<std::string> words) {
 
 TEST(LongOptionsTest, OptionsTakeNoPartInTheTail) {
   Split split = SplitOf(
-      {"--dry-run", "/A35", "--quiet", "/G1", "--skip-imported", "/PD:", "--wait", "/NC:\\X"});
+      {"--dry-run", "/A35", "--quiet", "/G1", "--skip-imported", "/PD:", "--wait", "/NC:\\X",
+       "--no-read-ahead"});
   ASSERT_TRUE(split.ok) << split.problem;
   const LongOptions& options = split.arguments.options;
-  EXPECT_TRUE(options.dry_run && options.quiet && options.skip_imported && options.wait);
+  EXPECT_TRUE(options.dry_run && options.quiet && options.skip_imported && options.wait &&
+              options.no_read_ahead);
   EXPECT_FALSE(options.help || options.version);
   EXPECT_EQ(CommandTail(split.arguments.dos_arguments), " /A35 /G1 /PD: /NC:\\X");
 }

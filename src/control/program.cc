@@ -85,13 +85,13 @@ int RunProgram(int argc, char** argv) {
   // failure itself.
   ReadAhead read_ahead(
       [&drives]() -> ReadAhead::Fetch {
-        auto worker = std::make_shared<HostFileSystem>(drives, DriveMap::WorkingDirectory(),
-                                                       nullptr);
+        auto worker =
+            std::make_shared<HostFileSystem>(drives, DriveMap::WorkingDirectory(), nullptr);
         return [worker](std::string_view dir, std::string_view list_name, FetchedDirectory* out) {
           worker->Fetch(dir, list_name, out);
         };
       },
-      kReadAheadThreads, ReadAhead::StartOnThisHost());
+      options.no_read_ahead ? 0 : kReadAheadThreads, ReadAhead::StartOnThisHost());
   host.UseReadAhead(&read_ahead);
   PrepareScreen(output.screen());
   RunSettings settings;

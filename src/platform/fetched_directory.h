@@ -80,9 +80,7 @@ class RunWrites {
  public:
   void AddFile(uint64_t device, uint64_t inode) { files_.emplace(device, inode); }
   void AddDirectory(uint64_t device, uint64_t inode) { dirs_.emplace(device, inode); }
-  bool HasFile(uint64_t device, uint64_t inode) const {
-    return files_.count({device, inode}) != 0;
-  }
+  bool HasFile(uint64_t device, uint64_t inode) const { return files_.count({device, inode}) != 0; }
   bool HasDirectory(uint64_t device, uint64_t inode) const {
     return dirs_.count({device, inode}) != 0;
   }

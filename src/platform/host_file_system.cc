@@ -1,8 +1,9 @@
 // Over 400 lines for a reason: this is the facade where the drive kinds,
-// the containment of the disc, the name caches and the hand-off of created
-// files meet, each call routing between them; the concepts themselves are
-// in their own files (drive_map, path_resolver, directory_reader,
-// host_file, image_drive, contained_open).
+// the containment of the disc, the name caches, the hand-off of created
+// files and what the read-ahead fetched meet, each call routing between
+// them; the concepts themselves are in their own files (drive_map,
+// path_resolver, directory_reader, host_file, image_drive, contained_open,
+// fetched_directory; the read-ahead's side in host_file_system_fetch.cc).
 #include "platform/host_file_system.h"
 
 #include <errno.h>

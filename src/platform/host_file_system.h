@@ -135,8 +135,7 @@ class HostFileSystem : public FileSystem {
   // The stat of an entry that ListDirectory delivered for `dos_dir`:
   // through the open listed directory when `listed`, else by its path
   // (path_ normalised already).
-  int16_t StatEntry(std::string_view dos_dir, const DirEntry& entry, bool listed,
-                    struct stat* st);
+  int16_t StatEntry(std::string_view dos_dir, const DirEntry& entry, bool listed, struct stat* st);
 
   // What the read-ahead fetched of `dos_dir` (normalised), when it can be
   // taken.

@@ -79,8 +79,8 @@ void HostFileSystem::Fetch(std::string_view dos_dir, std::string_view list_name,
       if (StatEntry(dos_dir, entry, true, &st) != kDosOk) continue;
       FetchedFile& fetched = out->files[i];
       fetched.valid = true;
-      fetched.info.size = static_cast<uint32_t>(
-          std::min<uint64_t>(static_cast<uint64_t>(st.st_size), 0xFFFFFFFFu));
+      fetched.info.size =
+          static_cast<uint32_t>(std::min<uint64_t>(static_cast<uint64_t>(st.st_size), 0xFFFFFFFFu));
       fetched.info.date = DosDateFromTime(static_cast<int64_t>(st.st_mtim.tv_sec));
       fetched.device = static_cast<uint64_t>(st.st_dev);
       fetched.inode = static_cast<uint64_t>(st.st_ino);

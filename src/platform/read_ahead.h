@@ -117,7 +117,7 @@ class ReadAhead {
   std::deque<Slot> slots_;
   size_t first_slot_ = 1;
   size_t next_slot_ = 1;
-  size_t current_ = 0;  // the directory reached last
+  size_t current_ = 0;        // the directory reached last
   bool run_waiting_ = false;  // for the slot of current_
   std::string list_name_;
   bool stop_ = false;

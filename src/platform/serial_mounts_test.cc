@@ -15,7 +15,7 @@ TEST(SerialMountsTest, TellsTheDrivesThatHoldOrLieInSuchAMount) {
     const char* host_dir;
     bool serial;
   } cases[] = {
-      {"/srv/cds/disc 1", true},      // the mount itself, its blank unescaped
+      {"/srv/cds/disc 1", true},        // the mount itself, its blank unescaped
       {"/srv/cds/disc 1/GAMES", true},  // inside it
       {"/srv/cds", true},               // holding it
       {"/srv/cds/", true},
