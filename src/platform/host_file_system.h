@@ -196,6 +196,10 @@ class HostFileSystem : public FileSystem {
   std::unique_ptr<FetchedDirectory> fetched_;
   RunWrites writes_;
   std::string written_dir_;  // the directory last made a file in
+  // Whether a drive (by letter, as roots_) holds a mount that takes one
+  // request at a time, learnt at its first Fetch.
+  enum class Serial : uint8_t { kUnknown, kNo, kYes };
+  std::array<Serial, 27> serial_{};
 
   Created created_;
   Held held_;

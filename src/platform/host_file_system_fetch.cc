@@ -42,8 +42,13 @@ void HostFileSystem::Fetch(std::string_view dos_dir, std::string_view list_name,
   *out = FetchedDirectory{};
   NormalizeDosName(dos_dir, drives_.current(), &path_);
   const Drive* drive = drives_.Find(path_.drive);
+  const size_t slot = path_.drive == 0 ? 26 : static_cast<size_t>(path_.drive - 'A');
+  if (drive != nullptr && drive->kind == DriveKind::kHostDirectory && slot < serial_.size() &&
+      serial_[slot] == Serial::kUnknown) {
+    serial_[slot] = HostHasSerialMount(drive->host_path) ? Serial::kYes : Serial::kNo;
+  }
   out->unfit = drive == nullptr || drive->kind != DriveKind::kHostDirectory ||
-               HostHasSerialMount(drive->host_path);
+               slot >= serial_.size() || serial_[slot] != Serial::kNo;
   if (out->unfit) return;
   out->dir = DosText(path_.components.size());
   const uint64_t told = notes_told_;
