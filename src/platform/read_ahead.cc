@@ -130,7 +130,12 @@ void ReadAhead::Reached(size_t index, size_t count, const DirectoryAt& dir_at,
       return;
     }
   }
+  // The window is topped up by half of it at a time, or by what there is
+  // when little is left ahead of the run: the workers are woken once for
+  // many directories, not for each.
   const size_t until = std::min(count, index + kWindow);
+  const bool low = posted_ < index + kWindow / 4;
+  const bool top_up = posted_ < until && (low || until - posted_ >= kWindow / 2);
   size_t added = 0;
   {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -140,11 +145,10 @@ void ReadAhead::Reached(size_t index, size_t count, const DirectoryAt& dir_at,
       ++first_slot_;
     }
     if (slots_.empty()) first_slot_ = posted_ + 1;
-    for (; posted_ < until; ++posted_, ++added) {
+    for (; top_up && posted_ < until; ++posted_, ++added) {
       slots_.emplace_back().dir.assign(dir_at(posted_ + 1));
     }
   }
-  // Mostly one directory comes into the window at a time: one worker for it.
   if (added == 1) {
     wake_.notify_one();
   } else if (added > 1) {

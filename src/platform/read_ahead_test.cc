@@ -61,7 +61,7 @@ class ReadAheadTest : public ::testing::Test {
     return [this](size_t i) { return std::string_view(dirs_.at(i)); };
   }
 
-  static constexpr size_t kKnown = ReadAhead::kWindow + 10;
+  static constexpr size_t kKnown = 2 * ReadAhead::kWindow;
   std::vector<std::string> dirs_;
   Fetches fetches_;
 };
@@ -74,9 +74,12 @@ TEST_F(ReadAheadTest, FetchesTheWindowAheadOfTheRunOnce) {
     ahead.Reached(1, kKnown, DirAt(), "FILES.BBS");
     for (size_t i = 2; i <= 1 + ReadAhead::kWindow; ++i) expected.insert(Dir(i));
     EXPECT_EQ(fetches_.AtLeast(expected.size()), expected);
-    // Further on, only what came into the window is fetched.
+    // A little further on nothing more is fetched yet; once half the
+    // window is used, what came into it is, once.
     ahead.Reached(5, kKnown, DirAt(), "FILES.BBS");
-    for (size_t i = 2 + ReadAhead::kWindow; i <= 5 + ReadAhead::kWindow; ++i) {
+    const size_t half = 1 + ReadAhead::kWindow / 2;
+    ahead.Reached(half, kKnown, DirAt(), "FILES.BBS");
+    for (size_t i = 2 + ReadAhead::kWindow; i <= half + ReadAhead::kWindow; ++i) {
       expected.insert(Dir(i));
     }
     EXPECT_EQ(fetches_.AtLeast(expected.size()), expected);
