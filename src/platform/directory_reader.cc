@@ -206,6 +206,7 @@ int16_t DirectoryReader::Read(int dir_fd, uint64_t listing, std::vector<DirEntry
     }
     entries->push_back(std::move(found_[key.index]));
     entries->back().listing = listing;
+    entries->back().index = static_cast<uint32_t>(entries->size() - 1);
   }
   return kDosOk;
 }

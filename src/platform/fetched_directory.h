@@ -13,8 +13,8 @@
 
 #include <cstdint>
 #include <memory>
-#include <set>
 #include <string>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -49,8 +49,9 @@ struct FetchedDirectory {
   uint64_t list_inode = 0;
 
   // The listing, with its files examined (by index in `entries`;
-  // directories are not).
+  // directories are not). Once the run took the entries, `examinable`.
   bool listed = false;
+  bool examinable = false;
   std::vector<DirEntry> entries;
   std::vector<FetchedFile> files;
   std::string host_dir;
@@ -78,16 +79,28 @@ class BytesFile : public File {
 // identity: what a worker read of them may be out of date.
 class RunWrites {
  public:
-  void AddFile(uint64_t device, uint64_t inode) { files_.emplace(device, inode); }
-  void AddDirectory(uint64_t device, uint64_t inode) { dirs_.emplace(device, inode); }
+  void AddFile(uint64_t device, uint64_t inode) { files_.insert({device, inode}); }
+  void AddDirectory(uint64_t device, uint64_t inode) { dirs_.insert({device, inode}); }
   bool HasFile(uint64_t device, uint64_t inode) const { return files_.count({device, inode}) != 0; }
   bool HasDirectory(uint64_t device, uint64_t inode) const {
     return dirs_.count({device, inode}) != 0;
   }
 
  private:
-  std::set<std::pair<uint64_t, uint64_t>> files_;
-  std::set<std::pair<uint64_t, uint64_t>> dirs_;
+  struct Identity {
+    uint64_t device;
+    uint64_t inode;
+    bool operator==(const Identity& other) const {
+      return device == other.device && inode == other.inode;
+    }
+  };
+  struct IdentityHash {
+    size_t operator()(const Identity& id) const {
+      return std::hash<uint64_t>{}((id.inode * 0x9E3779B97F4A7C15u) ^ id.device);
+    }
+  };
+  std::unordered_set<Identity, IdentityHash> files_;
+  std::unordered_set<Identity, IdentityHash> dirs_;
 };
 
 }  // namespace vorn

@@ -33,6 +33,8 @@ struct DirEntry {
   // Which listing of its file system delivered the entry (0: none in
   // particular), so Examine can reach it through the directory just read.
   uint64_t listing = 0;
+  // Its place in that listing, from 0.
+  uint32_t index = 0;
 };
 
 // What a directory search reports beyond the name: size and DOS date.

@@ -131,7 +131,10 @@ bool HostFileSystem::TakeFetchedListing(const std::string& dos_dir,
     return false;
   }
   held_ = Held{};
-  *entries = fetched->entries;
+  // Taken once: a listing asked for again (after a file was made) is read.
+  *entries = std::move(fetched->entries);
+  fetched->listed = false;
+  fetched->examinable = true;
   // Its files are examined from what was fetched, or else by their paths.
   listed_dir_ = fetched->host_dir;
   listed_id_ = fetched->listing;
@@ -141,19 +144,11 @@ bool HostFileSystem::TakeFetchedListing(const std::string& dos_dir,
 }
 
 bool HostFileSystem::FetchedInfo(const DirEntry& entry, FileInfo* info) const {
-  if (entry.listing != fetched_->listing || entry.listing != listed_id_ || !fetched_->listed) {
+  if (!fetched_->examinable || entry.listing != fetched_->listing ||
+      entry.listing != listed_id_ || entry.index >= fetched_->files.size()) {
     return false;
   }
-  const std::vector<DirEntry>& entries = fetched_->entries;
-  auto it = std::lower_bound(entries.begin(), entries.end(), entry,
-                             [](const DirEntry& a, const DirEntry& b) {
-                               if (a.name != b.name) return a.name < b.name;
-                               return a.host_name < b.host_name;
-                             });
-  if (it == entries.end() || it->name != entry.name || it->host_name != entry.host_name) {
-    return false;
-  }
-  const FetchedFile& file = fetched_->files[static_cast<size_t>(it - entries.begin())];
+  const FetchedFile& file = fetched_->files[entry.index];
   if (!file.valid || writes_.HasFile(file.device, file.inode)) return false;
   *info = file.info;
   return true;
