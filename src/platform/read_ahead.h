@@ -16,7 +16,8 @@
 // only once the run is seen waiting (a slow medium): while the run's own
 // thread spends nearly all of its wall time on the processor, read-ahead
 // would only take processor time from it. For the same reason it stops when
-// the waits do not get shorter with it.
+// the waits do not get shorter with it, and when a worker finds the drive
+// unfit (FetchedDirectory::unfit).
 
 #include <condition_variable>
 #include <cstdint>
