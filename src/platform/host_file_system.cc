@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <atomic>
 #include <new>
+#include <optional>
 
 #include "platform/dos_error.h"
 #include "platform/host_error.h"
@@ -52,7 +53,8 @@ uint64_t NextListingId() {
   return ++last;
 }
 
-int16_t MakeFile(UniqueFd fd, bool writable, uint64_t size, std::unique_ptr<File>* file) {
+int16_t MakeFile(UniqueFd fd, bool writable, std::optional<uint64_t> size,
+                 std::unique_ptr<File>* file) {
   file->reset(new (std::nothrow) HostFile(std::move(fd), writable, size));
   return *file ? int16_t{kDosOk} : int16_t{kDosInsufficientMemory};
 }
@@ -319,8 +321,12 @@ int16_t HostFileSystem::Open(std::string_view dos_name, OpenMode mode,
     return failure == EXDEV ? int16_t{kDosFileNotFound} : HostFailure(failure);
   }
 
-  if (writable && FlockRetrying(fd) != 0) return HostFailure(errno);
-  // After the lock: the size no one else changes while we hold it.
+  if (writable) {
+    if (FlockRetrying(fd) != 0) return HostFailure(errno);
+    // Not stat-ed: the open refused a directory already, and the size is
+    // taken when it is asked for (platform/host_file.h), after the lock.
+    return MakeFile(std::move(fd), true, std::nullopt, file);
+  }
   struct stat st;
   if (::fstat(fd.get(), &st) != 0) {
     const int failure = errno;
