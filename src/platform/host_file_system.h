@@ -20,7 +20,10 @@
 // stays open so its entries are examined and opened through it, and a file
 // just created stays open for the open that follows. A directory read to look
 // a name up by case (a list file on a lower-case disc, or none there) is kept
-// for the ListDirectory of it that follows, so it is read once.
+// for the ListDirectory of it that follows, so it is read once. In a directory
+// we create files in, once watched (platform/path_resolver.h), a writable open
+// is answered from its names with no call, and the create that follows a
+// "not found" takes that answer.
 
 #include <sys/types.h>
 
@@ -150,6 +153,9 @@ class HostFileSystem : public FileSystem {
   uint64_t listed_id_ = 0;
 
   Created created_;
+  // The host path of a file that the writable Open just before found absent
+  // from its directory's watched names, for the Create that follows it.
+  std::string absent_;
   Held held_;
   mutable DiscProblems told_;
 

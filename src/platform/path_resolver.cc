@@ -145,7 +145,40 @@ int16_t PathResolver::RootAsFile(const DosPath& path) {
   return error == kDosOk ? int16_t{kDosAccessDenied} : error;
 }
 
+PathResolver::Names* PathResolver::KeptNames(const std::string& host_dir) {
+  for (Names& candidate : names_) {
+    if (candidate.dir == host_dir) return &candidate;
+  }
+  return nullptr;
+}
+
+bool PathResolver::Watches(const std::string& host_dir) const {
+  for (const Names& candidate : names_) {
+    if (candidate.dir == host_dir) return candidate.watch >= 0;
+  }
+  return false;
+}
+
+void PathResolver::LookAtWatch() {
+  for (int id : watch_.Look()) {
+    for (Names& names : names_) {
+      if (names.watch != id) continue;
+      names.stale = true;
+      if (!watch_.Holds(id)) names.watch = -1;
+    }
+  }
+}
+
 const PathResolver::Names* PathResolver::NamesOf(const std::string& host_dir, int16_t* error) {
+  Names* names = KeptNames(host_dir);
+  if (names != nullptr && names->watch >= 0) {
+    LookAtWatch();
+    if (names->watch >= 0 && !names->stale) {
+      names->last_use = ++use_clock_;
+      *error = kDosOk;
+      return names;
+    }
+  }
   struct stat st;
   if (::stat(host_dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
     // The directory went away since it was resolved.
@@ -153,11 +186,7 @@ const PathResolver::Names* PathResolver::NamesOf(const std::string& host_dir, in
     *error = kDosPathNotFound;
     return nullptr;
   }
-  Names* names = nullptr;
-  for (Names& candidate : names_) {
-    if (candidate.dir == host_dir) names = &candidate;
-  }
-  if (names != nullptr && SameTime(names->mtime, st.st_mtim)) {
+  if (names != nullptr && names->watch < 0 && SameTime(names->mtime, st.st_mtim)) {
     names->last_use = ++use_clock_;
     return names;
   }
@@ -174,17 +203,29 @@ const PathResolver::Names* PathResolver::NamesOf(const std::string& host_dir, in
       names = &*std::min_element(names_.begin(), names_.end(), [](const Names& a, const Names& b) {
         return a.last_use < b.last_use;
       });
+      watch_.Remove(names->watch);
+      names->watch = -1;
     }
   }
   names->dir = host_dir;
   names->mtime = st.st_mtim;
+  names->stale = false;
   names->by_upper.clear();
   names->last_use = ++use_clock_;
-  while (dirent* entry = ::readdir(dir)) {
+  for (;;) {
+    errno = 0;
+    dirent* entry = ::readdir(dir);
+    if (entry == nullptr) break;
     std::string_view name(entry->d_name);
     if (name == "." || name == "..") continue;
     auto [it, added] = names->by_upper.try_emplace(DosUpper(name), name);
     if (!added && name < it->second) it->second.assign(name);
+  }
+  names->complete = errno == 0;
+  // A name missing from them must not pass for a name that is not there.
+  if (!names->complete) {
+    watch_.Remove(names->watch);
+    names->watch = -1;
   }
   ::closedir(dir);
   *error = kDosOk;
@@ -203,15 +244,20 @@ int16_t PathResolver::FindByUpperName(const std::string& host_dir, const std::st
 }
 
 void PathResolver::AddCreatedName(const std::string& host_dir, const std::string& host_name) {
-  for (Names& names : names_) {
-    if (names.dir != host_dir) continue;
+  Names* names = KeptNames(host_dir);
+  if (names == nullptr) return;
+  if (names->watch >= 0) {
+    watch_.ExpectCreation(names->watch, host_name);
+  } else {
     struct stat st;
     if (::stat(host_dir.c_str(), &st) != 0) return;
-    names.mtime = st.st_mtim;
-    auto [it, added] = names.by_upper.try_emplace(DosUpper(host_name), host_name);
-    if (!added && host_name < it->second) it->second = host_name;
-    return;
+    names->mtime = st.st_mtim;
+    // Ours is taken as the only change since the names were read, here as
+    // with the time, so the watch may start after it.
+    if (names->complete) names->watch = watch_.Add(host_dir);
   }
+  auto [it, added] = names->by_upper.try_emplace(DosUpper(host_name), host_name);
+  if (!added && host_name < it->second) it->second = host_name;
 }
 
 }  // namespace vorn
