@@ -258,7 +258,6 @@ int16_t HostFileSystem::Open(std::string_view dos_name, OpenMode mode,
                              std::unique_ptr<File>* file) {
   file->reset();
   host_error_ = 0;
-  absent_.clear();
   NormalizeDosName(dos_name, drives_.current(), &path_);
   ImageDrive* image = nullptr;
   if (int16_t error = ImageOf(path_.drive, &image); error != kDosOk || image != nullptr) {
@@ -309,9 +308,6 @@ int16_t HostFileSystem::Open(std::string_view dos_name, OpenMode mode,
   if (!fd && errno == ENOENT) {
     std::string host_name;
     error = FindByCase(path_.drive, dir_, name, writable, &host_name);
-    if (error == kDosFileNotFound && writable && resolver_.Watches(dir_)) {
-      JoinInto(&absent_, dir_, name);
-    }
     // A directory that can be searched but not read still opens by the
     // exact bytes, as it does when they are tried first.
     if (by_case && error != kDosOk && error != kDosFileNotFound) {
@@ -359,38 +355,27 @@ int16_t HostFileSystem::Create(std::string_view dos_name) {
   const size_t count = path_.components.size() - 1;
 
   // The directory's names say which file an existing one of that name is,
-  // in whatever case; reading them also shows the directory is there. When
-  // the open that failed just before found the name absent from them, its
-  // answer stands.
-  std::string absent = std::move(absent_);
-  absent_.clear();
+  // in whatever case; reading them also shows the directory is there.
   const PathResolver::Names* names = nullptr;
   int16_t names_error = kDosOk;
-  bool known_absent = false;
   int16_t error = resolver_.InDirectory(path_, count, &dir_, [&](const std::string& dir) {
-    JoinInto(&host_path_, dir, component);
-    known_absent = host_path_ == absent;
-    if (known_absent) return true;
     names = resolver_.NamesOf(dir, &names_error);
     return names != nullptr;
   });
   if (error != kDosOk) return error;
-  if (names == nullptr && !known_absent) return names_error;
+  if (names == nullptr) return names_error;
   if (held_.dir == dir_) held_ = Held{};  // it would not show the new name
 
   std::string host_name = component;
-  const std::string* existing = nullptr;  // the host name of a file there already
-  if (names != nullptr) {
-    auto it = names->by_upper.find(DosUpper(component));
-    if (it != names->by_upper.end()) existing = &it->second;
-  }
-  bool existed = existing != nullptr;
-  if (existed) {
+  bool existed = false;
+  auto it = names->by_upper.find(DosUpper(component));
+  if (it != names->by_upper.end()) {
+    existed = true;
     // The first in byte order is the exact name when that is upper case; a
     // component kept from the working directory may exist as it stands.
     struct stat st;
     JoinInto(&host_path_, dir_, component);
-    if (*existing != component && ::stat(host_path_.c_str(), &st) != 0) host_name = *existing;
+    if (it->second != component && ::stat(host_path_.c_str(), &st) != 0) host_name = it->second;
   }
 
   // Not O_TRUNC: a file that another program holds locked must keep its

@@ -21,9 +21,8 @@
 // just created stays open for the open that follows. A directory read to look
 // a name up by case (a list file on a lower-case disc, or none there) is kept
 // for the ListDirectory of it that follows, so it is read once. In a directory
-// we create files in, once watched (platform/path_resolver.h), a writable open
-// is answered from its names with no call, and the create that follows a
-// "not found" takes that answer.
+// we create many files in, once watched (platform/path_resolver.h), a writable
+// open is answered from its names without trying the exact bytes first.
 
 #include <sys/types.h>
 
@@ -153,9 +152,6 @@ class HostFileSystem : public FileSystem {
   uint64_t listed_id_ = 0;
 
   Created created_;
-  // The host path of a file that the writable Open just before found absent
-  // from its directory's watched names, for the Create that follows it.
-  std::string absent_;
   Held held_;
   mutable DiscProblems told_;
 

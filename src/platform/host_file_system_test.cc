@@ -477,20 +477,22 @@ TEST_F(HostFileSystemTest, ManyCreatesInOneDirectoryStayFindable) {
   EXPECT_EQ(Host().Open("C:\\CDLIST\\OTHER.BBS", OpenMode::kRead, &file), kDosOk);
 }
 
-// Once a list has been created in it, the list directory is watched: what
-// another program does there is seen even where the directory's time does
-// not show it (set back, or the same clock tick).
+// Once many lists have been created in it, the list directory is watched:
+// what another program does there is seen even where the directory's time
+// does not show it (set back, or the same clock tick).
 TEST_F(HostFileSystemTest, AWatchedListDirectorySeesWhatItsTimeHides) {
   fs::create_directories(root_ / "bbs/lists");
   if (DirectoryWatch().Add((root_ / "bbs/lists").string()) < 0) {
     GTEST_SKIP() << "temporary directories cannot be watched here";
   }
   std::unique_ptr<File> file;
-  ASSERT_EQ(Host().Open("C:\\LISTS\\A0.BBS", OpenMode::kReadWriteDenyWrite, &file),
-            kDosFileNotFound);
-  ASSERT_EQ(Host().Create("C:\\LISTS\\A0.BBS"), kDosOk);
-  ASSERT_EQ(Host().Open("C:\\LISTS\\A0.BBS", OpenMode::kReadWriteDenyWrite, &file), kDosOk);
-  file.reset();
+  for (size_t i = 0; i < PathResolver::kCreationsBeforeWatch; ++i) {
+    const std::string name = "C:\\LISTS\\B" + std::to_string(i) + ".BBS";
+    ASSERT_EQ(Host().Open(name, OpenMode::kReadWriteDenyWrite, &file), kDosFileNotFound);
+    ASSERT_EQ(Host().Create(name), kDosOk);
+    ASSERT_EQ(Host().Open(name, OpenMode::kReadWriteDenyWrite, &file), kDosOk);
+    file.reset();
+  }
 
   struct stat st;
   ASSERT_EQ(::stat((root_ / "bbs/lists").c_str(), &st), 0);

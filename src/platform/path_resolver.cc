@@ -207,6 +207,7 @@ const PathResolver::Names* PathResolver::NamesOf(const std::string& host_dir, in
       names->watch = -1;
     }
   }
+  if (names->dir != host_dir) names->creations = 0;
   names->dir = host_dir;
   names->mtime = st.st_mtim;
   names->stale = false;
@@ -254,7 +255,9 @@ void PathResolver::AddCreatedName(const std::string& host_dir, const std::string
     names->mtime = st.st_mtim;
     // Ours is taken as the only change since the names were read, here as
     // with the time, so the watch may start after it.
-    if (names->complete) names->watch = watch_.Add(host_dir);
+    if (++names->creations >= kCreationsBeforeWatch && names->complete) {
+      names->watch = watch_.Add(host_dir);
+    }
   }
   auto [it, added] = names->by_upper.try_emplace(DosUpper(host_name), host_name);
   if (!added && host_name < it->second) it->second = host_name;

@@ -15,8 +15,8 @@
 // Every lookup by case goes through FindByUpperName and NamesOf, so a lookup
 // could be answered from a listing held elsewhere by changing them alone.
 //
-// A directory we create files in (the BBS's list directory) is watched once
-// we made the first one there, where it can be (platform/directory_watch.h):
+// A directory we create many files in (the BBS's list directory) is watched
+// from then on, where it can be (platform/directory_watch.h):
 // its names then stay valid until the watch tells of another's change, with
 // no stat of the directory, and they say at once whether a name is there.
 //
@@ -53,9 +53,16 @@ class PathResolver {
     std::unordered_map<std::string, std::string> by_upper;
     uint64_t last_use = 0;
     bool complete = true;  // false when the directory could not be read to its end
+    size_t creations = 0;  // our own, by AddCreatedName
     int watch = -1;        // the DirectoryWatch id, -1 when not watched
     bool stale = false;    // the watch told of a change
   };
+
+  // A directory is watched once we made this many files in it. A watch
+  // costs the end of the run a wait: the kernel frees it only after a grace
+  // period, well under a millisecond on a quiet host but several on a busy
+  // one, which a run that makes few files would not win back.
+  static constexpr size_t kCreationsBeforeWatch = 512;
 
   explicit PathResolver(DriveMap& drives) : drives_(drives) {}
 
@@ -87,7 +94,7 @@ class PathResolver {
   const Names* NamesOf(const std::string& host_dir, int16_t* error);
   // Our own Create added `host_name` to `host_dir`: keeps its listing
   // current without reading the directory again, and watches the directory
-  // from then on where it can.
+  // once it made many files there.
   void AddCreatedName(const std::string& host_dir, const std::string& host_name);
   // Whether the names of `host_dir` are watched: NamesOf then answers for
   // every name without a system call, unless the watch told of a change.
