@@ -64,6 +64,7 @@ int16_t PathResolver::ResolveDirectory(const DosPath& path, size_t count, std::s
   const std::string* cached = DeepestResolved(count, &depth);
   std::string dir = cached == nullptr ? std::string() : *cached;
   if (resolved_.size() >= kMaxResolved) resolved_.clear();
+  ForgetLocated();
 
   struct stat st;
   if (cached == nullptr) {
@@ -100,8 +101,28 @@ int16_t PathResolver::ResolveDirectory(const DosPath& path, size_t count, std::s
   return kDosOk;
 }
 
+PathResolver::Located* PathResolver::FindLocated(const DosPath& path, size_t count) {
+  for (Located& located : located_) {
+    if (located.valid && located.drive == path.drive && located.components.size() == count &&
+        std::equal(located.components.begin(), located.components.end(), path.components.begin())) {
+      located.last_use = ++use_clock_;
+      return &located;
+    }
+  }
+  return nullptr;
+}
+
+void PathResolver::ForgetLocated() {
+  for (Located& located : located_) located.valid = false;
+}
+
 int16_t PathResolver::LocateDirectory(const DosPath& path, size_t count, std::string* host_dir,
                                       bool* sure) {
+  if (const Located* located = FindLocated(path, count)) {
+    host_dir->assign(located->host_dir);
+    *sure = located->sure;
+    return kDosOk;
+  }
   const std::string* root = DriveRoot(path.drive);
   if (root == nullptr) return kDosPathNotFound;
   BuildKey(path, count);
@@ -115,6 +136,16 @@ int16_t PathResolver::LocateDirectory(const DosPath& path, size_t count, std::st
     if (host_dir->empty() || host_dir->back() != '/') host_dir->push_back('/');
     host_dir->append(path.components[i]);
   }
+  Located& located =
+      *std::min_element(located_.begin(), located_.end(),
+                        [](const Located& a, const Located& b) { return a.last_use < b.last_use; });
+  located.last_use = ++use_clock_;
+  located.drive = path.drive;
+  located.components.assign(path.components.begin(),
+                            path.components.begin() + static_cast<std::ptrdiff_t>(count));
+  located.host_dir = *host_dir;
+  located.sure = *sure;
+  located.valid = true;
   return kDosOk;
 }
 
@@ -135,9 +166,18 @@ bool PathResolver::LookUpByCaseFirst(char drive, const std::string& dir,
 }
 
 void PathResolver::Remember(const DosPath& path, size_t count, const std::string& host_dir) {
-  if (resolved_.size() >= kMaxResolved) resolved_.clear();
+  if (resolved_.size() >= kMaxResolved) {
+    resolved_.clear();
+    ForgetLocated();
+  }
   BuildKey(path, count);
   resolved_.try_emplace(key_, host_dir);
+  // What the others located stays: a directory remembered where it was
+  // guessed to be is on their paths where it was guessed too.
+  if (Located* located = FindLocated(path, count)) {
+    located->sure = located->host_dir == host_dir;
+    located->valid = located->sure;
+  }
 }
 
 int16_t PathResolver::RootAsFile(const DosPath& path) {
@@ -183,6 +223,7 @@ const PathResolver::Names* PathResolver::NamesOf(const std::string& host_dir, in
   if (::stat(host_dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
     // The directory went away since it was resolved.
     resolved_.clear();
+    ForgetLocated();
     *error = kDosPathNotFound;
     return nullptr;
   }

@@ -28,6 +28,7 @@
 #include <errno.h>
 #include <time.h>
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -136,6 +137,21 @@ class PathResolver {
     return drive >= 'A' && drive <= 'Z' ? static_cast<size_t>(drive - 'A' + 1) : 0;
   }
 
+  // The directories located last: a run of calls in one directory does not
+  // work it out anew each time. An area meets the BBS's directory, its list
+  // directory three times and its CD directory twice: four, so the CD
+  // directory of the area before is the one that makes room.
+  struct Located {
+    bool valid = false;
+    char drive = 0;
+    std::vector<std::string> components;
+    std::string host_dir;
+    bool sure = false;
+    uint64_t last_use = 0;
+  };
+  Located* FindLocated(const DosPath& path, size_t count);
+  void ForgetLocated();
+
   // The names kept of `host_dir`, or null.
   Names* KeptNames(const std::string& host_dir);
   // Reads the watch: the names of a directory that changed are read again
@@ -148,6 +164,7 @@ class PathResolver {
   Resolved resolved_;
   std::vector<Names> names_;
   DirectoryWatch watch_;
+  std::array<Located, 4> located_;
   uint64_t use_clock_ = 0;
   bool spelt_otherwise_[27] = {};  // by Slot
 
