@@ -135,12 +135,12 @@ int RunMain(std::string_view command_tail, const RunSettings& settings, RunParts
   // the same files, as collecting the whole tree first, from one reading of
   // each directory.
   auto upcoming = [&](size_t i) { return queue.At(i).Path.Trimmed(); };
+  std::string base;  // reused from directory to directory
   auto process = [&](const DirQueueEntry& entry, size_t index) {
     if (parts.read_ahead != nullptr) {
       parts.read_ahead->Reached(index, queue.Count(), upcoming, state.CdListName.value());
     }
-    std::string base(state.ListNamePrefix.Trimmed());
-    base.append(std::to_string(state.AreaCount));
+    base.assign(state.ListNamePrefix.Trimmed()).append(std::to_string(state.AreaCount));
     state.ListFileBase.Assign(base);
     // A directory passed over keeps its number, so the others keep theirs.
     ++state.AreaCount;

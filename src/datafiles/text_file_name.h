@@ -21,6 +21,9 @@ class TextFileName {
   void Assign(std::string_view value) {
     text_.Assign(value);
     cut_ = std::min(value.find(' '), value.size()) > kSize;
+    std::string_view all = view();
+    open_name_.assign(all.substr(0, std::min(all.find(' '), all.size())));
+    for (char& c : open_name_) c = DosUpper(c);
   }
   // All 65 characters, trailing blanks included: the declared name.
   std::string_view view() const { return text_.view(); }
@@ -28,15 +31,14 @@ class TextFileName {
   bool cut() const { return cut_; }
 
   // The name an open or create uses: the 65 characters up to the first
-  // blank, with a to z upper-cased.
-  std::string OpenName() const {
-    std::string_view all = view();
-    return DosUpper(all.substr(0, std::min(all.find(' '), all.size())));
-  }
+  // blank, with a to z upper-cased. Made once per value, as every value is
+  // opened, and most twice.
+  std::string_view OpenName() const { return open_name_; }
 
  private:
   FixedText<kSize> text_;
   bool cut_ = false;
+  std::string open_name_;
 };
 
 }  // namespace vorn

@@ -42,8 +42,8 @@ AreaOutcome AreaImport::ProcessDirectory(const AreaValues& area) {
   ConsoleWrite(console_, text_);
 
   std::string_view path = TrimTrailingBlanks(area.CurrentPath);
-  std::string cd_list(path);
-  cd_list.append(area.CdListName);
+  std::string& cd_list = cd_list_;
+  cd_list.assign(path).append(area.CdListName);
   data_.text_file_name.Assign(cd_list);
   if (data_.text_file_name.cut()) {
     notes_.Note("directory " + std::string(path) + " is left out: the name of its list file " +
@@ -56,7 +56,7 @@ AreaOutcome AreaImport::ProcessDirectory(const AreaValues& area) {
   text_.assign("AREA: ").append(area.DirName).append("\r\n");
   ConsoleWrite(console_, text_);
 
-  std::string list_file;
+  std::string& list_file = list_file_;
   if (area.RecordExists) {
     list_file.assign(area.ListFile);
   } else {

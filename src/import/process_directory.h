@@ -76,7 +76,11 @@ class AreaImport {
   Screen& screen_;
   Notes& notes_;
   FileListConverter converter_;
-  std::string text_;  // the progress line being built
+  // Reused from directory to directory, so the common path allocates
+  // nothing: the progress line being built, the names of the two lists.
+  std::string text_;
+  std::string cd_list_;
+  std::string list_file_;
 };
 
 }  // namespace vorn

@@ -61,8 +61,13 @@ std::string DosUpper(std::string_view text) {
 }
 
 std::string_view CutAtBlank(std::string_view name) {
-  size_t end = 0;
-  while (end < name.size() && name[end] != ' ' && name[end] != '\0') ++end;
+  // Every path of every open passes here: the library's search, not a loop.
+  const void* blank = std::memchr(name.data(), ' ', name.size());
+  size_t end = blank == nullptr
+                   ? name.size()
+                   : static_cast<size_t>(static_cast<const char*>(blank) - name.data());
+  const void* nul = std::memchr(name.data(), '\0', end);
+  if (nul != nullptr) end = static_cast<size_t>(static_cast<const char*>(nul) - name.data());
   return name.substr(0, end);
 }
 
@@ -100,9 +105,10 @@ void NormalizeDosName(std::string_view name, const DosPath& current, DosPath* re
       continue;
     }
     if (count == parts.size()) parts.emplace_back();
+    // Copied and upper-cased in one pass.
     std::string& part = parts[count++];
-    part.assign(component);
-    for (char& c : part) c = DosUpper(c);
+    part.resize(component.size());
+    for (size_t k = 0; k < component.size(); ++k) part[k] = DosUpper(component[k]);
   }
   parts.resize(count);
 }

@@ -29,8 +29,11 @@ void StopHostFileWrites(int timeout_ms) {
   (void)writes.try_lock_for(std::chrono::milliseconds(timeout_ms));
 }
 
-HostFile::HostFile(UniqueFd fd, bool writable, uint64_t size)
-    : fd_(std::move(fd)), writable_(writable), size_(size) {}
+HostFile::HostFile(UniqueFd fd, bool writable, std::optional<uint64_t> size)
+    : fd_(std::move(fd)),
+      writable_(writable),
+      size_(size.value_or(0)),
+      size_known_(size.has_value()) {}
 
 int16_t HostFile::Read(char* buffer, size_t size, size_t* count) {
   *count = 0;
@@ -106,12 +109,18 @@ int16_t HostFile::Seek(uint64_t offset) {
 
 int16_t HostFile::Size(uint64_t* size) {
   if (!size_known_) {
-    struct stat st;
-    if (::fstat(fd_.get(), &st) != 0) {
-      error_ = errno;
-      return DosErrorFromErrno(error_);
+    // Only what cannot seek (a FIFO) is asked by a stat.
+    const off_t end = ::lseek(fd_.get(), 0, SEEK_END);
+    if (end >= 0) {
+      size_ = static_cast<uint64_t>(end);
+    } else {
+      struct stat st;
+      if (::fstat(fd_.get(), &st) != 0) {
+        error_ = errno;
+        return DosErrorFromErrno(error_);
+      }
+      size_ = static_cast<uint64_t>(st.st_size);
     }
-    size_ = static_cast<uint64_t>(st.st_size);
     size_known_ = true;
   }
   *size = size_;

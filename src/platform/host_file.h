@@ -7,6 +7,7 @@
 // that fails.
 
 #include <cstdint>
+#include <optional>
 
 #include "platform/file_system.h"
 #include "platform/unique_fd.h"
@@ -24,8 +25,9 @@ void StopHostFileWrites(int timeout_ms);
 class HostFile : public File {
  public:
   // `size`: what the file held at the open, seen after any lock was taken
-  // (the lock goes with the descriptor).
-  HostFile(UniqueFd fd, bool writable, uint64_t size);
+  // (the lock goes with the descriptor); none to take it when it is first
+  // asked for.
+  HostFile(UniqueFd fd, bool writable, std::optional<uint64_t> size);
 
   int16_t Read(char* buffer, size_t size, size_t* count) override;
   int16_t Write(const char* data, size_t size) override;
@@ -33,7 +35,10 @@ class HostFile : public File {
   int host_error() const override { return error_; }
   int16_t Seek(uint64_t offset) override;
   // A CD's file does not change under us, and a writer holds the deny-write
-  // lock, so the size changes only by our own writes, which keep it.
+  // lock, so the size changes only by our own writes, which keep it. Taken
+  // by a seek to the end where it is not known: unlike a stat, that leaves
+  // the file's times unmarked as seen, so the kernel need not stamp each
+  // later write with a fresh time and write the inode back for it.
   int16_t Size(uint64_t* size) override;
   int16_t Truncate(uint64_t size) override;
 

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <atomic>
 #include <new>
+#include <optional>
 
 #include "platform/dos_error.h"
 #include "platform/host_error.h"
@@ -53,7 +54,8 @@ uint64_t NextListingId() {
   return ++last;
 }
 
-int16_t MakeFile(UniqueFd fd, bool writable, uint64_t size, std::unique_ptr<File>* file) {
+int16_t MakeFile(UniqueFd fd, bool writable, std::optional<uint64_t> size,
+                 std::unique_ptr<File>* file) {
   file->reset(new (std::nothrow) HostFile(std::move(fd), writable, size));
   return *file ? int16_t{kDosOk} : int16_t{kDosInsufficientMemory};
 }
@@ -304,9 +306,11 @@ int16_t HostFileSystem::Open(std::string_view dos_name, OpenMode mode,
     return root->Open(host_path_, flags);
   };
   UniqueFd fd;
-  // Where names are spelt otherwise, the exact bytes are not tried first.
-  const bool by_case = resolver_.PrefersCase(path_.drive);
+  // Where names are spelt otherwise, the exact bytes are not tried first;
+  // nor in a watched directory we write in, whose names answer at once.
+  bool by_case = resolver_.PrefersCase(path_.drive);
   int16_t error = resolver_.InDirectory(path_, count, &dir_, [&](const std::string& dir) {
+    by_case = by_case || (writable && resolver_.Watches(dir));
     if (by_case) {
       errno = ENOENT;
       return false;
@@ -333,8 +337,12 @@ int16_t HostFileSystem::Open(std::string_view dos_name, OpenMode mode,
     return failure == EXDEV ? int16_t{kDosFileNotFound} : HostFailure(failure);
   }
 
-  if (writable && FlockRetrying(fd) != 0) return HostFailure(errno);
-  // After the lock: the size no one else changes while we hold it.
+  if (writable) {
+    if (FlockRetrying(fd) != 0) return HostFailure(errno);
+    // Not stat-ed: the open refused a directory already, and the size is
+    // taken when it is asked for (platform/host_file.h), after the lock.
+    return MakeFile(std::move(fd), true, std::nullopt, file);
+  }
   struct stat st;
   if (::fstat(fd.get(), &st) != 0) {
     const int failure = errno;

@@ -20,7 +20,9 @@
 // stays open so its entries are examined and opened through it, and a file
 // just created stays open for the open that follows. A directory read to look
 // a name up by case (a list file on a lower-case disc, or none there) is kept
-// for the ListDirectory of it that follows, so it is read once.
+// for the ListDirectory of it that follows, so it is read once. In a directory
+// we create many files in, once watched (platform/path_resolver.h), a writable
+// open is answered from its names without trying the exact bytes first.
 //
 // With a read-ahead (UseReadAhead), what its workers fetched of the run's
 // current directory (each with a HostFileSystem of its own, through Fetch)

@@ -12,6 +12,7 @@
 #include "doubles/host_files.h"
 #include "doubles/host_locks.h"
 #include "platform/directory_search.h"
+#include "platform/directory_watch.h"
 #include "platform/dos_error.h"
 
 namespace vorn {
@@ -467,12 +468,50 @@ TEST_F(HostFileSystemTest, ManyCreatesInOneDirectoryStayFindable) {
   }
   EXPECT_EQ(std::distance(fs::directory_iterator(root_ / "bbs/cdlist"), fs::directory_iterator()),
             300);
-  EXPECT_EQ(OpenDescriptors(), descriptors);
+  // None but the one that watches the directory written to, where it can.
+  EXPECT_LE(OpenDescriptors(), descriptors + 1);
 
   // A file that another program adds is found once the directory changed.
   Write("bbs/cdlist/other.bbs", "x");
   ASSERT_TRUE(SetHostTime(root_ / "bbs/cdlist", LocalNoon(2001, 1, 1)));
   EXPECT_EQ(Host().Open("C:\\CDLIST\\OTHER.BBS", OpenMode::kRead, &file), kDosOk);
+}
+
+// Once many lists have been created in it, the list directory is watched:
+// what another program does there is seen even where the directory's time
+// does not show it (set back, or the same clock tick).
+TEST_F(HostFileSystemTest, AWatchedListDirectorySeesWhatItsTimeHides) {
+  fs::create_directories(root_ / "bbs/lists");
+  if (DirectoryWatch().Add((root_ / "bbs/lists").string()) < 0) {
+    GTEST_SKIP() << "temporary directories cannot be watched here";
+  }
+  std::unique_ptr<File> file;
+  for (size_t i = 0; i < PathResolver::kCreationsBeforeWatch; ++i) {
+    const std::string name = "C:\\LISTS\\B" + std::to_string(i) + ".BBS";
+    ASSERT_EQ(Host().Open(name, OpenMode::kReadWriteDenyWrite, &file), kDosFileNotFound);
+    ASSERT_EQ(Host().Create(name), kDosOk);
+    ASSERT_EQ(Host().Open(name, OpenMode::kReadWriteDenyWrite, &file), kDosOk);
+    file.reset();
+  }
+
+  struct stat st;
+  ASSERT_EQ(::stat((root_ / "bbs/lists").c_str(), &st), 0);
+  const timespec times[2] = {st.st_atim, st.st_mtim};
+  auto hide = [&] { ASSERT_EQ(::utimensat(AT_FDCWD, (root_ / "bbs/lists").c_str(), times, 0), 0); };
+
+  Write("bbs/lists/a1.bbs", "old lines");
+  hide();
+  ASSERT_EQ(Host().Open("C:\\LISTS\\A1.BBS", OpenMode::kReadWriteDenyWrite, &file), kDosOk);
+  EXPECT_EQ(ReadAll(*file), "old lines");
+  file.reset();
+
+  fs::remove(root_ / "bbs/lists/a1.bbs");
+  hide();
+  EXPECT_EQ(Host().Open("C:\\LISTS\\A1.BBS", OpenMode::kReadWriteDenyWrite, &file),
+            kDosFileNotFound);
+  // The create that follows makes it anew, in upper case.
+  ASSERT_EQ(Host().Create("C:\\LISTS\\A1.BBS"), kDosOk);
+  EXPECT_TRUE(fs::is_regular_file(root_ / "bbs/lists/A1.BBS"));
 }
 
 TEST_F(HostFileSystemTest, CurrentDriveIsTheDeepestHoldingTheWorkingDirectory) {

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "doubles/host_files.h"
 #include "platform/dos_error.h"
@@ -45,6 +46,33 @@ TEST(HostFileTest, ReadWriteSeekTruncate) {
   EXPECT_EQ(ReadHostFile(dir.path() / "LIST.BBS"), "hell");
   ASSERT_EQ(file.Size(&size), kDosOk);
   EXPECT_EQ(size, 4u);
+}
+
+// A writable file opened without its size learns it when first asked: a
+// file by its end, a FIFO (which has no end to seek to) as empty.
+TEST(HostFileTest, SizeNotGivenAtTheOpenIsLearntWhenAsked) {
+  TempDir dir;
+  WriteHostFile(dir.path() / "FILECFG.PRO", "abcd");
+  ASSERT_EQ(::mkfifo((dir.path() / "FIFO").c_str(), 0600), 0);
+  struct Case {
+    const char* name;
+    uint64_t size;
+  } cases[] = {{"FILECFG.PRO", 4}, {"FIFO", 0}};
+  for (const Case& c : cases) {
+    UniqueFd fd(::open((dir.path() / c.name).c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC));
+    ASSERT_TRUE(fd) << c.name;
+    HostFile file(std::move(fd), true, std::nullopt);
+    uint64_t size = 99;
+    ASSERT_EQ(file.Size(&size), kDosOk) << c.name;
+    EXPECT_EQ(size, c.size) << c.name;
+  }
+  HostFile appended(UniqueFd(::open((dir.path() / "FILECFG.PRO").c_str(), O_RDWR | O_CLOEXEC)),
+                    true, std::nullopt);
+  uint64_t end = 0;
+  ASSERT_EQ(appended.Size(&end), kDosOk);
+  ASSERT_EQ(appended.Seek(end), kDosOk);
+  ASSERT_EQ(appended.Write("ef", 2), kDosOk);
+  EXPECT_EQ(ReadHostFile(dir.path() / "FILECFG.PRO"), "abcdef");
 }
 
 TEST(HostFileTest, WriteToAFullDeviceFailsAndLeavesNothing) {

@@ -64,6 +64,7 @@ int16_t PathResolver::ResolveDirectory(const DosPath& path, size_t count, std::s
   const std::string* cached = DeepestResolved(count, &depth);
   std::string dir = cached == nullptr ? std::string() : *cached;
   if (resolved_.size() >= kMaxResolved) resolved_.clear();
+  ForgetLocated();
 
   struct stat st;
   if (cached == nullptr) {
@@ -100,8 +101,28 @@ int16_t PathResolver::ResolveDirectory(const DosPath& path, size_t count, std::s
   return kDosOk;
 }
 
+PathResolver::Located* PathResolver::FindLocated(const DosPath& path, size_t count) {
+  for (Located& located : located_) {
+    if (located.valid && located.drive == path.drive && located.components.size() == count &&
+        std::equal(located.components.begin(), located.components.end(), path.components.begin())) {
+      located.last_use = ++use_clock_;
+      return &located;
+    }
+  }
+  return nullptr;
+}
+
+void PathResolver::ForgetLocated() {
+  for (Located& located : located_) located.valid = false;
+}
+
 int16_t PathResolver::LocateDirectory(const DosPath& path, size_t count, std::string* host_dir,
                                       bool* sure) {
+  if (const Located* located = FindLocated(path, count)) {
+    host_dir->assign(located->host_dir);
+    *sure = located->sure;
+    return kDosOk;
+  }
   const std::string* root = DriveRoot(path.drive);
   if (root == nullptr) return kDosPathNotFound;
   BuildKey(path, count);
@@ -115,6 +136,16 @@ int16_t PathResolver::LocateDirectory(const DosPath& path, size_t count, std::st
     if (host_dir->empty() || host_dir->back() != '/') host_dir->push_back('/');
     host_dir->append(path.components[i]);
   }
+  Located& located =
+      *std::min_element(located_.begin(), located_.end(),
+                        [](const Located& a, const Located& b) { return a.last_use < b.last_use; });
+  located.last_use = ++use_clock_;
+  located.drive = path.drive;
+  located.components.assign(path.components.begin(),
+                            path.components.begin() + static_cast<std::ptrdiff_t>(count));
+  located.host_dir = *host_dir;
+  located.sure = *sure;
+  located.valid = true;
   return kDosOk;
 }
 
@@ -135,9 +166,18 @@ bool PathResolver::LookUpByCaseFirst(char drive, const std::string& dir,
 }
 
 void PathResolver::Remember(const DosPath& path, size_t count, const std::string& host_dir) {
-  if (resolved_.size() >= kMaxResolved) resolved_.clear();
+  if (resolved_.size() >= kMaxResolved) {
+    resolved_.clear();
+    ForgetLocated();
+  }
   BuildKey(path, count);
   resolved_.try_emplace(key_, host_dir);
+  // What the others located stays: a directory remembered where it was
+  // guessed to be is on their paths where it was guessed too.
+  if (Located* located = FindLocated(path, count)) {
+    located->sure = located->host_dir == host_dir;
+    located->valid = located->sure;
+  }
 }
 
 int16_t PathResolver::RootAsFile(const DosPath& path) {
@@ -145,19 +185,49 @@ int16_t PathResolver::RootAsFile(const DosPath& path) {
   return error == kDosOk ? int16_t{kDosAccessDenied} : error;
 }
 
+PathResolver::Names* PathResolver::KeptNames(const std::string& host_dir) {
+  for (Names& candidate : names_) {
+    if (candidate.dir == host_dir) return &candidate;
+  }
+  return nullptr;
+}
+
+bool PathResolver::Watches(const std::string& host_dir) const {
+  for (const Names& candidate : names_) {
+    if (candidate.dir == host_dir) return candidate.watch >= 0;
+  }
+  return false;
+}
+
+void PathResolver::LookAtWatch() {
+  for (int id : watch_.Look()) {
+    for (Names& names : names_) {
+      if (names.watch != id) continue;
+      names.stale = true;
+      if (!watch_.Holds(id)) names.watch = -1;
+    }
+  }
+}
+
 const PathResolver::Names* PathResolver::NamesOf(const std::string& host_dir, int16_t* error) {
+  Names* names = KeptNames(host_dir);
+  if (names != nullptr && names->watch >= 0) {
+    LookAtWatch();
+    if (names->watch >= 0 && !names->stale) {
+      names->last_use = ++use_clock_;
+      *error = kDosOk;
+      return names;
+    }
+  }
   struct stat st;
   if (::stat(host_dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
     // The directory went away since it was resolved.
     resolved_.clear();
+    ForgetLocated();
     *error = kDosPathNotFound;
     return nullptr;
   }
-  Names* names = nullptr;
-  for (Names& candidate : names_) {
-    if (candidate.dir == host_dir) names = &candidate;
-  }
-  if (names != nullptr && SameTime(names->mtime, st.st_mtim)) {
+  if (names != nullptr && names->watch < 0 && SameTime(names->mtime, st.st_mtim)) {
     names->last_use = ++use_clock_;
     return names;
   }
@@ -174,17 +244,30 @@ const PathResolver::Names* PathResolver::NamesOf(const std::string& host_dir, in
       names = &*std::min_element(names_.begin(), names_.end(), [](const Names& a, const Names& b) {
         return a.last_use < b.last_use;
       });
+      watch_.Remove(names->watch);
+      names->watch = -1;
     }
   }
+  if (names->dir != host_dir) names->creations = 0;
   names->dir = host_dir;
   names->mtime = st.st_mtim;
+  names->stale = false;
   names->by_upper.clear();
   names->last_use = ++use_clock_;
-  while (dirent* entry = ::readdir(dir)) {
+  for (;;) {
+    errno = 0;
+    dirent* entry = ::readdir(dir);
+    if (entry == nullptr) break;
     std::string_view name(entry->d_name);
     if (name == "." || name == "..") continue;
     auto [it, added] = names->by_upper.try_emplace(DosUpper(name), name);
     if (!added && name < it->second) it->second.assign(name);
+  }
+  names->complete = errno == 0;
+  // A name missing from them must not pass for a name that is not there.
+  if (!names->complete) {
+    watch_.Remove(names->watch);
+    names->watch = -1;
   }
   ::closedir(dir);
   *error = kDosOk;
@@ -203,15 +286,22 @@ int16_t PathResolver::FindByUpperName(const std::string& host_dir, const std::st
 }
 
 void PathResolver::AddCreatedName(const std::string& host_dir, const std::string& host_name) {
-  for (Names& names : names_) {
-    if (names.dir != host_dir) continue;
+  Names* names = KeptNames(host_dir);
+  if (names == nullptr) return;
+  if (names->watch >= 0) {
+    watch_.ExpectCreation(names->watch, host_name);
+  } else {
     struct stat st;
     if (::stat(host_dir.c_str(), &st) != 0) return;
-    names.mtime = st.st_mtim;
-    auto [it, added] = names.by_upper.try_emplace(DosUpper(host_name), host_name);
-    if (!added && host_name < it->second) it->second = host_name;
-    return;
+    names->mtime = st.st_mtim;
+    // Ours is taken as the only change since the names were read, here as
+    // with the time, so the watch may start after it.
+    if (++names->creations >= kCreationsBeforeWatch && names->complete) {
+      names->watch = watch_.Add(host_dir);
+    }
   }
+  auto [it, added] = names->by_upper.try_emplace(DosUpper(host_name), host_name);
+  if (!added && host_name < it->second) it->second = host_name;
 }
 
 }  // namespace vorn

@@ -15,6 +15,11 @@
 // Every lookup by case goes through FindByUpperName and NamesOf, so a lookup
 // could be answered from a listing held elsewhere by changing them alone.
 //
+// A directory we create many files in (the BBS's list directory) is watched
+// from then on, where it can be (platform/directory_watch.h):
+// its names then stay valid until the watch tells of another's change, with
+// no stat of the directory, and they say at once whether a name is there.
+//
 // On a disc whose host names are spelt otherwise (a Linux mount of an ISO
 // shows them in lower case) every try of the exact bytes fails, so the
 // resolver keeps, per drive, how the last name looked up by case was
@@ -23,6 +28,7 @@
 #include <errno.h>
 #include <time.h>
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -30,6 +36,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/directory_watch.h"
 #include "platform/dos_error.h"
 #include "platform/dos_name.h"
 #include "platform/drive_map.h"
@@ -40,13 +47,23 @@ class PathResolver {
  public:
   // The names of one host directory by their upper-cased form (the first
   // host name in byte order for each); valid while the directory's mtime
-  // stays.
+  // stays, or while its watch tells of no change.
   struct Names {
     std::string dir;
     timespec mtime{};
     std::unordered_map<std::string, std::string> by_upper;
     uint64_t last_use = 0;
+    bool complete = true;  // false when the directory could not be read to its end
+    size_t creations = 0;  // our own, by AddCreatedName
+    int watch = -1;        // the DirectoryWatch id, -1 when not watched
+    bool stale = false;    // the watch told of a change
   };
+
+  // A directory is watched once we made this many files in it. A watch
+  // costs the end of the run a wait: the kernel frees it only after a grace
+  // period, well under a millisecond on a quiet host but several on a busy
+  // one, which a run that makes few files would not win back.
+  static constexpr size_t kCreationsBeforeWatch = 512;
 
   explicit PathResolver(DriveMap& drives) : drives_(drives) {}
 
@@ -77,8 +94,12 @@ class PathResolver {
   // null with *error set when it cannot be read.
   const Names* NamesOf(const std::string& host_dir, int16_t* error);
   // Our own Create added `host_name` to `host_dir`: keeps its listing
-  // current without reading the directory again.
+  // current without reading the directory again, and watches the directory
+  // once it made many files there.
   void AddCreatedName(const std::string& host_dir, const std::string& host_name);
+  // Whether the names of `host_dir` are watched: NamesOf then answers for
+  // every name without a system call, unless the watch told of a change.
+  bool Watches(const std::string& host_dir) const;
 
   // Whether names on `drive` are looked up by case without trying their
   // exact bytes first.
@@ -116,11 +137,34 @@ class PathResolver {
     return drive >= 'A' && drive <= 'Z' ? static_cast<size_t>(drive - 'A' + 1) : 0;
   }
 
+  // The directories located last: a run of calls in one directory does not
+  // work it out anew each time. An area meets the BBS's directory, its list
+  // directory three times and its CD directory twice: four, so the CD
+  // directory of the area before is the one that makes room.
+  struct Located {
+    bool valid = false;
+    char drive = 0;
+    std::vector<std::string> components;
+    std::string host_dir;
+    bool sure = false;
+    uint64_t last_use = 0;
+  };
+  Located* FindLocated(const DosPath& path, size_t count);
+  void ForgetLocated();
+
+  // The names kept of `host_dir`, or null.
+  Names* KeptNames(const std::string& host_dir);
+  // Reads the watch: the names of a directory that changed are read again
+  // at their next use, and without their watch when it ended.
+  void LookAtWatch();
+
   DriveMap& drives_;
   // Host directories resolved already, by the DOS path of their components
   // (drive letter or "\" first).
   Resolved resolved_;
   std::vector<Names> names_;
+  DirectoryWatch watch_;
+  std::array<Located, 4> located_;
   uint64_t use_clock_ = 0;
   bool spelt_otherwise_[27] = {};  // by Slot
 

@@ -103,6 +103,32 @@ TEST_F(PathResolverTest, APathIsGuessedAsItStandsUntilAnAttemptFailsThere) {
   EXPECT_EQ(resolver_.InDirectory(path, 1, &host_dir, attempt), kDosPathNotFound);
 }
 
+// Where a directory is located follows what was resolved or remembered
+// since, however often it was located before.
+TEST_F(PathResolverTest, ALocatedDirectoryFollowsWhatIsResolvedSince) {
+  Touch("games/files.bbs");
+  Touch("TOOLS/files.bbs");
+  const DosPath games = NormalizeDosName("D:\\GAMES\\FILES.BBS", drives_.current());
+  const DosPath tools = NormalizeDosName("D:\\TOOLS\\FILES.BBS", drives_.current());
+  auto locate = [&](const DosPath& path) {
+    std::string host_dir;
+    bool sure = true;
+    EXPECT_EQ(resolver_.LocateDirectory(path, 1, &host_dir, &sure), kDosOk);
+    return host_dir + (sure ? " sure" : " guessed");
+  };
+  for (int round = 0; round < 2; ++round) {
+    EXPECT_EQ(locate(games), root_ + "/GAMES guessed");
+    EXPECT_EQ(locate(tools), root_ + "/TOOLS guessed");
+  }
+  std::string host_dir;
+  ASSERT_EQ(resolver_.ResolveDirectory(games, 1, &host_dir), kDosOk);
+  EXPECT_EQ(locate(games), root_ + "/games sure");
+  // Found where it was guessed, it is known there.
+  ASSERT_EQ(resolver_.InDirectory(tools, 1, &host_dir, [](const std::string&) { return true; }),
+            kDosOk);
+  EXPECT_EQ(locate(tools), root_ + "/TOOLS sure");
+}
+
 TEST_F(PathResolverTest, NamesAreReadAgainOnceTheDirectoryChanged) {
   Touch("list/a1.bbs");
   EXPECT_EQ(Find(root_ + "/list", "A1.BBS"), "a1.bbs");

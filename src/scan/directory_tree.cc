@@ -9,16 +9,15 @@ namespace vorn {
 
 void DirectoryTree::ScanDirectory() {
   std::string_view current = TrimTrailingBlanks(current_.value());
-  std::string pattern(current);
-  pattern.append("*.*");
-  if (!search_.FindFirst(pattern, kAttrDirectory)) return;
+  pattern_.assign(current).append("*.*");
+  if (!search_.FindFirst(pattern_, kAttrDirectory)) return;
   do {
     const DirEntry& entry = search_.found();
     if (entry.name == "." || entry.name == "..") continue;
     if ((entry.attributes & kAttrDirectory) == 0) continue;
 
-    std::string path(current);
-    path.append(entry.name).push_back('\\');
+    std::string& path = path_;
+    path.assign(current).append(entry.name).push_back('\\');
     if (path.size() > kMaxDirPathLength) {
       ++left_out_.path_too_long;
       notes_.Note("directory " + path +

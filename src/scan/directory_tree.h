@@ -62,6 +62,9 @@ class DirectoryTree {
   // through a link is not collected twice.
   std::set<std::pair<uint64_t, uint64_t>> seen_;
   LeftOutDirectories left_out_;
+  // Reused from directory to directory: the search pattern, a found path.
+  std::string pattern_;
+  std::string path_;
 };
 
 }  // namespace vorn
