@@ -107,6 +107,10 @@ class FileSystem {
 
   // Goes up with every Create, so a listing taken earlier is known stale.
   uint64_t creations() const { return creations_; }
+  // How many more directories the run knows it will come to, told before
+  // each: what pays off only over many more creations may be kept while
+  // there are enough.
+  virtual void SetDirectoriesAhead(size_t count) { (void)count; }
 
  protected:
   void CountCreation() { ++creations_; }

@@ -79,6 +79,8 @@ class HostFileSystem : public FileSystem {
   int16_t ListDirectory(std::string_view dos_dir, std::vector<DirEntry>* entries) override;
   int16_t Examine(std::string_view dos_dir, const DirEntry& entry, FileInfo* info) override;
   int16_t IdentifyDirectory(std::string_view dos_dir, uint64_t* device, uint64_t* inode) override;
+  // The list directory is watched while many directories are ahead.
+  void SetDirectoriesAhead(size_t count) override { resolver_.SetDirectoriesAhead(count); }
 
   // Takes what the workers of `ahead` fetch of each directory the run
   // comes to; it must outlive this file system's use.

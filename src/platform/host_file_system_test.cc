@@ -477,22 +477,22 @@ TEST_F(HostFileSystemTest, ManyCreatesInOneDirectoryStayFindable) {
   EXPECT_EQ(Host().Open("C:\\CDLIST\\OTHER.BBS", OpenMode::kRead, &file), kDosOk);
 }
 
-// Once many lists have been created in it, the list directory is watched:
-// what another program does there is seen even where the directory's time
-// does not show it (set back, or the same clock tick).
+// While the run has many directories ahead, the list directory is watched
+// once a list was created in it: what another program does there is seen
+// even where the directory's time does not show it (set back, or the same
+// clock tick). With few ahead, its time tells again.
 TEST_F(HostFileSystemTest, AWatchedListDirectorySeesWhatItsTimeHides) {
   fs::create_directories(root_ / "bbs/lists");
   if (DirectoryWatch().Add((root_ / "bbs/lists").string()) < 0) {
     GTEST_SKIP() << "temporary directories cannot be watched here";
   }
   std::unique_ptr<File> file;
-  for (size_t i = 0; i < PathResolver::kCreationsBeforeWatch; ++i) {
-    const std::string name = "C:\\LISTS\\B" + std::to_string(i) + ".BBS";
-    ASSERT_EQ(Host().Open(name, OpenMode::kReadWriteDenyWrite, &file), kDosFileNotFound);
-    ASSERT_EQ(Host().Create(name), kDosOk);
-    ASSERT_EQ(Host().Open(name, OpenMode::kReadWriteDenyWrite, &file), kDosOk);
-    file.reset();
-  }
+  Host().SetDirectoriesAhead(PathResolver::kDirectoriesAheadToWatch);
+  ASSERT_EQ(Host().Open("C:\\LISTS\\A0.BBS", OpenMode::kReadWriteDenyWrite, &file),
+            kDosFileNotFound);
+  ASSERT_EQ(Host().Create("C:\\LISTS\\A0.BBS"), kDosOk);
+  ASSERT_EQ(Host().Open("C:\\LISTS\\A0.BBS", OpenMode::kReadWriteDenyWrite, &file), kDosOk);
+  file.reset();
 
   struct stat st;
   ASSERT_EQ(::stat((root_ / "bbs/lists").c_str(), &st), 0);
@@ -512,6 +512,13 @@ TEST_F(HostFileSystemTest, AWatchedListDirectorySeesWhatItsTimeHides) {
   // The create that follows makes it anew, in upper case.
   ASSERT_EQ(Host().Create("C:\\LISTS\\A1.BBS"), kDosOk);
   EXPECT_TRUE(fs::is_regular_file(root_ / "bbs/lists/A1.BBS"));
+
+  // Near the run's end the watch goes, and the names follow the time again.
+  Host().SetDirectoriesAhead(PathResolver::kDirectoriesAheadToWatch - 1);
+  Write("bbs/lists/a2.bbs", "more lines");
+  ASSERT_TRUE(SetHostTime(root_ / "bbs/lists", LocalNoon(2001, 1, 1)));
+  ASSERT_EQ(Host().Open("C:\\LISTS\\A2.BBS", OpenMode::kReadWriteDenyWrite, &file), kDosOk);
+  EXPECT_EQ(ReadAll(*file), "more lines");
 }
 
 TEST_F(HostFileSystemTest, CurrentDriveIsTheDeepestHoldingTheWorkingDirectory) {

@@ -248,7 +248,6 @@ const PathResolver::Names* PathResolver::NamesOf(const std::string& host_dir, in
       names->watch = -1;
     }
   }
-  if (names->dir != host_dir) names->creations = 0;
   names->dir = host_dir;
   names->mtime = st.st_mtim;
   names->stale = false;
@@ -285,6 +284,22 @@ int16_t PathResolver::FindByUpperName(const std::string& host_dir, const std::st
   return kDosOk;
 }
 
+void PathResolver::SetDirectoriesAhead(size_t count) {
+  watching_ = count >= kDirectoriesAheadToWatch;
+  if (watching_) return;
+  // The names go on by the directories' times from here: current now, as
+  // the watch tells.
+  LookAtWatch();
+  for (Names& names : names_) {
+    if (names.watch < 0) continue;
+    watch_.Remove(names.watch);
+    names.watch = -1;
+    // Changed meanwhile, or gone: read again at the next use.
+    struct stat st;
+    names.mtime = !names.stale && ::stat(names.dir.c_str(), &st) == 0 ? st.st_mtim : timespec{};
+  }
+}
+
 void PathResolver::AddCreatedName(const std::string& host_dir, const std::string& host_name) {
   Names* names = KeptNames(host_dir);
   if (names == nullptr) return;
@@ -296,9 +311,7 @@ void PathResolver::AddCreatedName(const std::string& host_dir, const std::string
     names->mtime = st.st_mtim;
     // Ours is taken as the only change since the names were read, here as
     // with the time, so the watch may start after it.
-    if (++names->creations >= kCreationsBeforeWatch && names->complete) {
-      names->watch = watch_.Add(host_dir);
-    }
+    if (watching_ && names->complete) names->watch = watch_.Add(host_dir);
   }
   auto [it, added] = names->by_upper.try_emplace(DosUpper(host_name), host_name);
   if (!added && host_name < it->second) it->second = host_name;

@@ -15,8 +15,8 @@
 // Every lookup by case goes through FindByUpperName and NamesOf, so a lookup
 // could be answered from a listing held elsewhere by changing them alone.
 //
-// A directory we create many files in (the BBS's list directory) is watched
-// from then on, where it can be (platform/directory_watch.h):
+// A directory we create files in (the BBS's list directory) is watched while
+// many are still to come, where it can be (platform/directory_watch.h):
 // its names then stay valid until the watch tells of another's change, with
 // no stat of the directory, and they say at once whether a name is there.
 //
@@ -54,16 +54,17 @@ class PathResolver {
     std::unordered_map<std::string, std::string> by_upper;
     uint64_t last_use = 0;
     bool complete = true;  // false when the directory could not be read to its end
-    size_t creations = 0;  // our own, by AddCreatedName
     int watch = -1;        // the DirectoryWatch id, -1 when not watched
     bool stale = false;    // the watch told of a change
   };
 
-  // A directory is watched once we made this many files in it. A watch
-  // costs the end of the run a wait: the kernel frees it only after a grace
-  // period, well under a millisecond on a quiet host but several on a busy
-  // one, which a run that makes few files would not win back.
-  static constexpr size_t kCreationsBeforeWatch = 512;
+  // Directories are watched while the run has at least this many more
+  // directories ahead of it. The kernel frees a watch only after a grace
+  // period, well under a millisecond on a quiet host but a dozen on a busy
+  // one, and the end of the run would wait for it: a run that has few
+  // directories left does not win that back, and the watches that go while
+  // the last ones are made are freed meanwhile.
+  static constexpr size_t kDirectoriesAheadToWatch = 512;
 
   explicit PathResolver(DriveMap& drives) : drives_(drives) {}
 
@@ -95,8 +96,11 @@ class PathResolver {
   const Names* NamesOf(const std::string& host_dir, int16_t* error);
   // Our own Create added `host_name` to `host_dir`: keeps its listing
   // current without reading the directory again, and watches the directory
-  // once it made many files there.
+  // from then on while the run has many directories ahead.
   void AddCreatedName(const std::string& host_dir, const std::string& host_name);
+  // How many more directories the run knows it will come to; directories
+  // are watched only while that is kDirectoriesAheadToWatch or more.
+  void SetDirectoriesAhead(size_t count);
   // Whether the names of `host_dir` are watched: NamesOf then answers for
   // every name without a system call, unless the watch told of a change.
   bool Watches(const std::string& host_dir) const;
@@ -164,6 +168,7 @@ class PathResolver {
   Resolved resolved_;
   std::vector<Names> names_;
   DirectoryWatch watch_;
+  bool watching_ = false;  // enough directories ahead
   std::array<Located, 4> located_;
   uint64_t use_clock_ = 0;
   bool spelt_otherwise_[27] = {};  // by Slot
