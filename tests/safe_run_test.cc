@@ -50,6 +50,18 @@ class SafeRunTest : public ::testing::Test {
   }
 
   BbsFiles Files() const { return ReadBbsFiles(tree_, "bbs/FILECFG.PRO", "bbs/CDLIST"); }
+
+  // What one undisturbed run over the same CD writes, into a BBS of its own.
+  void CleanRun(BbsFiles* clean) const {
+    TempTree clean_tree;
+    clean_tree.MakeDirectory("bbs/CDLIST");
+    clean_tree.WriteFile("bbs/FILECFG.PRO", "");
+    RunOptions clean_options = options_;
+    clean_options.cwd = clean_tree.Path("bbs");
+    clean_options.env["VORN_DRIVE_C"] = clean_tree.Path("bbs");
+    ASSERT_EQ(RunVorn({"/A1", "/G1", "/PD:", "/NC:\\CDLIST\\DISC"}, clean_options).status, 0);
+    *clean = ReadBbsFiles(clean_tree, "bbs/FILECFG.PRO", "bbs/CDLIST");
+  }
   std::string Config() const { return tree_.ReadFile("bbs/FILECFG.PRO"); }
 
   // Nothing written: FILECFG.PRO empty, the list directory empty, no area
@@ -176,14 +188,8 @@ TEST_F(SafeRunTest, AppendingToAListThatHeldLinesIsWarned) {
 // changes nothing.
 TEST_F(SafeRunTest, SkipImportedCompletesARunStoppedByAFullDisk) {
   MakeAreas(6);
-  TempTree clean_tree;
-  clean_tree.MakeDirectory("bbs/CDLIST");
-  clean_tree.WriteFile("bbs/FILECFG.PRO", "");
-  RunOptions clean_options = options_;
-  clean_options.cwd = clean_tree.Path("bbs");
-  clean_options.env["VORN_DRIVE_C"] = clean_tree.Path("bbs");
-  ASSERT_EQ(RunVorn({"/A1", "/G1", "/PD:", "/NC:\\CDLIST\\DISC"}, clean_options).status, 0);
-  BbsFiles clean = ReadBbsFiles(clean_tree, "bbs/FILECFG.PRO", "bbs/CDLIST");
+  BbsFiles clean;
+  ASSERT_NO_FATAL_FAILURE(CleanRun(&clean));
 
   // Room for three records and a half.
   RunOptions full = options_;
@@ -214,14 +220,8 @@ TEST_F(SafeRunTest, SkipImportedCompletesAListThatAFullDiskCutShort) {
   std::vector<std::string> long_list;
   for (int i = 0; i < 40; ++i) long_list.push_back("GAME.ZIP      A game, listed again");
   tree_.WriteFile("cd/D2/FILES.BBS", CrLf(long_list));
-  TempTree clean_tree;
-  clean_tree.MakeDirectory("bbs/CDLIST");
-  clean_tree.WriteFile("bbs/FILECFG.PRO", "");
-  RunOptions clean_options = options_;
-  clean_options.cwd = clean_tree.Path("bbs");
-  clean_options.env["VORN_DRIVE_C"] = clean_tree.Path("bbs");
-  ASSERT_EQ(RunVorn({"/A1", "/G1", "/PD:", "/NC:\\CDLIST\\DISC"}, clean_options).status, 0);
-  BbsFiles clean = ReadBbsFiles(clean_tree, "bbs/FILECFG.PRO", "bbs/CDLIST");
+  BbsFiles clean;
+  ASSERT_NO_FATAL_FAILURE(CleanRun(&clean));
   ASSERT_GT(clean.lists["DISC2.BBS"].size(), 1500u);
 
   // Room for every record, not for the third list.

@@ -84,21 +84,13 @@ UniqueFd DriveRootFd::OpenChecked(const std::string& path, int flags) {
     errno = EXDEV;
     return UniqueFd();
   }
-  int fd;
-  do {
-    fd = ::open(real, flags);
-  } while (fd < 0 && errno == EINTR);
-  return UniqueFd(fd);
+  return OpenRetrying(AT_FDCWD, real, flags);
 }
 
 UniqueFd DriveRootFd::Open(std::string_view path, int flags) {
   joined_.assign(path);
   if (root_ == "/" || !Relative(path, &relative_)) {
-    int fd;
-    do {
-      fd = ::openat(AT_FDCWD, joined_.c_str(), flags);
-    } while (fd < 0 && errno == EINTR);
-    return UniqueFd(fd);
+    return OpenRetrying(AT_FDCWD, joined_.c_str(), flags);
   }
   if (!no_openat2.load(std::memory_order_relaxed)) {
     if (!RootFd()) return UniqueFd();
@@ -112,13 +104,7 @@ UniqueFd DriveRootFd::Open(std::string_view path, int flags) {
 
 UniqueFd DriveRootFd::OpenAt(int dir_fd, std::string_view dir, std::string_view name, int flags) {
   relative_.assign(name);
-  if (root_ == "/") {
-    int fd;
-    do {
-      fd = ::openat(dir_fd, relative_.c_str(), flags);
-    } while (fd < 0 && errno == EINTR);
-    return UniqueFd(fd);
-  }
+  if (root_ == "/") return OpenRetrying(dir_fd, relative_.c_str(), flags);
   if (!no_openat2.load(std::memory_order_relaxed)) {
     UniqueFd fd = OpenBeneath(dir_fd, relative_, flags);
     // EXDEV: a link leads above the directory, which may still be in the

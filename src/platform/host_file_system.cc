@@ -31,14 +31,6 @@ void JoinInto(std::string* path, const std::string& dir, std::string_view name) 
   path->append(name);
 }
 
-UniqueFd OpenRetrying(int dir_fd, const char* path, int flags, mode_t mode = 0) {
-  int fd;
-  do {
-    fd = ::openat(dir_fd, path, flags, mode);
-  } while (fd < 0 && errno == EINTR);
-  return UniqueFd(fd);
-}
-
 int FlockRetrying(const UniqueFd& fd) {
   int result;
   do {
@@ -502,10 +494,16 @@ int16_t HostFileSystem::Examine(std::string_view dos_dir, const DirEntry& entry,
   }
   struct stat st;
   if (int16_t error = StatEntry(dos_dir, entry, listed, &st); error != kDosOk) return error;
-  uint64_t size = S_ISDIR(st.st_mode) ? 0 : static_cast<uint64_t>(st.st_size);
-  info->size = static_cast<uint32_t>(std::min(size, kLargestSize));
-  info->date = DosDateFromTime(static_cast<int64_t>(st.st_mtim.tv_sec));
+  *info = InfoOf(st);
   return kDosOk;
+}
+
+FileInfo HostFileSystem::InfoOf(const struct stat& st) {
+  const uint64_t size = S_ISDIR(st.st_mode) ? 0 : static_cast<uint64_t>(st.st_size);
+  FileInfo info;
+  info.size = static_cast<uint32_t>(std::min(size, kLargestSize));
+  info.date = DosDateFromTime(static_cast<int64_t>(st.st_mtim.tv_sec));
+  return info;
 }
 
 int16_t HostFileSystem::StatEntry(std::string_view dos_dir, const DirEntry& entry, bool listed,

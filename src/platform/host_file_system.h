@@ -140,6 +140,8 @@ class HostFileSystem : public FileSystem {
   // through the open listed directory when `listed`, else by its path
   // (path_ normalised already).
   int16_t StatEntry(std::string_view dos_dir, const DirEntry& entry, bool listed, struct stat* st);
+  // Size and date as a DOS search reports them.
+  static FileInfo InfoOf(const struct stat& st);
 
   // What the read-ahead fetched of `dos_dir` (normalised), when it can be
   // taken.

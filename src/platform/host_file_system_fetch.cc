@@ -4,7 +4,6 @@
 // reads on its own.
 #include <sys/stat.h>
 
-#include <algorithm>
 #include <new>
 
 #include "platform/dos_error.h"
@@ -84,9 +83,7 @@ void HostFileSystem::Fetch(std::string_view dos_dir, std::string_view list_name,
       if (StatEntry(dos_dir, entry, true, &st) != kDosOk) continue;
       FetchedFile& fetched = out->files[i];
       fetched.valid = true;
-      fetched.info.size =
-          static_cast<uint32_t>(std::min<uint64_t>(static_cast<uint64_t>(st.st_size), 0xFFFFFFFFu));
-      fetched.info.date = DosDateFromTime(static_cast<int64_t>(st.st_mtim.tv_sec));
+      fetched.info = InfoOf(st);
       fetched.device = static_cast<uint64_t>(st.st_dev);
       fetched.inode = static_cast<uint64_t>(st.st_ino);
     }
@@ -144,8 +141,8 @@ bool HostFileSystem::TakeFetchedListing(const std::string& dos_dir,
 }
 
 bool HostFileSystem::FetchedInfo(const DirEntry& entry, FileInfo* info) const {
-  if (!fetched_->examinable || entry.listing != fetched_->listing ||
-      entry.listing != listed_id_ || entry.index >= fetched_->files.size()) {
+  if (!fetched_->examinable || entry.listing != fetched_->listing || entry.listing != listed_id_ ||
+      entry.index >= fetched_->files.size()) {
     return false;
   }
   const FetchedFile& file = fetched_->files[entry.index];

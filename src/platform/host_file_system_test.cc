@@ -49,6 +49,17 @@ class HostFileSystemTest : public ::testing::Test {
     fs::create_directories(root_ / "bbs");
   }
 
+  // Names that differ only in case: an exact upper-case one beside a lower
+  // one, two spelt otherwise, and a file where a directory of that name in
+  // lower case stands.
+  void WriteTwins() {
+    Write("cd/README.TXT", "exact");
+    Write("cd/readme.txt", "lower");
+    Write("cd/notes.txt", "lower");
+    Write("cd/Notes.txt", "mixed");
+    Write("cd/sub/x", "");
+    Write("cd/SUB", "a file of the exact name");
+  }
   void Write(const fs::path& relative, std::string_view content) {
     WriteHostFile(root_ / relative, std::string(content));
   }
@@ -97,12 +108,7 @@ TEST_F(HostFileSystemTest, LowerCaseTreeIsServedAsUpperCaseDosNames) {
 }
 
 TEST_F(HostFileSystemTest, ExactBytesWinElseFirstHostNameInByteOrder) {
-  Write("cd/README.TXT", "exact");
-  Write("cd/readme.txt", "lower");
-  Write("cd/notes.txt", "lower");
-  Write("cd/Notes.txt", "mixed");
-  Write("cd/sub/x", "");
-  Write("cd/SUB", "a file of the exact name");
+  WriteTwins();
 
   std::unique_ptr<File> file;
   ASSERT_EQ(Host().Open("D:\\readme.txt", OpenMode::kRead, &file), kDosOk);
@@ -125,12 +131,7 @@ TEST_F(HostFileSystemTest, ExactBytesWinElseFirstHostNameInByteOrder) {
 // case first: the same entries must win as when the exact bytes are tried
 // first, a twin that cannot be listed (a FIFO) included.
 TEST_F(HostFileSystemTest, LookupsByCaseFirstTakeTheSameTwins) {
-  Write("cd/README.TXT", "exact");
-  Write("cd/readme.txt", "lower");
-  Write("cd/notes.txt", "lower");
-  Write("cd/Notes.txt", "mixed");
-  Write("cd/sub/x", "");
-  Write("cd/SUB", "a file of the exact name");
+  WriteTwins();
   Write("cd/games/x/files.bbs", "");
   Write("cd/fifo/files.bbs", "regular");
   ASSERT_EQ(::mkfifo((root_ / "cd/fifo/Files.bbs").c_str(), 0644), 0);

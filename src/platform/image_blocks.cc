@@ -76,11 +76,7 @@ class HostBlocks : public ImageBlocks {
 };
 
 UniqueFd OpenForReading(const std::string& path) {
-  int fd;
-  do {
-    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  } while (fd < 0 && errno == EINTR);
-  return UniqueFd(fd);
+  return OpenRetrying(AT_FDCWD, path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
 }
 
 // Where a block's data lies in a raw sector of `frame` bytes: where the

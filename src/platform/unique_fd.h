@@ -4,6 +4,8 @@
 // so a descriptor dropped on a failure path does not hide why it failed.
 
 #include <errno.h>
+#include <fcntl.h>
+#include <sys/types.h>
 #include <unistd.h>
 
 #include <utility>
@@ -41,5 +43,14 @@ class UniqueFd {
  private:
   int fd_ = -1;
 };
+
+// openat(2), tried again when a signal cut it short.
+inline UniqueFd OpenRetrying(int dir_fd, const char* path, int flags, mode_t mode = 0) {
+  int fd;
+  do {
+    fd = ::openat(dir_fd, path, flags, mode);
+  } while (fd < 0 && errno == EINTR);
+  return UniqueFd(fd);
+}
 
 }  // namespace vorn
