@@ -1,28 +1,50 @@
 #include "control/long_options.h"
 
-#include <string_view>
-
 namespace vorn {
 namespace {
 
-// Options that are a flag: their name and the member they set.
-struct Flag {
-  std::string_view name;
-  bool LongOptions::*member;
+constexpr OptionDefinition Flag(std::string_view name, std::string_view short_name,
+                                bool LongOptions::*flag, std::string_view help) {
+  return {name, short_name, flag, "", nullptr, "", help};
+}
+
+constexpr OptionDefinition WithValue(std::string_view name, std::string_view value_name,
+                                     std::string LongOptions::*value, std::string_view value_wanted,
+                                     std::string_view help) {
+  return {name, "", nullptr, value_name, value, value_wanted, help};
+}
+
+constexpr OptionDefinition kOptions[] = {
+    Flag("--help", "-h", &LongOptions::help, "show this help and exit"),
+    Flag("--version", "", &LongOptions::version, "show the version and exit"),
+    Flag("--dry-run", "", &LongOptions::dry_run, "do the whole run, console texts included"),
+    Flag("--quiet", "", &LongOptions::quiet, "write notes and the summary only when"),
+    Flag("--skip-imported", "", &LongOptions::skip_imported,
+         "pass over every directory that already stands as an area's file directory"),
+    Flag("--wait", "", &LongOptions::wait, "wait for another run on the same BBS to end"),
+    Flag("--no-read-ahead", "", &LongOptions::no_read_ahead,
+         "read the CD from the run's own thread alone"),
+    WithValue("--dosbox-conf", "FILE", &LongOptions::dosbox_conf,
+              "the name of a DOSBox configuration file",
+              "map the drives that the [autoexec] mount and imgmount lines"),
 };
-constexpr Flag kFlags[] = {
-    {"--help", &LongOptions::help},       {"-h", &LongOptions::help},
-    {"--version", &LongOptions::version}, {"--dry-run", &LongOptions::dry_run},
-    {"--quiet", &LongOptions::quiet},     {"--skip-imported", &LongOptions::skip_imported},
-    {"--wait", &LongOptions::wait},       {"--no-read-ahead", &LongOptions::no_read_ahead},
-};
-constexpr std::string_view kDosboxConf = "--dosbox-conf";
+
+const OptionDefinition* FindOption(std::string_view spelling) {
+  for (const OptionDefinition& option : kOptions) {
+    if (spelling == option.name || (!option.short_name.empty() && spelling == option.short_name)) {
+      return &option;
+    }
+  }
+  return nullptr;
+}
 
 bool IsOption(std::string_view argument) {
-  return argument == "-h" || argument.substr(0, 2) == "--";
+  return argument.substr(0, 2) == "--" || FindOption(argument) != nullptr;
 }
 
 }  // namespace
+
+std::span<const OptionDefinition> OptionTable() { return kOptions; }
 
 bool SplitArguments(int argc, const char* const* argv, CommandLineArguments* arguments,
                     std::string* problem) {
@@ -39,32 +61,27 @@ bool SplitArguments(int argc, const char* const* argv, CommandLineArguments* arg
       options_ended = true;
       continue;
     }
-    bool known = false;
-    for (const Flag& flag : kFlags) {
-      if (argument == flag.name) {
-        options.*flag.member = true;
-        known = true;
-      }
+    size_t equals = argument.find('=');
+    const OptionDefinition* option = FindOption(argument.substr(0, equals));
+    if (option == nullptr || (equals != std::string_view::npos && option->value == nullptr)) {
+      *problem = "unknown option " + std::string(argument) + " (see vorn --help)";
+      return false;
     }
-    if (known) continue;
-    if (argument == kDosboxConf) {
-      if (i + 1 >= argc || argv[i + 1][0] == '\0') {
-        *problem = std::string(kDosboxConf) + " needs the name of a DOSBox configuration file";
-        return false;
-      }
-      options.dosbox_conf = argv[++i];
+    if (option->value == nullptr) {
+      options.*option->flag = true;
       continue;
     }
-    if (argument.substr(0, kDosboxConf.size() + 1) == std::string(kDosboxConf) + "=") {
-      options.dosbox_conf = argument.substr(kDosboxConf.size() + 1);
-      if (options.dosbox_conf.empty()) {
-        *problem = std::string(kDosboxConf) + " needs the name of a DOSBox configuration file";
-        return false;
-      }
-      continue;
+    std::string_view value;
+    if (equals != std::string_view::npos) {
+      value = argument.substr(equals + 1);
+    } else if (i + 1 < argc) {
+      value = argv[++i];
     }
-    *problem = "unknown option " + std::string(argument) + " (see vorn --help)";
-    return false;
+    if (value.empty()) {
+      *problem = std::string(option->name) + " needs " + std::string(option->value_wanted);
+      return false;
+    }
+    options.*option->value = value;
   }
   return true;
 }

@@ -1,21 +1,18 @@
 #pragma once
 
 // The program's own options, in GNU style, taken from the command line before
-// the DOS command tail is built: an argument that begins with "--" (or is
-// "-h") is one of them and takes no part in the tail, so it can never change
-// what a DOS switch means. "--" alone ends them: every argument after it
-// belongs to the tail.
+// the DOS command tail is built: an argument that begins with "--", or is one
+// of the short spellings of OptionTable ("-h"), is one of them and takes no
+// part in the tail, so it can never change what a DOS switch means. "--"
+// alone ends them: every argument after it belongs to the tail. An option
+// with a value takes it as --name VALUE or --name=VALUE.
 //
-//   --help, -h           the full help on standard output
-//   --version            the version
-//   --dry-run            the whole run with nothing created, appended or locked
-//   --quiet              notes and summary only when something failed or was left out
-//   --skip-imported      pass over directories already standing in FILECFG.PRO
-//   --wait               wait for another run on the same BBS to end
-//   --no-read-ahead      read the CD from the run's own thread alone
-//   --dosbox-conf FILE   drives from a DOSBox configuration (also --dosbox-conf=FILE)
+// OptionTable lists them; --help, the manual page and the README each have a
+// line for every one.
 
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vorn {
@@ -30,6 +27,21 @@ struct LongOptions {
   bool no_read_ahead = false;
   std::string dosbox_conf;  // empty when not given
 };
+
+// One option. A flag sets `flag`; an option with a value (`value_name` not
+// empty) stores it in `value`.
+struct OptionDefinition {
+  std::string_view name;        // "--dry-run"
+  std::string_view short_name;  // "-h", or empty
+  bool LongOptions::*flag;
+  std::string_view value_name;  // the value's name in --help: --dosbox-conf FILE
+  std::string LongOptions::*value;
+  std::string_view value_wanted;  // what the message asks for when the value is missing
+  std::string_view help;          // how its line in --help begins
+};
+
+// Every option, in the order --help shows them.
+std::span<const OptionDefinition> OptionTable();
 
 struct CommandLineArguments {
   LongOptions options;

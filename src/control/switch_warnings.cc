@@ -8,14 +8,6 @@
 namespace vorn {
 namespace {
 
-constexpr std::string_view kCodes[] = {"/A", "/G", "/P", "/N", "/C", "/F"};
-// Switches whose value is a path or a file name.
-constexpr std::string_view kPathCodes[] = {"/P", "/N", "/F"};
-
-bool IsPathCode(std::string_view code) {
-  return std::find(std::begin(kPathCodes), std::end(kPathCodes), code) != std::end(kPathCodes);
-}
-
 // Whether the first occurrence of `code` lies in the value of `outer`.
 bool Inside(const RunState& state, std::string_view code, std::string_view outer) {
   size_t at = static_cast<size_t>(FindSwitch(state, code)) - 1;
@@ -23,12 +15,13 @@ bool Inside(const RunState& state, std::string_view code, std::string_view outer
   return at >= begin && at < begin + SwitchValue(state, outer).size();
 }
 
-std::string InsideWarning(std::string_view code, std::string_view outer, std::string value) {
+std::string InsideWarning(std::string_view code, const SwitchDefinition& outer, std::string value) {
   std::string line = "the switch " + std::string(code) + " is read from inside the " +
-                     std::string(outer) + " value " + value;
-  if (IsPathCode(outer) && value.find('/') != std::string::npos) {
+                     std::string(outer.code) + " value " + value;
+  // A path or a file name with slashes was most likely meant with backslashes.
+  if (outer.kind != SwitchValueKind::kNumber && value.find('/') != std::string::npos) {
     std::replace(value.begin(), value.end(), '/', '\\');
-    return line + ": DOS paths take backslashes, as in " + std::string(outer) + value +
+    return line + ": DOS paths take backslashes, as in " + std::string(outer.code) + value +
            " (in a Unix shell, put it in single quotes or double each backslash)";
   }
   return line + ": put a blank between the switches";
@@ -38,11 +31,15 @@ std::string InsideWarning(std::string_view code, std::string_view outer, std::st
 
 std::vector<std::string> SwitchWarnings(const RunState& state) {
   std::vector<std::string> warnings;
-  for (std::string_view code : kCodes) {
-    if (FindSwitch(state, code) == 0) continue;
-    for (std::string_view outer : kCodes) {
-      if (outer == code || FindSwitch(state, outer) == 0 || !Inside(state, code, outer)) continue;
-      warnings.push_back(InsideWarning(code, outer, std::string(SwitchValue(state, outer))));
+  for (const SwitchDefinition& inner : SwitchTable()) {
+    if (FindSwitch(state, inner.code) == 0) continue;
+    for (const SwitchDefinition& outer : SwitchTable()) {
+      if (outer.code == inner.code || FindSwitch(state, outer.code) == 0 ||
+          !Inside(state, inner.code, outer.code)) {
+        continue;
+      }
+      warnings.push_back(
+          InsideWarning(inner.code, outer, std::string(SwitchValue(state, outer.code))));
       break;
     }
   }

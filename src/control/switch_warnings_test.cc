@@ -30,6 +30,12 @@ TEST(SwitchWarningsTest, DoubtfulValuesAreNamed) {
         "/NC:\\CDLIST\\DISC"}},
       {" /A1 /G1 /NC:/PX /PD:", 1, {"/P is read from inside the /N value C:/PX"}},
       {" /G1/A35 /PD: /NX", 1, {"/A is read from inside the /G value 1/A35: put a blank"}},
+      {" /A1 /G1 /PD: /NX /C14/F", 1, {"/F is read from inside the /C value 14/F: put a blank"}},
+      {" /A1 /G1 /PD: /NX /FC:/CD/LIST",
+       1,
+       {"/C is read from inside the /F value C:/CD/LIST: DOS paths take backslashes, as in "
+        "/FC:\\CD\\LIST"}},
+      {" /A1 /G1 /PD: /NC:/FX", 1, {"/F is read from inside the /N value C:/FX"}},
       {" /A35 /G1 /PD:\\ /NX", 1, {"the /P value D:\\ ends in a backslash", "give it as /PD:"}},
       {" /A35 /G1 /PD:\\CD\\\\ /NX", 1, {"give it as /PD:\\CD"}},
       {" /A35 /G1 /P\\ /NX", 1, {"give it as /P\\"}},

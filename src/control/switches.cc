@@ -20,7 +20,90 @@ size_t SkipDigits(std::string_view text, size_t i) {
   return i;
 }
 
+// The numbers keep their low 16 bits.
+void StoreAccessLevel(RunState& state, std::string_view value) {
+  state.AccessLevel = static_cast<int16_t>(SwitchNumber(value));
+}
+void StoreGroupNumber(RunState& state, std::string_view value) {
+  state.GroupNumber = static_cast<int16_t>(SwitchNumber(value));
+}
+void StoreStartColumn(RunState& state, std::string_view value) {
+  state.StartColumn = SwitchNumber(value);
+}
+// The path is given without its backslash; one is always added, so D:
+// becomes D:\ and an empty value the root of the current drive.
+void StoreCdPath(RunState& state, std::string_view value) {
+  std::string path(value);
+  path.push_back('\\');
+  state.CurrentPath.Assign(path);
+}
+void StoreListNamePrefix(RunState& state, std::string_view value) {
+  state.ListNamePrefix.Assign(value);
+}
+void StoreCdListName(RunState& state, std::string_view value) { state.CdListName.Assign(value); }
+
+constexpr SwitchDefinition kSwitches[] = {
+    {.code = "/A",
+     .required = true,
+     .kind = SwitchValueKind::kNumber,
+     .absent_value = "",
+     .empty_is_absent = false,
+     .store = StoreAccessLevel,
+     .placeholder = "level",
+     .help = "access level of every new area"},
+    {.code = "/G",
+     .required = true,
+     .kind = SwitchValueKind::kNumber,
+     .absent_value = "",
+     .empty_is_absent = false,
+     .store = StoreGroupNumber,
+     .placeholder = "group",
+     .help = "group number of every new area"},
+    {.code = "/P",
+     .required = true,
+     .kind = SwitchValueKind::kPath,
+     .absent_value = "",
+     .empty_is_absent = false,
+     .store = StoreCdPath,
+     .placeholder = "path",
+     .help = "CD directory whose subdirectories become areas"},
+    {.code = "/N",
+     .required = true,
+     .kind = SwitchValueKind::kPath,
+     .absent_value = "",
+     .empty_is_absent = false,
+     .store = StoreListNamePrefix,
+     .placeholder = "prefix",
+     .help = "drive, path and start of the list file names"},
+    {.code = "/C",
+     .required = false,
+     .kind = SwitchValueKind::kNumber,
+     .absent_value = "14",
+     .empty_is_absent = true,
+     .store = StoreStartColumn,
+     .placeholder = "column",
+     .help = "column where descriptions start in the CD's lists"},
+    {.code = "/F",
+     .required = false,
+     .kind = SwitchValueKind::kFileName,
+     .absent_value = "FILES.BBS",
+     .empty_is_absent = false,
+     .store = StoreCdListName,
+     .placeholder = "name",
+     .help = "name of the list in each CD directory"},
+};
+
+// The value a switch gives: what follows its letter, or the value that
+// stands for it when it is absent (or empty, for some).
+std::string_view ValueOf(const RunState& state, const SwitchDefinition& entry) {
+  if (FindSwitch(state, entry.code) == 0) return entry.absent_value;
+  std::string_view value = SwitchValue(state, entry.code);
+  return value.empty() && entry.empty_is_absent ? entry.absent_value : value;
+}
+
 }  // namespace
+
+std::span<const SwitchDefinition> SwitchTable() { return kSwitches; }
 
 std::string CommandTail(const std::vector<std::string>& arguments) {
   std::string tail;
@@ -41,8 +124,8 @@ int FindSwitch(const RunState& state, std::string_view code) {
 }
 
 bool HasRequiredSwitches(const RunState& state) {
-  for (std::string_view code : {"/A", "/G", "/P", "/N"}) {
-    if (FindSwitch(state, code) == 0) return false;
+  for (const SwitchDefinition& entry : kSwitches) {
+    if (entry.required && FindSwitch(state, entry.code) == 0) return false;
   }
   return true;
 }
@@ -90,32 +173,15 @@ void PrintUsage(Console& console) {
 }
 
 bool ReadSwitches(RunState& state, std::string* problem) {
-  state.AccessLevel = static_cast<int16_t>(SwitchNumber(SwitchValue(state, "/A")));
-
-  if (FindSwitch(state, "/F") == 0) {
-    state.CdListName.Assign("FILES.BBS");
-  } else {
-    state.CdListName.Assign(SwitchValue(state, "/F"));
-  }
-
-  state.GroupNumber = static_cast<int16_t>(SwitchNumber(SwitchValue(state, "/G")));
-
-  state.StartColumn = 14;
-  if (FindSwitch(state, "/C") != 0 && !SwitchValue(state, "/C").empty()) {
-    state.StartColumn = SwitchNumber(SwitchValue(state, "/C"));
-  }
-
-  state.ListNamePrefix.Assign(SwitchValue(state, "/N"));
-
-  std::string path(SwitchValue(state, "/P"));
-  path.push_back('\\');
-  state.CurrentPath.Assign(path);
+  for (const SwitchDefinition& entry : kSwitches) entry.store(state, ValueOf(state, entry));
 
   if (state.StartColumn < 1 || state.StartColumn > kMaxStartColumn) {
     *problem = "the start column /C" + std::to_string(state.StartColumn) + " is outside 1 to " +
                std::to_string(kMaxStartColumn);
     return false;
   }
+  // CurrentPath keeps only what fits: the whole path is measured.
+  const std::string path = std::string(SwitchValue(state, "/P")) + '\\';
   if (path.size() > kMaxDirPathLength) {
     *problem = "the /P path " + path + " is longer than " + std::to_string(kMaxDirPathLength) +
                " characters";

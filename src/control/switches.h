@@ -2,12 +2,12 @@
 
 // The command line: six switches, each a slash, a letter and the value right
 // after it up to the next blank, read from the upper-cased first 80
-// characters of the command tail.
-//
-//   /A access level   /G group   /P CD path   /N list-file prefix   (required)
-//   /C start column (14)   /F name of the CD's list files (FILES.BBS)
+// characters of the command tail. SwitchTable lists them; the usage check,
+// the reading, the warnings, --help, the manual page and the README all go
+// by it.
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,6 +16,30 @@
 #include "ui/console.h"
 
 namespace vorn {
+
+enum class SwitchValueKind {
+  kNumber,    // read with SwitchNumber
+  kPath,      // a DOS path, taken as typed
+  kFileName,  // a DOS file name, taken as typed
+};
+
+// One DOS switch of the command line.
+struct SwitchDefinition {
+  std::string_view code;  // the slash and the letter, as FindSwitch looks for them
+  bool required;          // without it the usage is shown and nothing is read
+  SwitchValueKind kind;
+  // The value of an optional switch that is absent, and of one whose value is
+  // empty when `empty_is_absent`.
+  std::string_view absent_value;
+  bool empty_is_absent;
+  // Where the value goes: sets the switch's field of RunState.
+  void (*store)(RunState& state, std::string_view value);
+  std::string_view placeholder;  // the value's name in --help, as in /A<level>
+  std::string_view help;         // how its line in --help begins
+};
+
+// Every switch, in the order --help and the usage show them.
+std::span<const SwitchDefinition> SwitchTable();
 
 // The command tail as DOS hands it over: the arguments (those that are not
 // our own options) joined by single blanks after one leading blank; empty
@@ -26,9 +50,12 @@ std::string CommandTail(const std::vector<std::string>& arguments);
 void ReadCommandLine(RunState& state, std::string_view tail);
 bool HasRequiredSwitches(const RunState& state);
 void PrintUsage(Console& console);
-// Reads /A, /F, /G, /C, /N and /P in this order. False, with a message in
-// `problem`, when a value cannot be used: a start column outside the FIL
-// record, or a /P path that does not fit CurrentPath with its backslash.
+// For a command line with the required switches: stores the value of every
+// switch, or the value that stands for it, in its
+// field (each switch has a field of its own, so the order does not matter).
+// False, with a message in `problem`, when a value cannot be used: a start
+// column outside the FIL record, or a /P path that does not fit CurrentPath
+// with its backslash.
 bool ReadSwitches(RunState& state, std::string* problem);
 
 // 1-based position of the first occurrence of the two characters, or 0.

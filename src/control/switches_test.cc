@@ -158,6 +158,20 @@ TEST(SwitchesTest, UsageExampleIsACommandLineThatWorks) {
   EXPECT_EQ(state.CdListName.value(), "FILES.BBS");
 }
 
+// The usage names every switch in its syntax line and gives it in its example.
+TEST(SwitchesTest, UsageNamesEverySwitch) {
+  StringConsole console;
+  PrintUsage(console);
+  const std::string& usage = console.bytes;
+  size_t example = usage.find("Example:");
+  ASSERT_NE(example, std::string::npos) << usage;
+  for (const SwitchDefinition& entry : SwitchTable()) {
+    size_t named = usage.find(std::string(entry.code) + "\"");
+    EXPECT_LT(named, example) << entry.code;
+    EXPECT_NE(usage.find(std::string(entry.code), example), std::string::npos) << entry.code;
+  }
+}
+
 TEST(SwitchesTest, CommandTail) {
   EXPECT_EQ(CommandTail({"/A1", "/Pd:"}), " /A1 /Pd:");
   EXPECT_EQ(CommandTail({}), "");
