@@ -122,6 +122,7 @@ TEST(CommandLineDocsTest, HelpHasALineForEverySwitchAndOption) {
   ProcessResult help = RunVorn({"--help"}, RunOptions());
   ASSERT_EQ(help.status, 0) << help.err;
   std::map<std::string, std::string> entries = HelpEntries(help.out);
+  const std::vector<std::string> headings = Sorted(Keys(entries));
 
   std::vector<std::string> expected;
   for (const SwitchDefinition& entry : SwitchTable()) {
@@ -137,7 +138,7 @@ TEST(CommandLineDocsTest, HelpHasALineForEverySwitchAndOption) {
     const std::string& text = entries[heading];
     EXPECT_EQ(text.rfind(option.help, 0), 0u) << heading << ": " << text;
   }
-  EXPECT_EQ(Sorted(Keys(entries)), Sorted(expected)) << help.out;
+  EXPECT_EQ(headings, Sorted(expected)) << help.out;
 
   // The synopsis shows the optional switches in brackets.
   std::string usage = LinesOf(help.out).at(0);
@@ -255,6 +256,7 @@ TEST(CommandLineDocsTest, ManualPageHasAnEntryForEverySwitchAndOption) {
   ASSERT_FALSE(page.empty());
 
   std::map<std::string, std::string> switches = ManEntries(ManSection(page, "SWITCHES"));
+  const std::vector<std::string> switch_headings = Sorted(Keys(switches));
   std::vector<std::string> expected;
   std::set<std::string> synopsis;
   for (const std::string& line : ManSection(page, "SYNOPSIS")) synopsis.insert(ManText(line));
@@ -265,7 +267,7 @@ TEST(CommandLineDocsTest, ManualPageHasAnEntryForEverySwitchAndOption) {
     ExpectSwitchSaid("vorn.1", entry, switches[heading]);
     EXPECT_TRUE(synopsis.count(entry.required ? heading : "[" + heading + "]")) << heading;
   }
-  EXPECT_EQ(Sorted(Keys(switches)), Sorted(expected));
+  EXPECT_EQ(switch_headings, Sorted(expected));
 
   std::map<std::string, std::string> options = ManEntries(ManSection(page, "OPTIONS"));
   std::vector<std::string> headings;
@@ -301,13 +303,14 @@ std::map<std::string, std::string> ReadmeRows(const std::string& readme,
 TEST(CommandLineDocsTest, ReadmeHasARowForEverySwitchAndOption) {
   std::string readme = ReadSource("README.md");
   std::map<std::string, std::string> switches = ReadmeRows(readme, "Switches");
+  const std::vector<std::string> switch_cells = Sorted(Keys(switches));
   std::vector<std::string> expected;
   for (const SwitchDefinition& entry : SwitchTable()) {
     std::string cell = "`" + std::string(entry.code) + "`";
     expected.push_back(cell);
     ExpectSwitchSaid("README", entry, switches[cell]);
   }
-  EXPECT_EQ(Sorted(Keys(switches)), Sorted(expected));
+  EXPECT_EQ(switch_cells, Sorted(expected));
 
   expected.clear();
   for (const OptionDefinition& option : OptionTable()) {

@@ -42,55 +42,35 @@ void StoreListNamePrefix(RunState& state, std::string_view value) {
 }
 void StoreCdListName(RunState& state, std::string_view value) { state.CdListName.Assign(value); }
 
+using Store = void (*)(RunState&, std::string_view);
+
+constexpr SwitchDefinition Required(std::string_view code, SwitchValueKind kind, Store store,
+                                    std::string_view placeholder, std::string_view help) {
+  return {code, true, kind, "", false, store, placeholder, help};
+}
+
+// What an empty value of an optional switch gives.
+enum class WhenEmpty { kEmpty, kAsAbsent };
+
+constexpr SwitchDefinition Optional(std::string_view code, SwitchValueKind kind,
+                                    std::string_view absent_value, WhenEmpty empty, Store store,
+                                    std::string_view placeholder, std::string_view help) {
+  return {code, false, kind, absent_value, empty == WhenEmpty::kAsAbsent, store, placeholder, help};
+}
+
 constexpr SwitchDefinition kSwitches[] = {
-    {.code = "/A",
-     .required = true,
-     .kind = SwitchValueKind::kNumber,
-     .absent_value = "",
-     .empty_is_absent = false,
-     .store = StoreAccessLevel,
-     .placeholder = "level",
-     .help = "access level of every new area"},
-    {.code = "/G",
-     .required = true,
-     .kind = SwitchValueKind::kNumber,
-     .absent_value = "",
-     .empty_is_absent = false,
-     .store = StoreGroupNumber,
-     .placeholder = "group",
-     .help = "group number of every new area"},
-    {.code = "/P",
-     .required = true,
-     .kind = SwitchValueKind::kPath,
-     .absent_value = "",
-     .empty_is_absent = false,
-     .store = StoreCdPath,
-     .placeholder = "path",
-     .help = "CD directory whose subdirectories become areas"},
-    {.code = "/N",
-     .required = true,
-     .kind = SwitchValueKind::kPath,
-     .absent_value = "",
-     .empty_is_absent = false,
-     .store = StoreListNamePrefix,
-     .placeholder = "prefix",
-     .help = "drive, path and start of the list file names"},
-    {.code = "/C",
-     .required = false,
-     .kind = SwitchValueKind::kNumber,
-     .absent_value = "14",
-     .empty_is_absent = true,
-     .store = StoreStartColumn,
-     .placeholder = "column",
-     .help = "column where descriptions start in the CD's lists"},
-    {.code = "/F",
-     .required = false,
-     .kind = SwitchValueKind::kFileName,
-     .absent_value = "FILES.BBS",
-     .empty_is_absent = false,
-     .store = StoreCdListName,
-     .placeholder = "name",
-     .help = "name of the list in each CD directory"},
+    Required("/A", SwitchValueKind::kNumber, StoreAccessLevel, "level",
+             "access level of every new area"),
+    Required("/G", SwitchValueKind::kNumber, StoreGroupNumber, "group",
+             "group number of every new area"),
+    Required("/P", SwitchValueKind::kPath, StoreCdPath, "path",
+             "CD directory whose subdirectories become areas"),
+    Required("/N", SwitchValueKind::kPath, StoreListNamePrefix, "prefix",
+             "drive, path and start of the list file names"),
+    Optional("/C", SwitchValueKind::kNumber, "14", WhenEmpty::kAsAbsent, StoreStartColumn, "column",
+             "column where descriptions start in the CD's lists"),
+    Optional("/F", SwitchValueKind::kFileName, "FILES.BBS", WhenEmpty::kEmpty, StoreCdListName,
+             "name", "name of the list in each CD directory"),
 };
 
 // The value a switch gives: what follows its letter, or the value that
