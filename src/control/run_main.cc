@@ -187,9 +187,8 @@ DirectoryVisit ImportRun::VisitDirectory(const DirQueueEntry& entry, size_t posi
     parts_.read_ahead->Reached(position, queue_.Count(), upcoming_, state_.CdListName.value());
   }
   parts_.fs.SetDirectoriesAhead(queue_.Count() - position);
-  DirectoryVisit visit;
-  visit.number = state_.AreaCount;
   NumberDirectory(entry);
+  DirectoryVisit visit;
   AreaValues area;
   if (PassOverImported(&area)) {
     visit.imported_before = true;
@@ -207,7 +206,8 @@ DirectoryVisit ImportRun::VisitDirectory(const DirQueueEntry& entry, size_t posi
 }
 
 // The directory's name, path and list file base name go into the state, and
-// it takes the next number.
+// it takes the next number: a directory passed over keeps its number, so the
+// others keep theirs.
 void ImportRun::NumberDirectory(const DirQueueEntry& entry) {
   base_.assign(state_.ListNamePrefix.Trimmed()).append(std::to_string(state_.AreaCount));
   state_.ListFileBase.Assign(base_);

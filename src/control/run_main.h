@@ -54,9 +54,6 @@ struct RunParts {
 
 // What became of one directory the run came to.
 struct DirectoryVisit {
-  // Its number, from 0 in the order of the tree: the number of its list
-  // file. A directory passed over keeps its number, so the others keep theirs.
-  int32_t number = 0;
   // Passed over by --skip-imported: FILECFG.PRO holds its area already.
   bool imported_before = false;
   // What processing it made, when it was not passed over.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "doubles/string_console.h"
 #include "doubles/string_notes.h"
 #include "platform/dos_error.h"
+#include "ui/end_run.h"
 
 namespace vorn {
 namespace {
@@ -241,6 +243,24 @@ TEST(RunMainTest, StepsThatFailEndTheRunBeforeAnythingIsWritten) {
     EXPECT_EQ(t.Config(), config_before) << c.what;
     EXPECT_FALSE(t.fs.Exists("C:\\BBS\\CDLIST\\DISC0.BBS")) << c.what;
   }
+}
+
+// Once areas are being written, a failed open ends the process where it is
+// met, with its status: what was written before stays, and nothing after.
+TEST(RunMainTest, AFailureWhileWritingEndsTheRunWhereItIsMet) {
+  EXPECT_EXIT(
+      {
+        CdRun t;
+        t.fs.FailCreate("C:\\BBS\\CDLIST\\DISC1.BBS", kDosAccessDenied);
+        AtEndRun([&t] {
+          std::fprintf(stderr, "records %zu, DISC0.BBS %s, done %s\n",
+                       t.Config().size() / kRecordSize,
+                       t.fs.Exists("C:\\BBS\\CDLIST\\DISC0.BBS") ? "written" : "missing",
+                       t.console.bytes.find(kDone) == std::string::npos ? "no" : "yes");
+        });
+        t.Run(kTail);
+      },
+      ::testing::ExitedWithCode(2), "records 2, DISC0.BBS written, done no");
 }
 
 // A lock that is held for a while, or cannot be had at all: the run goes on
