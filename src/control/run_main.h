@@ -63,8 +63,12 @@ struct DirectoryVisit {
 // Runs the job for the command tail, counting in `report` what it did.
 // Returns the exit status of a run that was not ended early: 0; 1 when a
 // required switch is missing, a switch value cannot be used, or something
-// was left out (a limit, a CD list not read to its end); 3 when the /P
-// directory is not there; 32 when another run holds the BBS.
+// was left out (a limit, a CD list not read to its end); before the first
+// write, the DOS number of what stops it: 2 when FILECFG.PRO is missing, 3
+// when the /N or /P directory is not there, 32 when another run holds the
+// BBS or another program FILECFG.PRO, the number of a failed open or read of
+// FILECFG.PRO otherwise. A failure while the areas are written ends the run
+// with EndRun.
 int RunMain(std::string_view command_tail, const RunSettings& settings, RunParts& parts,
             RunReport& report);
 
