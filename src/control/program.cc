@@ -78,7 +78,7 @@ int RunProgram(int argc, char** argv) {
   // serves the scan below it, so each directory is read once), and the
   // processing of one directory that works with them.
   DataFiles data(fs);
-  DirectorySearch search(fs);
+  DirectorySearch search(fs, host.creations());
   AreaImport import(data, search, output.console(), output.screen(), notes);
   // Its workers read through file systems of their own, and say nothing:
   // the run takes only what they read without a word, and meets every
@@ -98,7 +98,8 @@ int RunProgram(int argc, char** argv) {
   settings.dry_run = options.dry_run;
   settings.skip_imported = options.skip_imported;
   settings.wait = options.wait;
-  RunParts parts{fs, data, search, import, output.console(), output.screen(), notes, &read_ahead};
+  RunParts parts{fs,    data,        search, import, output.console(), output.screen(),
+                 notes, &read_ahead, &host};
   report.status = RunMain(CommandTail(arguments.dos_arguments), settings, parts, report);
   report.completed = true;
   FinishRun();

@@ -140,7 +140,9 @@ int RunMain(std::string_view command_tail, const RunSettings& settings, RunParts
     if (parts.read_ahead != nullptr) {
       parts.read_ahead->Reached(index, queue.Count(), upcoming, state.CdListName.value());
     }
-    parts.fs.SetDirectoriesAhead(queue.Count() - index);
+    if (parts.directories_ahead != nullptr) {
+      parts.directories_ahead->SetDirectoriesAhead(queue.Count() - index);
+    }
     base.assign(state.ListNamePrefix.Trimmed()).append(std::to_string(state.AreaCount));
     state.ListFileBase.Assign(base);
     // A directory passed over keeps its number, so the others keep theirs.

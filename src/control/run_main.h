@@ -10,6 +10,7 @@
 #include "control/run_report.h"
 #include "datafiles/data_files.h"
 #include "import/process_directory.h"
+#include "platform/directories_ahead.h"
 #include "platform/directory_search.h"
 #include "platform/file_system.h"
 #include "platform/notes.h"
@@ -42,6 +43,8 @@ struct RunParts {
   // Reads the directories the run comes to next, where that pays; none
   // when null.
   ReadAhead* read_ahead = nullptr;
+  // Told how many directories are still ahead, before each; none when null.
+  DirectoriesAhead* directories_ahead = nullptr;
 };
 
 // Runs the job for the command tail, counting in `report` what it did.

@@ -99,7 +99,7 @@ TEST_F(HostFileSystemTest, LowerCaseTreeIsServedAsUpperCaseDosNames) {
   EXPECT_EQ(entries[2].host_name, "game.zip");
   EXPECT_EQ(entries[2].attributes, 0);
 
-  DirectorySearch search(Host());
+  DirectorySearch search(Host(), Host().creations());
   ASSERT_TRUE(search.FindFirst("D:\\GAMES\\GAME.ZIP", 0));
   FileInfo info;
   ASSERT_EQ(search.Examine(&info), kDosOk);
@@ -190,7 +190,7 @@ TEST_F(HostFileSystemTest, UnmappedDriveIsNotedOnce) {
   EXPECT_EQ(Host().Open("Q:\\FILES.BBS", OpenMode::kRead, &file), kDosPathNotFound);
   EXPECT_EQ(Host().ListDirectory("Q:\\", &entries), kDosPathNotFound);
   EXPECT_EQ(Host().Create("Q:\\NEW.BBS"), kDosPathNotFound);
-  DirectorySearch search(Host());
+  DirectorySearch search(Host(), Host().creations());
   EXPECT_FALSE(search.FindFirst("Q:\\*.*", kAttrDirectory));
   ASSERT_EQ(notes_.size(), 1u);
   EXPECT_NE(notes_[0].find("VORN_DRIVE_Q"), std::string::npos) << notes_[0];
@@ -342,7 +342,7 @@ TEST_F(HostFileSystemTest, CreateNamesTheFileInUpperCaseOrCutsTheExistingOne) {
   EXPECT_EQ(Host().Create("C:\\LIST\\OLD.BBS"), kDosOk);
   EXPECT_EQ(Read("bbs/list/old.bbs"), "");
   EXPECT_FALSE(fs::exists(root_ / "bbs/list/OLD.BBS"));
-  EXPECT_EQ(Host().creations(), 2u);
+  EXPECT_EQ(Host().creations().count(), 2u);
 
   std::unique_ptr<File> file;
   ASSERT_EQ(Host().Open("LIST\\NEW.BBS", OpenMode::kReadWriteDenyWrite, &file), kDosOk);
