@@ -226,34 +226,42 @@ int16_t HostDirectoryDrive::Create(const DosPath& path, std::unique_ptr<File>* m
     }
   }
 
+  UniqueFd fd;
+  uint64_t size = 0;
+  bool new_file = false;
+  error = MakeOrCut(dir, host_name, existed, &fd, &size, &new_file);
+  if (error != kDosOk) return error;
+  if (shared_.take_over.active()) shared_.take_over.NoteCreated(fd.get(), dir);
+  made->reset(new (std::nothrow) HostFile(std::move(fd), true, size));
+  if (new_file) resolver.AddCreatedName(dir, host_name);
+  return kDosOk;
+}
+
+int16_t HostDirectoryDrive::MakeOrCut(const std::string& dir, const std::string& host_name,
+                                      bool existed, UniqueFd* fd, uint64_t* size, bool* new_file) {
   // Not O_TRUNC: a file that another program holds locked must keep its
   // data, so it is cut only once the lock is ours. Read and write, for the
   // Open that takes it over.
   const int flags = O_RDWR | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
-  UniqueFd fd;
   if (!existed) {
-    fd = OpenIn(dir, host_name, flags | O_EXCL, 0666);
+    *fd = OpenIn(dir, host_name, flags | O_EXCL, 0666);
     // Made since the names were read, by someone else: cut it as any other.
-    if (!fd && errno == EEXIST) existed = true;
+    if (!*fd && errno == EEXIST) existed = true;
   }
-  const bool new_file = static_cast<bool>(fd);
-  if (existed) fd = OpenIn(dir, host_name, flags, 0666);
-  if (!fd) return errno == ENOENT ? int16_t{kDosPathNotFound} : HostFailure(errno);
-  if (FlockRetrying(fd) != 0) return HostFailure(errno);
+  *new_file = static_cast<bool>(*fd);
+  if (existed) *fd = OpenIn(dir, host_name, flags, 0666);
+  if (!*fd) return errno == ENOENT ? int16_t{kDosPathNotFound} : HostFailure(errno);
+  if (FlockRetrying(*fd) != 0) return HostFailure(errno);
   // A file made just now is empty already.
-  uint64_t size = 0;
-  if (!new_file) {
-    struct stat st;
-    if (::fstat(fd.get(), &st) != 0) return HostFailure(errno);
-    if (S_ISREG(st.st_mode)) {
-      if (::ftruncate(fd.get(), 0) != 0) return HostFailure(errno);
-    } else {
-      size = static_cast<uint64_t>(st.st_size);
-    }
+  *size = 0;
+  if (*new_file) return kDosOk;
+  struct stat st;
+  if (::fstat(fd->get(), &st) != 0) return HostFailure(errno);
+  if (S_ISREG(st.st_mode)) {
+    if (::ftruncate(fd->get(), 0) != 0) return HostFailure(errno);
+  } else {
+    *size = static_cast<uint64_t>(st.st_size);
   }
-  if (shared_.take_over.active()) shared_.take_over.NoteCreated(fd.get(), dir);
-  made->reset(new (std::nothrow) HostFile(std::move(fd), true, size));
-  if (new_file) resolver.AddCreatedName(dir, host_name);
   return kDosOk;
 }
 

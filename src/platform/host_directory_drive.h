@@ -102,6 +102,11 @@ class HostDirectoryDrive : public Drive {
   // The File of the opened `fd`: the lock a writer holds, only regular
   // files read.
   int16_t Opened(const DosPath& path, OpenMode mode, UniqueFd fd, std::unique_ptr<File>* file);
+  // Opens `host_name` in `dir` for Create, locked: made (*new_file) unless
+  // it `existed`, else cut to nothing where it is a regular file; *size is
+  // what it holds then.
+  int16_t MakeOrCut(const std::string& dir, const std::string& host_name, bool existed,
+                    UniqueFd* fd, uint64_t* size, bool* new_file);
   // The host name in `dir` of `name`, a last component (upper case), by
   // case: for a file to read, from the held listing of `dir`, read for it
   // when there is none.
