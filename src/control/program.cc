@@ -88,15 +88,15 @@ int RunOnHost(const CommandLineArguments& arguments, const RunHost& host, RunRep
   // serves the scan below it, so each directory is read once), and the
   // processing of one directory that works with them.
   DataFiles data(fs);
-  DirectorySearch search(fs);
+  DirectorySearch search(fs, host.creations);
   AreaImport import(data, search, host.console, host.screen, host.notes);
   PrepareScreen(host.screen);
   RunSettings settings;
   settings.dry_run = options.dry_run;
   settings.skip_imported = options.skip_imported;
   settings.wait = options.wait;
-  RunParts parts{fs,          data,       search,          import,       host.console,
-                 host.screen, host.notes, host.read_ahead, host.lock_bbs};
+  RunParts parts{fs,          data,       search,          import,        host.console,
+                 host.screen, host.notes, host.read_ahead, host.lock_bbs, host.directories_ahead};
   return RunMain(CommandTail(arguments.dos_arguments), settings, parts, report);
 }
 
@@ -129,11 +129,13 @@ int RunProgram(int argc, char** argv) {
   }
   RunLock& lock = pieces.lock;
   RunHost host{*pieces.host,
+               pieces.host->creations(),
                output.console(),
                output.screen(),
                notes,
                pieces.read_ahead.get(),
-               [&lock](bool wait) { return lock.Acquire(".", wait); }};
+               [&lock](bool wait) { return lock.Acquire(".", wait); },
+               pieces.host.get()};
   report.status = RunOnHost(arguments, host, report);
   report.completed = true;
   FinishRun();

@@ -19,7 +19,7 @@ namespace {
 // A BBS in C:\BBS\ with FILECFG.PRO and its list directory CDLIST, and a CD
 // on D: of `directories` directories, each with a list.
 struct Bbs {
-  explicit Bbs(int directories) : data(fs), search(fs) {
+  explicit Bbs(int directories) : data(fs), search(fs, fs.creations()) {
     fs.SetCurrentDirectory("C:\\BBS\\");
     fs.AddFile("C:\\BBS\\FILECFG.PRO", "");
     fs.AddDirectory("C:\\BBS\\CDLIST\\");

@@ -186,7 +186,9 @@ DirectoryVisit ImportRun::VisitDirectory(const DirQueueEntry& entry, size_t posi
   if (parts_.read_ahead != nullptr) {
     parts_.read_ahead->Reached(position, queue_.Count(), upcoming_, state_.CdListName.value());
   }
-  parts_.fs.SetDirectoriesAhead(queue_.Count() - position);
+  if (parts_.directories_ahead != nullptr) {
+    parts_.directories_ahead->SetDirectoriesAhead(queue_.Count() - position);
+  }
   NumberDirectory(entry);
   DirectoryVisit visit;
   AreaValues area;

@@ -66,7 +66,7 @@ std::string Records(const std::vector<AreaBytes>& areas) {
 // NOLIST\DEEP below it with its own; the BBS in C:\BBS\ with its list
 // directory CDLIST.
 struct CdRun {
-  CdRun() : data(fs), search(fs), import(data, search, console, screen, notes) {
+  CdRun() : data(fs), search(fs, fs.creations()), import(data, search, console, screen, notes) {
     fs.SetCurrentDirectory("C:\\BBS\\");
     fs.AddFile("C:\\BBS\\FILECFG.PRO", "");
     fs.AddDirectory("C:\\BBS\\CDLIST\\");
