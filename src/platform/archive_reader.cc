@@ -120,7 +120,9 @@ ArchiveDiz ReadWithLibarchive(File& file) {
   if (!a) return Unreadable("no memory for the archive");
   // Only formats and filters that work within the library: no outside
   // program, nothing that names host files (mtree), no raw data.
-  archive_read_support_format_zip_seekable(a.get());
+  // A ZIP is read from its central directory; one that lost it (cut
+  // short) from its start, member by member.
+  archive_read_support_format_zip(a.get());
   archive_read_support_format_7zip(a.get());
   archive_read_support_format_rar(a.get());
   archive_read_support_format_rar5(a.get());

@@ -36,7 +36,7 @@ bool HaveProgram(const std::string& name) {
 }
 
 bool RunIn(const std::filesystem::path& dir, const std::string& command) {
-  std::string line = "cd '" + dir.string() + "' && " + command + " >/dev/null 2>&1";
+  std::string line = "cd '" + dir.string() + "' && { " + command + "; } >/dev/null 2>&1";
   return std::system(line.c_str()) == 0;
 }
 
