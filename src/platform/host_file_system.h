@@ -75,6 +75,16 @@ class HostFileSystem : public FileSystem, public DirectoriesAhead {
   // The list directory is watched while many directories are ahead.
   void SetDirectoriesAhead(size_t count) override { host_.resolver.SetDirectoriesAhead(count); }
 
+  // The subdirectories seen in listings spelt otherwise than their DOS
+  // names (platform/directory_spellings.h): one table for the run's file
+  // system and those of the read-ahead's workers.
+  const std::shared_ptr<DirectorySpellings>& spellings() const {
+    return host_.resolver.spellings();
+  }
+  void ShareSpellings(std::shared_ptr<DirectorySpellings> spellings) {
+    host_.resolver.ShareSpellings(std::move(spellings));
+  }
+
   // Takes what the workers of `ahead` fetch of each directory the run
   // comes to; it must outlive this file system's use.
   void UseReadAhead(ReadAhead* ahead) { host_.take_over.Use(ahead); }

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <optional>
 
 #include "platform/host_error.h"
 
@@ -81,6 +82,13 @@ int16_t PathResolver::ResolveDirectory(const DosPath& path, size_t count, std::s
     std::string host_name;
     int16_t error = kDosOk;
     std::string next;
+    if (spellings_->Find(std::string_view(key_).substr(0, prefix_ends_[i + 1]), &next)) {
+      // A listing showed it a directory moments ago; a directory gone since
+      // fails the call made in it.
+      dir = std::move(next);
+      resolved_.emplace(key_.substr(0, prefix_ends_[i + 1]), dir);
+      continue;
+    }
     if (LookUpByCaseFirst(path.drive, dir, component, &host_name, &error)) {
       if (error != kDosOk) return error == kDosFileNotFound ? int16_t{kDosPathNotFound} : error;
       next = Join(dir, host_name);
@@ -282,6 +290,20 @@ int16_t PathResolver::FindByUpperName(const std::string& host_dir, const std::st
   if (it == names->by_upper.end()) return kDosFileNotFound;
   *host_name = it->second;
   return kDosOk;
+}
+
+void PathResolver::NoteListing(const DosPath& path, size_t count, const std::string& host_dir,
+                               const std::vector<DirEntry>& entries) {
+  std::optional<DirectorySpellings::Batch> batch;
+  for (const DirEntry& entry : entries) {
+    // One of the exact name is found by its bytes, as it stands.
+    if ((entry.attributes & kAttrDirectory) == 0 || entry.host_name == entry.name) continue;
+    if (!batch) {
+      batch.emplace(*spellings_);
+      BuildKey(path, count);
+    }
+    batch->Add(key_ + '\\' + entry.name, Join(host_dir, entry.host_name));
+  }
 }
 
 void PathResolver::SetDirectoriesAhead(size_t count) {

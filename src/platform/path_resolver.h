@@ -23,7 +23,10 @@
 // On a disc whose host names are spelt otherwise (a Linux mount of an ISO
 // shows them in lower case) every try of the exact bytes fails, so the
 // resolver keeps, per drive, how the last name looked up by case was
-// spelt: while it differed, paths are looked up by case at once.
+// spelt: while it differed, paths are looked up by case at once. There the
+// subdirectories a listing showed are kept (platform/directory_spellings.h),
+// so a directory collected from its parent's listing is resolved without
+// reading the parent again.
 
 #include <errno.h>
 #include <time.h>
@@ -31,15 +34,18 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
+#include "platform/directory_spellings.h"
 #include "platform/directory_watch.h"
 #include "platform/dos_error.h"
 #include "platform/dos_name.h"
 #include "platform/drive_map.h"
+#include "platform/file_system.h"
 
 namespace vorn {
 
@@ -104,6 +110,18 @@ class PathResolver {
   // Whether the names of `host_dir` are watched: NamesOf then answers for
   // every name without a system call, unless the watch told of a change.
   bool Watches(const std::string& host_dir) const;
+
+  // The listing `entries` of the directory that the first `count`
+  // components of `path` name, read from the host directory `host_dir`:
+  // its subdirectories spelt otherwise are resolved from it from now on.
+  void NoteListing(const DosPath& path, size_t count, const std::string& host_dir,
+                   const std::vector<DirEntry>& entries);
+  // The table of subdirectories seen in listings, to share with the
+  // resolvers of other threads.
+  const std::shared_ptr<DirectorySpellings>& spellings() const { return spellings_; }
+  void ShareSpellings(std::shared_ptr<DirectorySpellings> spellings) {
+    spellings_ = std::move(spellings);
+  }
 
   // Whether names on `drive` are looked up by case without trying their
   // exact bytes first.
@@ -172,6 +190,7 @@ class PathResolver {
   std::array<Located, 4> located_;
   uint64_t use_clock_ = 0;
   bool spelt_otherwise_[27] = {};  // by Slot
+  std::shared_ptr<DirectorySpellings> spellings_ = std::make_shared<DirectorySpellings>();
 
   // Reused from call to call, so the common calls allocate nothing.
   std::string key_;

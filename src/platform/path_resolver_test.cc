@@ -155,5 +155,42 @@ TEST_F(PathResolverTest, LookupsAcrossMoreDirectoriesThanListingsAreKept) {
   }
 }
 
+// A listing is the lookup of its subdirectories: what it showed is where
+// they are, for every resolver sharing its table, with no reading of the
+// parent. Here the host renames them after the listing, so an answer that
+// came from a reading would show the new names.
+TEST_F(PathResolverTest, SubdirectoriesSpeltOtherwiseAreResolvedFromTheirListing) {
+  Touch("games/action/a");
+  Touch("TOOLS/a");
+  auto entry = [](const char* name, const char* host_name, uint8_t attributes) {
+    DirEntry e;
+    e.name = name;
+    e.host_name = host_name;
+    e.attributes = attributes;
+    return e;
+  };
+  const DosPath root = NormalizeDosName("D:\\", drives_.current());
+  resolver_.NoteListing(root, 0, root_,
+                        {entry("GAMES", "games", kAttrDirectory),
+                         entry("TOOLS", "TOOLS", kAttrDirectory), entry("README", "readme", 0)});
+  const DosPath games = NormalizeDosName("D:\\GAMES", drives_.current());
+  resolver_.NoteListing(games, 1, root_ + "/games", {entry("ACTION", "action", kAttrDirectory)});
+  fs::rename(dir_.path() / "games", dir_.path() / "Games");
+  fs::rename(dir_.path() / "TOOLS", dir_.path() / "tools");
+  Touch("readme/a");
+
+  PathResolver other(drives_);
+  other.ShareSpellings(resolver_.spellings());
+  std::string host_dir;
+  for (PathResolver* resolver : {&resolver_, &other}) {
+    DosPath path = NormalizeDosName("D:\\GAMES\\ACTION", drives_.current());
+    ASSERT_EQ(resolver->ResolveDirectory(path, 2, &host_dir), kDosOk);
+    EXPECT_EQ(host_dir, root_ + "/games/action");
+  }
+  // One spelt as its DOS name, and a file, were left to the lookup.
+  EXPECT_EQ(Resolve("D:\\TOOLS"), root_ + "/tools");
+  EXPECT_EQ(Resolve("D:\\README"), root_ + "/readme");
+}
+
 }  // namespace
 }  // namespace vorn
