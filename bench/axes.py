@@ -15,6 +15,13 @@
              image: vorn through a fuseiso mount, and vorn reading the image
              itself where its drives take images, against the floor on the
              tree the image was made from (the same as its extraction)
+    cores    the plain tree on 2 and on 4 processors (taskset), warm and
+             with the page cache dropped, against the floor with 8 threads
+             on the same processors
+    listings how often each program opens a directory to read it, and its
+             getdents64 calls, counted with strace: on the local disk (upper
+             and lower case), through a fuseiso mount and through the latency
+             file system; a count, so it holds on any machine
 
 Every case runs vorn and the floor on /dev/null as standard output, a warm-up
 and then timed runs taking turns; slow cases get fewer runs (a budget of
@@ -29,7 +36,7 @@ import time
 
 import make_tree
 
-AXES = ["scale", "wide", "lower", "latency", "cold", "areas", "image"]
+AXES = ["scale", "wide", "lower", "latency", "cold", "areas", "image", "cores", "listings"]
 
 # (files, wildcard lines): the 1,000-file cases have the 100,000-file cases' density.
 WIDE_CASES = {"quick": [(1_000, 10), (100_000, 1_000)],
@@ -41,6 +48,9 @@ AREA_COUNTS = {"quick": [1_000], "full": [1_000, 50_000]}
 AREA_ENTRIES = 2
 IMAGE_SIZES = {"quick": [10_000], "full": [100_000]}
 IMAGE_SIZE_CAP = 2048  # bytes: the image holds every file's data
+CORES_SIZES = {"quick": [10_000], "full": [100_000]}
+CORE_SETS = ["0-1", "0-3"]  # taskset's processor lists: 2 and 4 processors
+LISTINGS_SIZE = 10_000
 BUDGET = {"quick": 15.0, "full": 60.0}  # seconds of timed runs per case, for slow cases
 MOUNT_TIMEOUT = 20.0  # seconds for a FUSE mount to appear
 
@@ -49,6 +59,8 @@ WIDE_GROWTH = 1.2
 LOWER_LIMIT = 1.1
 SLOW_LIMIT = 1.5  # against the 8-thread floor
 AREAS_LIMIT = 1.3
+CORES_LIMIT = 1.2  # against the 8-thread floor on the same processors
+LISTINGS_LIMIT = 1.05  # directory opens against the floor's
 IMAGE_RATIO = 1.3
 IMAGE_FUSE_SPEEDUP = 5.0
 DROP_CACHES = "/proc/sys/vm/drop_caches"
@@ -69,6 +81,7 @@ class Context:
         self.tables = []  # (title, rows)
         self.notes = []  # lines printed under the tables: skipped cases and why
         self.checks = []  # (target, value, limit, ok); ok None for a skipped one
+        self.listings = []  # (medium, directories, {program: (opens, getdents)}, opens ratio)
 
     def log(self, text):
         self.bench.log(text)
@@ -76,13 +89,13 @@ class Context:
     def tree(self, dirs, entries, variant=make_tree.PLAIN):
         return make_tree.ensure_tree(self.cache, dirs, entries, self.seed, variant=variant)
 
-    def case(self, label, count, programs, info, trees=None, before_run=None):
+    def case(self, label, count, programs, info, trees=None, before_run=None, cpus=None):
         """Measures `programs` on the tree; a row of the axis table."""
         self.log("%s: a warm-up and at least %d runs of %s..." % (
             label, self.runs, ", ".join(programs)))
         results = self.bench.measure(programs, self.binaries, info, self.work, "null", self.runs,
                                      trees=trees, before_run=before_run,
-                                     budget=BUDGET[self.size])
+                                     budget=BUDGET[self.size], cpus=cpus)
         row = {"case": label, "count": count, "programs": programs}
         for program in programs:
             row[program] = self.bench.summarise(results[program], count)
@@ -351,8 +364,129 @@ def run_image(ctx):
               "entry", rows)
 
 
+def run_cores(ctx):
+    if shutil.which("taskset") is None:
+        ctx.skip("cores: vorn/floor8 on 2 and 4 processors", "<= %.1f" % CORES_LIMIT,
+                 "taskset is not installed")
+        return
+    available = len(os.sched_getaffinity(0))
+    try:
+        drop_caches()
+        cold = True
+    except OSError:
+        cold = False
+        ctx.notes.append("cores: the cold cases are skipped: the page cache cannot be dropped")
+    rows = []
+    for size in CORES_SIZES[ctx.size]:
+        info = ctx.tree(size // ctx.bench.ENTRIES_PER_DIR, ctx.bench.ENTRIES_PER_DIR)
+        for cpus in CORE_SETS:
+            count = int(cpus.split("-")[1]) + 1
+            if count > available:
+                ctx.notes.append("cores: %d processors: skipped, %d available" % (count, available))
+                continue
+            for warm in (True, False) if cold else (True,):
+                label = "{:,}, {} processors, {}".format(size, count, "warm" if warm else "cold")
+                row = ctx.case(label, size, ["vorn", "floor", "floor8"], info, cpus=cpus,
+                               before_run=None if warm else drop_caches)
+                rows.append(row)
+                ctx.check("cores: vorn/floor8 at %s" % label, ratio(row, "floor8"),
+                          "<= %.1f" % CORES_LIMIT, ratio(row, "floor8") <= CORES_LIMIT)
+    add_table(ctx, "few processors (taskset), against the floor with %d threads on the same ones"
+              % ctx.bench.FLOOR_THREADS, "entry", rows)
+
+
+def count_reads(ctx, program, tree, info):
+    """Directory opens (for reading, not O_PATH) and getdents64 calls of one run, by strace."""
+    bbs = ctx.bench.fresh_output(ctx.work)
+    job = ctx.bench.make_job(program, ctx.binaries[program], tree, bbs)
+    trace = os.path.join(ctx.work, "strace.txt")
+    job.argv = ["strace", "-f", "-qq", "-o", trace,
+                "-e", "trace=open,openat,openat2,getdents64"] + job.argv
+    err = os.path.join(ctx.work, "stderr.txt")
+    _, _, code = ctx.bench.run_once(job, os.devnull, err)
+    ctx.bench.check_output(job, bbs, info["dirs"], err, code)
+    opens = getdents = 0
+    with open(trace, errors="replace") as f:
+        for line in f:
+            if "getdents64(" in line:
+                getdents += 1
+            elif "open" in line and "O_DIRECTORY" in line and "O_PATH" not in line:
+                opens += 1
+    os.remove(trace)
+    return opens, getdents
+
+
+def run_listings(ctx):
+    name = "listings: vorn/floor directory opens"
+    limit = "<= %.2f" % LISTINGS_LIMIT
+    if shutil.which("strace") is None:
+        ctx.skip(name, limit, "strace is not installed (scripts/install-deps bench)")
+        return
+    dirs = LISTINGS_SIZE // ctx.bench.ENTRIES_PER_DIR
+    plain = ctx.tree(dirs, ctx.bench.ENTRIES_PER_DIR)
+    media = [("local disk", plain, None),
+             ("local disk, lower case",
+              ctx.tree(dirs, ctx.bench.ENTRIES_PER_DIR, make_tree.Variant(lower=True)), None)]
+    if shutil.which("fuseiso") and os.path.exists("/dev/fuse"):
+        image_tree = ctx.tree(dirs, ctx.bench.ENTRIES_PER_DIR,
+                              make_tree.Variant(size_cap=IMAGE_SIZE_CAP))
+        iso = make_image(ctx, image_tree)
+        if iso:
+            media.append(("fuseiso mount", image_tree,
+                          (["fuseiso", "-n", iso], os.path.join(ctx.work, "mnt-iso"))))
+    else:
+        ctx.notes.append("listings: the fuseiso case is skipped: fuseiso or /dev/fuse is missing")
+    fs = os.path.join(os.path.dirname(ctx.binaries["floor"]), "vorn_latency_fs")
+    if os.access(fs, os.X_OK) and os.path.exists("/dev/fuse"):
+        media.append(("latency mount", plain,
+                      ([fs, "--latency-us=%d" % ctx.latency_us, plain["path"]],
+                       os.path.join(ctx.work, "mnt-latency"))))
+    else:
+        ctx.notes.append("listings: the latency case is skipped: vorn_latency_fs or /dev/fuse "
+                         "is missing")
+    lines = []
+    for label, info, mount in media:
+        ctx.log("listings: %s..." % label)
+        counts = {}
+        if mount:
+            argv, mountpoint = mount
+            with fuse_mount(argv + [mountpoint, "-f"], mountpoint):
+                for program in ("vorn", "floor"):
+                    counts[program] = count_reads(ctx, program, mountpoint, info)
+        else:
+            for program in ("vorn", "floor"):
+                counts[program] = count_reads(ctx, program, info["path"], info)
+        opens = counts["vorn"][0] / max(1, counts["floor"][0])
+        lines.append((label, info["dirs"], counts, opens))
+        ctx.check("listings: vorn/floor directory opens, %s" % label, opens, limit,
+                  opens <= LISTINGS_LIMIT)
+    ctx.listings.extend(lines)
+
+
+def report_listings(ctx):
+    lines = ctx.listings
+    if not lines:
+        return
+    print()
+    print("directory reads, {:,} entries (strace): opens of a directory to read it, and "
+          "getdents64 calls".format(LISTINGS_SIZE))
+    header = ["medium", "dirs", "vorn opens", "floor opens", "vorn/floor", "vorn getdents",
+              "floor getdents"]
+    table = [header]
+    for label, dirs, counts, opens in lines:
+        table.append([label, "{:,}".format(dirs), str(counts["vorn"][0]), str(counts["floor"][0]),
+                      "%.3f" % opens, str(counts["vorn"][1]), str(counts["floor"][1])])
+    widths = [max(len(row[i]) for row in table) for i in range(len(header))]
+    for n, row in enumerate(table):
+        print("  ".join(cell.rjust(w) if i > 0 else cell.ljust(w)
+                        for i, (cell, w) in enumerate(zip(row, widths))).rstrip())
+        if n == 0:
+            print("  ".join("-" * w for w in widths))
+
+
 RUNNERS = {"wide": run_wide, "lower": run_lower, "latency": run_latency, "cold": run_cold,
-           "areas": run_areas, "image": run_image}
+           "areas": run_areas, "image": run_image, "cores": run_cores,
+           "listings": run_listings}
 
 
 def run(ctx, axes):
@@ -364,6 +498,7 @@ def run(ctx, axes):
 def report(ctx):
     for title, unit, rows in ctx.tables:
         print_table(title, unit, rows, ctx.bench.fmt_time, ctx.bench.fmt_peak)
+    report_listings(ctx)
     if ctx.notes:
         print()
         for note in ctx.notes:
@@ -372,5 +507,7 @@ def report(ctx):
 
 def as_json(ctx):
     return {"tables": [{"title": t, "unit": u, "rows": r} for t, u, r in ctx.tables],
+            "listings": [{"medium": m, "dirs": d, "counts": c} for m, d, c, _ in
+                         ctx.listings],
             "notes": ctx.notes, "checks": ctx.checks}
 

@@ -2,7 +2,7 @@
 """Benchmark: vorn against the floor on synthetic CD trees.
 
     bench/run.py [--build DIR] [--sizes 10000,100000,1000000] [--runs N] [--quick] [--tmux]
-                 [--only scale,wide,lower,latency,cold,areas,image]
+                 [--only scale,wide,lower,latency,cold,areas,image,cores,listings]
 
 Takes the programs from an existing build (default ./build: DIR/vorn and
 DIR/bench/vorn_floor; it builds nothing), makes or reuses one tree per size
@@ -27,8 +27,9 @@ pane as its standard output and screen; that run is timed against the one to
 That is the "scale" axis. The others (axes.py) hold vorn against the floor on
 other shapes of tree and other media: one wide directory whose list holds
 wildcard lines, host names in lower case, a slow medium (a FUSE pass-through
-with a fixed delay per request), a cold page cache, many small areas, and a
-disc image. --only picks the axes to run (default: all of them).
+with a fixed delay per request), a cold page cache, many small areas, a
+disc image, 2 and 4 processors, and the count of directory reads on each
+medium. --only picks the axes to run (default: all of them).
 """
 
 import argparse
@@ -170,12 +171,13 @@ def runs_for(warm_up_wall, runs, budget=None):
 
 
 def measure(programs, binaries, info, work, target, runs, trees=None, before_run=None,
-            budget=None):
+            budget=None, cpus=None):
     """Warm-up (with the peak) and then timed runs per program, taking turns.
 
     `trees` gives a program another path to the tree than info["path"] (a
     mount of it, an image); `before_run` is called before every run (to drop
-    the page cache); `budget` bounds the timed runs of slow cases."""
+    the page cache); `budget` bounds the timed runs of slow cases; `cpus`
+    ("0-1") runs every program on those processors only (taskset)."""
     stdout_path = os.devnull if target == "null" else os.path.join(work, "stdout.txt")
     stderr_path = os.path.join(work, "stderr.txt")
     peak_path = os.path.join(work, "peak.txt")
@@ -186,6 +188,8 @@ def measure(programs, binaries, info, work, target, runs, trees=None, before_run
             bbs = fresh_output(work)
             tree = (trees or {}).get(program, info["path"])
             job = make_job(program, binaries[program], tree, bbs)
+            if cpus:
+                job.argv = ["taskset", "-c", cpus] + job.argv
             if before_run:
                 before_run()
             warm_up = round_ == 0

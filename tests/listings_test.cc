@@ -63,14 +63,16 @@ TEST_P(ListingsTest, EachDirectoryIsReadOnce) {
   PreloadFaultShim(&options);
   options.env["VORN_FAULT_PATH"] = tree.Path("cd");
   options.env["VORN_FAULT_COUNT"] = tree.Path("counts");
+  // The run's calls and its workers' alike.
+  options.env["VORN_FAULT_THREADS"] = "all";
   std::vector<std::string> args = {"/A1", "/G1", "/PD:", "/NC:\\LISTS\\A"};
   if (!disc.read_ahead) args.push_back("--no-read-ahead");
   ProcessResult result = RunVorn(args, options);
   ASSERT_EQ(result.status, 0) << result.out << result.err;
   ASSERT_EQ(tree.ReadFile("bbs/FILECFG.PRO").size(), 266 * dirs.size());
 
-  // A small directory is read by two calls: its entries, then the end.
-  // The read-ahead's workers read what the run then takes instead.
+  // A small directory is read by two calls: its entries, then the end,
+  // by the run or by a worker whose reading the run takes.
   std::map<std::string, long> counts = CountsOf(tree.ReadFile("counts"));
   EXPECT_EQ(counts["getdents64"], 2 * static_cast<long>(dirs.size() + 1))
       << tree.ReadFile("counts");

@@ -53,7 +53,7 @@ int64_t NowNs(clockid_t clock) {
 ReadAhead::ReadAhead(MakeFetch make, size_t threads, Start start)
     : make_(std::move(make)), threads_(threads), start_(start) {}
 
-ReadAhead::~ReadAhead() { Stop(); }
+ReadAhead::~ReadAhead() { Stop(false); }
 
 ReadAhead::Start ReadAhead::StartOnThisHost() {
   return AvailableProcessors() >= kProcessorsToStartAtOnce ? Start::kAtOnce : Start::kWhenWaiting;
@@ -81,16 +81,25 @@ int64_t ReadAhead::Look(size_t index, int64_t wall, bool* waiting) {
   return waited / dirs;
 }
 
-void ReadAhead::Stop() {
+void ReadAhead::Stop(bool keep_fetched) {
   {
     std::lock_guard<std::mutex> lock(mutex_);
     stop_ = true;
-    slots_.clear();
+    if (!keep_fetched) slots_.clear();
   }
   wake_.notify_all();
   done_.notify_all();
   for (std::thread& worker : workers_) worker.join();
   workers_.clear();
+}
+
+void ReadAhead::PassKept(size_t index) {
+  // No worker is left: nothing else touches the slots.
+  current_ = index;
+  while (!slots_.empty() && first_slot_ < index) {
+    slots_.pop_front();
+    ++first_slot_;
+  }
 }
 
 ReadAhead::Slot* ReadAhead::SlotAt(size_t index) {
@@ -100,7 +109,11 @@ ReadAhead::Slot* ReadAhead::SlotAt(size_t index) {
 
 void ReadAhead::Reached(size_t index, size_t count, const DirectoryAt& dir_at,
                         std::string_view list_name) {
-  if (threads_ == 0 || gave_up_) return;
+  if (threads_ == 0) return;
+  if (gave_up_) {
+    PassKept(index);
+    return;
+  }
   const bool gated = start_ == Start::kWhenWaiting;
   if (workers_.empty()) {
     if (gated) {
@@ -116,7 +129,7 @@ void ReadAhead::Reached(size_t index, size_t count, const DirectoryAt& dir_at,
     first_slot_ = next_slot_ = index + 1;
     for (size_t i = 0; i < threads_; ++i) workers_.emplace_back([this] { Work(); });
   } else if (Unfit()) {
-    Stop();
+    Stop(false);
     gave_up_ = true;
     return;
   } else if (gated && index >= last_look_ + kLookEvery) {
@@ -125,8 +138,10 @@ void ReadAhead::Reached(size_t index, size_t count, const DirectoryAt& dir_at,
     bool waiting = false;
     const int64_t wait = Look(index, -1, &waiting);
     if (++looks_since_start_ >= 2 && 10 * wait > 7 * wait_before_ns_) {
-      Stop();
+      // What was fetched already is still taken: it would be read again.
+      Stop(true);
       gave_up_ = true;
+      PassKept(index);
       return;
     }
   }
@@ -162,7 +177,13 @@ bool ReadAhead::Unfit() {
 }
 
 std::unique_ptr<FetchedDirectory> ReadAhead::TakeCurrent() {
-  if (workers_.empty()) return nullptr;
+  if (workers_.empty()) {
+    // Stopped: what the workers finished before is still handed over.
+    Slot* slot = SlotAt(current_);
+    if (slot == nullptr || slot->state != Slot::State::kDone) return nullptr;
+    slot->state = Slot::State::kTaken;
+    return std::move(slot->fetched);
+  }
   std::unique_lock<std::mutex> lock(mutex_);
   Slot* slot = SlotAt(current_);
   if (slot == nullptr) return nullptr;

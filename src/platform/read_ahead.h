@@ -88,8 +88,12 @@ class ReadAhead {
   int64_t Look(size_t index, int64_t wall, bool* waiting);
   // Whether it is time to look, the workers not started yet.
   bool TimeToLook(size_t index, int64_t* wall) const;
-  // Ends the workers; what they had not read yet is dropped.
-  void Stop();
+  // Ends the workers; what they had not read yet is dropped, and what they
+  // had read too unless `keep_fetched`.
+  void Stop(bool keep_fetched);
+  // The run comes to directory `index` once the workers stopped: what was
+  // kept of the directories before it goes.
+  void PassKept(size_t index);
   void Work();
   Slot* SlotAt(size_t index);
   bool Unfit();

@@ -20,7 +20,7 @@
 //                            VORN_FAULT_CALL nothing fails
 //   VORN_FAULT_THREADS=run   whose calls are counted and failed: run (all
 //                            but the read-ahead's workers, the threads
-//                            named "vorn-ahead") or ahead (only those)
+//                            named "vorn-ahead"), ahead (only those) or all
 //   VORN_FAULT_PATH=FILES    only calls on a path (or a descriptor whose path)
 //                            holding these bytes are counted and failed
 //   VORN_FAULT_COUNT=FILE    at exit, one line per call name to FILE:
@@ -90,6 +90,7 @@ static enum { kFail, kShort, kPersist, kStall } mode = kFail;
 static long delay_us = 0;
 static long ahead_calls = 0;
 static int ahead_only = 0;
+static int all_threads = 0;
 static const char* path_filter;
 static const char* count_file;
 static const char* stalled_file;
@@ -137,6 +138,7 @@ __attribute__((constructor)) static void Start(void) {
   if (us != NULL && *us != '\0') delay_us = atol(us);
   const char* threads = getenv("VORN_FAULT_THREADS");
   ahead_only = threads != NULL && strcmp(threads, "ahead") == 0;
+  all_threads = threads != NULL && strcmp(threads, "all") == 0;
   stalled_file = getenv("VORN_FAULT_STALLED");
   const char* ms = getenv("VORN_FAULT_STALL_MS");
   if (ms != NULL && *ms != '\0') stall_ms = atol(ms);
@@ -224,7 +226,7 @@ static int Decide(int call, int matches) {
     ++ahead_calls;
     pthread_mutex_unlock(&lock);
   }
-  if (ahead != ahead_only) return 0;
+  if (ahead != ahead_only && !all_threads) return 0;
   pthread_mutex_lock(&lock);
   long n = ++counts[call];
   int verdict = 0;
