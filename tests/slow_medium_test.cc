@@ -1,10 +1,10 @@
 // A run that reads ahead writes, shows and tells what a run that does not
 // writes, shows and tells: on a fast disc where it starts at once, on a slow
-// one where it starts once the run waits, and when every call of its
-// workers fails. The disc holds what makes a worker's reading unusable: a
-// BBS inside it whose files the run changes as it goes (and lists as a CD
-// directory), lower-case names, names that differ only in case, missing
-// files, wildcards and directories without a list.
+// one on a single processor where it starts once the run waits, and when
+// every call of its workers fails. The disc holds what makes a worker's
+// reading unusable: a BBS inside it whose files the run changes as it goes
+// (and lists as a CD directory), lower-case names, names that differ only
+// in case, missing files, wildcards and directories without a list.
 
 #include <gtest/gtest.h>
 
@@ -132,7 +132,7 @@ TEST_P(SlowMediumTest, SameBytesNotesAndStatus) {
 std::string LabelOf(const ::testing::TestParamInfo<Medium>& info) { return info.param.label; }
 
 INSTANTIATE_TEST_SUITE_P(Media, SlowMediumTest,
-                         ::testing::Values(Medium{"FastDisc", 0, 0}, Medium{"SlowDisc", 2, 300},
+                         ::testing::Values(Medium{"FastDisc", 0, 0}, Medium{"SlowDisc", 1, 300},
                                            Medium{"WorkersFailToList", 2, 300, "getdents64"},
                                            Medium{"WorkersFailToExamine", 2, 300, "fstatat"},
                                            Medium{"WorkersFailToReadLists", 2, 300, "pread"},

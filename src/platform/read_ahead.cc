@@ -22,9 +22,12 @@ constexpr size_t kLookEvery = 32;
 constexpr size_t kLookAtLeast = 2;
 constexpr int64_t kLookAfterNs = 3'000'000;
 constexpr int64_t kWaitPerDirectoryNs = 100'000;
-// The processors from which the workers start at once: on a warm local disk
-// they then shorten the run; with fewer they would slow it.
-constexpr long kProcessorsToStartAtOnce = 4;
+// The processors from which the workers start at once: with one to spare
+// their calls run beside the run's own work, and overlap its waits, on a
+// warm local disk as on a cold one (where the run's own thread hardly ever
+// blocks: the kernel's time to fill the cache counts as the run's). Alone
+// on one processor they would take the run's own time unless it waits.
+constexpr long kProcessorsToStartAtOnce = 2;
 
 long AvailableProcessors() {
 #ifdef CPU_COUNT

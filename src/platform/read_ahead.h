@@ -10,12 +10,13 @@
 // what its own calls would have given (platform/fetched_directory.h), so
 // what it reads, writes and reports is what it would without it.
 //
-// Where the process has processors to spare it starts at once: then even on
-// a warm local disk the workers' system calls run beside the run's own
-// work, which takes the run's thread most of the time. With fewer it starts
-// only once the run is seen waiting (a slow medium): while the run's own
-// thread spends nearly all of its wall time on the processor, read-ahead
-// would only take processor time from it. For the same reason it stops when
+// Where the process has a processor to spare beside the run's thread it
+// starts at once: then even on a warm local disk the workers' system calls
+// run beside the run's own work, which takes the run's thread most of the
+// time, and on a cold cache or a slow medium their requests overlap. On one
+// processor it starts only once the run is seen waiting (a slow medium):
+// while the run's own thread spends nearly all of its wall time on the
+// processor, read-ahead would only take processor time from it. For the same reason it stops when
 // the waits do not get shorter with it, and when a worker finds the drive
 // unfit (FetchedDirectory::unfit).
 
