@@ -3,7 +3,12 @@
 // on its own.
 #include <sys/stat.h>
 
+#include <string>
+#include <string_view>
+#include <unordered_set>
+
 #include "platform/dos_error.h"
+#include "platform/dos_name.h"
 #include "platform/host_directory_drive.h"
 
 namespace vorn {
@@ -16,18 +21,41 @@ constexpr size_t kLargestFetchedList = 64 * 1024;
 bool ReadWhole(File& file, std::string* bytes) {
   uint64_t size = 0;
   if (file.Size(&size) != kDosOk || size > kLargestFetchedList) return false;
-  bytes->resize(static_cast<size_t>(size));
+  // A byte more is asked for than the file holds: a read that stops short
+  // of it reached the end, so one read on a slow medium tells both the
+  // bytes and that there are no more. Grown since its open (not a CD's
+  // file), the run reads it itself.
+  const size_t wanted = static_cast<size_t>(size) + 1;
+  bytes->resize(wanted);
   size_t done = 0;
-  while (done < bytes->size()) {
+  for (;;) {
+    const size_t asked = wanted - done;
     size_t got = 0;
-    if (file.Read(bytes->data() + done, bytes->size() - done, &got) != kDosOk) return false;
-    if (got == 0) break;
+    if (file.Read(bytes->data() + done, asked, &got) != kDosOk) return false;
     done += got;
+    if (got == 0 || done == wanted || (got < asked && done == size)) break;
   }
-  // Grown since its open (not a CD's file): the run reads it itself.
-  char more = 0;
-  size_t got = 0;
-  return done == bytes->size() && file.Read(&more, 1, &got) == kDosOk && got == 0;
+  if (done != size) return false;
+  bytes->resize(done);
+  return true;
+}
+
+// The upper-cased first word of each line of a list: the names it may look
+// up. False when a word holds a wildcard, which may name any file.
+bool NamesInList(std::string_view list, std::unordered_set<std::string>* names) {
+  size_t pos = 0;
+  while (pos < list.size()) {
+    size_t end = list.find_first_of(" \t\r\n", pos);
+    if (end == std::string_view::npos) end = list.size();
+    std::string word(list.substr(pos, end - pos));
+    if (word.find_first_of("*?") != std::string::npos) return false;
+    for (char& c : word) c = DosUpper(c);
+    if (!word.empty()) names->insert(std::move(word));
+    size_t next_line = list.find('\n', end);
+    if (next_line == std::string_view::npos) break;
+    pos = next_line + 1;
+  }
+  return true;
 }
 
 }  // namespace
@@ -60,9 +88,18 @@ bool HostDirectoryDrive::Fetch(const DosPath& dir, const DosPath& list, FetchedD
     out->dir_device = listed.device;
     out->dir_inode = listed.inode;
     out->files.resize(out->entries.size());
+    // Only the files its list may name are examined: on a slow medium every
+    // stat is a request, and the run examines the others itself, should it
+    // look them up after all.
+    // Without a list the directory leaves no trace, and none is examined.
+    std::unordered_set<std::string> named;
+    const bool only_named =
+        out->list == FetchedDirectory::List::kAbsent ||
+        (out->list == FetchedDirectory::List::kOpened && NamesInList(out->list_bytes, &named));
     for (size_t i = 0; i < out->entries.size(); ++i) {
       const DirEntry& entry = out->entries[i];
       if ((entry.attributes & kAttrDirectory) != 0) continue;
+      if (only_named && named.count(entry.name) == 0) continue;
       struct stat st;
       if (StatEntry(dir, entry, true, &st) != kDosOk) continue;
       FetchedFile& fetched = out->files[i];

@@ -187,6 +187,43 @@ TEST_F(HostFileSystemTest, AFetchReadsAHostDirectoryAsTheRunWill) {
   EXPECT_TRUE(notes_.empty());
 }
 
+// A worker examines the files the list may name (each line's first word),
+// every file when a word holds a wildcard, and none without a list: the run
+// examines any other itself.
+TEST_F(HostFileSystemTest, AFetchExaminesTheFilesItsListMayName) {
+  Write("cd/dir/a.zip", "a");
+  Write("cd/dir/b.zip", "bb");
+  Write("cd/dir/c.zip", "ccc");
+  struct Case {
+    const char* list;  // null: none
+    std::vector<std::string> examined;
+  } cases[] = {
+      {"A.ZIP  first\r\n   b.zip is named in a description only\r\nc.zip  third",
+       {"A.ZIP", "C.ZIP"}},
+      {"a.zip\tfirst\r\nB?.ZIP  any\r\n", {"A.ZIP", "B.ZIP", "C.ZIP", "FILES.BBS"}},
+      {"", {}},
+      {nullptr, {}},
+  };
+  for (const Case& c : cases) {
+    if (c.list != nullptr) {
+      Write("cd/dir/files.bbs", c.list);
+    } else {
+      std::filesystem::remove(root_ / "cd/dir/files.bbs");
+    }
+    FetchedDirectory fetched;
+    Host().Fetch("D:\\DIR\\", "FILES.BBS", &fetched);
+    ASSERT_TRUE(fetched.listed);
+    if (c.list != nullptr) {
+      EXPECT_EQ(fetched.list_bytes, c.list);
+    }
+    std::vector<std::string> examined;
+    for (size_t i = 0; i < fetched.entries.size(); ++i) {
+      if (fetched.files[i].valid) examined.push_back(fetched.entries[i].name);
+    }
+    EXPECT_EQ(examined, c.examined) << (c.list ? c.list : "no list");
+  }
+}
+
 // What a worker told the run must meet again itself: such a fetch is not
 // to be taken.
 TEST_F(HostFileSystemTest, AFetchThatToldSomethingIsNotQuiet) {
