@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "datafiles/import_file.h"
 #include "doubles/memory_file_system.h"
 #include "doubles/string_console.h"
 #include "platform/dos_error.h"
