@@ -27,6 +27,10 @@ constexpr OptionDefinition kOptions[] = {
     WithValue("--dosbox-conf", "FILE", &LongOptions::dosbox_conf,
               "the name of a DOSBox configuration file",
               "map the drives that the [autoexec] mount and imgmount lines"),
+    Flag("--describe", "", &LongOptions::describe,
+         "make an area of every directory that has files but no list"),
+    WithValue("--area-names", "KIND", &LongOptions::area_names,
+              "name, path, described or file:FILE", "name each area after its directory's"),
 };
 
 const OptionDefinition* FindOption(std::string_view spelling) {

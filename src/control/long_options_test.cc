@@ -27,9 +27,8 @@ Split SplitOf(std::vector<std::string> words) {
 }
 
 TEST(LongOptionsTest, OptionsTakeNoPartInTheTail) {
-  Split split = SplitOf(
-      {"--dry-run", "/A35", "--quiet", "/G1", "--skip-imported", "/PD:", "--wait", "/NC:\\X",
-       "--no-read-ahead"});
+  Split split = SplitOf({"--dry-run", "/A35", "--quiet", "/G1", "--skip-imported", "/PD:", "--wait",
+                         "/NC:\\X", "--no-read-ahead"});
   ASSERT_TRUE(split.ok) << split.problem;
   const LongOptions& options = split.arguments.options;
   EXPECT_TRUE(options.dry_run && options.quiet && options.skip_imported && options.wait &&
