@@ -5,6 +5,7 @@
 #include <string>
 
 #include "control/list_file_names.h"
+#include "control/report_file.h"
 #include "control/run_checks.h"
 #include "control/run_state.h"
 #include "control/switch_warnings.h"
@@ -147,18 +148,29 @@ int RunMain(std::string_view command_tail, const RunSettings& settings, RunParts
     ++state.AreaCount;
     state.DirName.Assign(entry.Name.view());
     state.CurrentPath.Assign(entry.Path.view().substr(0, kMaxDirPathLength));
+    ReportedDirectory reported;
+    reported.number = static_cast<size_t>(state.AreaCount - 1);
+    reported.path = TrimTrailingBlanks(state.CurrentPath.value());
+    reported.name = TrimTrailingBlanks(state.DirName.view());
+    reported.cd_list_name = state.CdListName.value();
+    if (report.file != nullptr) report.file->Reached(reported.number, reported.path);
+    auto passed_over = [&] {
+      ++summary.already_imported;
+      reported.imported_before = true;
+      if (report.file != nullptr) report.file->Directory(reported);
+    };
     AreaValues area;
     if (!imported.empty()) {
       auto found = imported.find(DosUpper(TrimTrailingBlanks(state.CurrentPath.value())));
       if (found != imported.end()) {
         if (HoldsData(parts.fs, found->second)) {
-          ++summary.already_imported;
+          passed_over();
           return;
         }
         if (!IsUsableListFileName(found->second)) {
           notes.Note("directory " + found->first + " stands in FILECFG.PRO with the list file " +
                      found->second + ", which cannot be written: passed over");
-          ++summary.already_imported;
+          passed_over();
           return;
         }
         // The record was made, its list not: a run stopped in between.
@@ -173,7 +185,12 @@ int RunMain(std::string_view command_tail, const RunSettings& settings, RunParts
     area.GroupNumber = state.GroupNumber;
     area.StartColumn = state.StartColumn;
     area.CdListName = state.CdListName.value();
-    Count(parts.import.ProcessDirectory(area), summary);
+    const AreaOutcome outcome = parts.import.ProcessDirectory(area);
+    Count(outcome, summary);
+    if (report.file != nullptr) {
+      reported.outcome = &outcome;
+      report.file->Directory(reported);
+    }
   };
   DirectoryTree tree(parts.search, queue, notes);
   // The visits write CurrentPath: the tree starts from a copy of the /P path.

@@ -87,6 +87,7 @@ AreaOutcome AreaImport::ProcessDirectory(const AreaValues& area) {
     data_.area_config_file.Close();
   }
   outcome.area = AreaOutcome::Area::kMade;
+  outcome.list_file = list_file;
 
   data_.text_file_name.Assign(list_file);
   OpenFileChecked(data_.export_file, data_, screen_, &notes_);
@@ -105,6 +106,8 @@ AreaOutcome AreaImport::ProcessDirectory(const AreaValues& area) {
   if (converted.error != kDosOk) EndOnWriteFailure(data_.export_file, converted.error);
   outcome.entries_written = converted.entries_written;
   outcome.files_not_found = converted.files_not_found;
+  outcome.names_not_found = converted.names_not_found;
+  outcome.without_description = converted.without_description;
   if (data_.import_file.read_failed()) {
     std::string reason;
     if (data_.import_file.read_error() != 0) {
@@ -112,6 +115,7 @@ AreaOutcome AreaImport::ProcessDirectory(const AreaValues& area) {
     }
     notes_.Note("reading " + cd_list + " failed" + reason + ": the rest of its list is left out");
     outcome.list_read_failed = true;
+    outcome.list_read_error = data_.import_file.read_error();
   }
 
   ConsoleWrite(console_, kClearFilename);

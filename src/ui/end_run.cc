@@ -11,6 +11,8 @@ std::vector<std::function<void()>>& Actions() {
   return actions;
 }
 
+int ending_status = -1;
+
 }  // namespace
 
 void AtEndRun(std::function<void()> action) { Actions().push_back(std::move(action)); }
@@ -26,8 +28,11 @@ void FinishRun() {
 }
 
 void EndRun(int status) {
+  ending_status = status & 0xFF;
   FinishRun();
   std::_Exit(status & 0xFF);
 }
+
+int EndRunStatus() { return ending_status; }
 
 }  // namespace vorn

@@ -34,6 +34,11 @@ RunOutput::~RunOutput() {
   FlushBeforeStandardError(nullptr);
 }
 
+void RunOutput::OnSignalEnd(std::function<void(int signal_number)> action) {
+  std::lock_guard<std::mutex> lock(on_signal_end_mutex_);
+  on_signal_end_ = std::move(action);
+}
+
 void RunOutput::Watch() {
   while (!stop_) {
     int timeout_ms = terminal_ ? terminal_->Paint() : -1;
@@ -68,6 +73,10 @@ void RunOutput::Finish() {
 void RunOutput::EndBySignal(int signal_number) {
   // A record being written is finished first.
   StopHostFileWrites(kExitWriteMs);
+  {
+    std::lock_guard<std::mutex> lock(on_signal_end_mutex_);
+    if (on_signal_end_) on_signal_end_(signal_number);
+  }
   if (terminal_) terminal_->GiveBackNow(kExitWriteMs);
   stream_console_.FlushWithin(kExitWriteMs);
   FlushDiagnosticsWithin(kExitWriteMs);

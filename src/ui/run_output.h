@@ -18,7 +18,9 @@
 // the shell, stops the process, and draws the screen anew once it goes on.
 
 #include <atomic>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 #include "platform/exit_signals.h"
@@ -45,6 +47,9 @@ class RunOutput {
   RunOutput& operator=(const RunOutput&) = delete;
 
   Console& console() { return *console_; }
+  // What the end by a signal does first, once a write of a host file in
+  // progress has ended: on the painter's thread, bounded by kExitWriteMs.
+  void OnSignalEnd(std::function<void(int signal_number)> action);
   Screen& screen() { return *screen_; }
 
  private:
@@ -60,6 +65,8 @@ class RunOutput {
   NoScreen no_screen_;
   Console* console_;
   Screen* screen_;
+  std::mutex on_signal_end_mutex_;
+  std::function<void(int)> on_signal_end_;
   std::atomic<bool> stop_{false};
   std::thread thread_;
 };
