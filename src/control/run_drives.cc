@@ -45,9 +45,9 @@ std::vector<std::string> DiscNameNotes(const std::map<char, std::string>& drives
     const MountEntry* mount = MountHolding(mounts, dir);
     if (mount == nullptr || !ShowsOtherDiscNames(*mount)) continue;
     const std::string drive = std::string(1, letter) + ":";
-    notes.push_back("drive " + drive + " (" + path + ") is on a " + mount->type + " mount at " +
+    notes.push_back("drive " + drive + " (" + path + ") is on the " + mount->type + " mount at " +
                     mount->mount_point +
-                    " that shows the disc's Rock Ridge or Joliet names, where DOS would see the "
+                    ", which shows the disc's Rock Ridge or Joliet names, where DOS would see the "
                     "primary volume's 8.3 names: name the image file as the drive "
                     "(VORN_DRIVE_" +
                     std::string(1, letter) +
