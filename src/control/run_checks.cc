@@ -7,7 +7,6 @@
 #include "platform/dos_error.h"
 #include "scan/dir_queue.h"
 #include "scan/directory_tree.h"
-#include "ui/end_run.h"
 #include "ui/open_file_checked.h"
 
 namespace vorn {
@@ -41,26 +40,28 @@ std::string WhyNotUsable(const std::string& name) {
 int RunChecks::CheckBeforeWriting(const RunState& state) {
   std::string prefix(state.ListNamePrefix.Trimmed());
   std::string start(TrimTrailingBlanks(state.CurrentPath.value()));
-  CheckAreaConfig();
-  CheckListDirectory(prefix);
+  if (int status = CheckAreaConfig(); status != 0) return status;
+  if (int status = CheckListDirectory(prefix); status != 0) return status;
   if (int status = CheckStartDirectory(start); status != 0) return status;
   return CheckListNames(prefix, start);
 }
 
-void RunChecks::CheckAreaConfig() {
-  // Opened and closed as each area does; a failure ends the run with the
-  // same report, before anything is written.
-  OpenFileChecked(data_.area_config_file, data_, screen_, &notes_);
+int RunChecks::CheckAreaConfig() {
+  // Opened and closed as each area does; a failure has the same report,
+  // before anything is written.
+  int16_t status = OpenFileOrReport(data_.area_config_file, data_, screen_, &notes_);
+  if (status != kDosOk) return status;
   data_.area_config_file.Close();
+  return 0;
 }
 
-void RunChecks::CheckListDirectory(std::string_view prefix) {
+int RunChecks::CheckListDirectory(std::string_view prefix) {
   std::string dir = ListDirectory(prefix);
-  if (dir.empty()) return;
+  if (dir.empty()) return 0;
   uint64_t device = 0;
   uint64_t inode = 0;
   int16_t error = fs_.IdentifyDirectory(dir, &device, &inode);
-  if (error == kDosOk) return;
+  if (error == kDosOk) return 0;
   // The first list file's open would fail so: reported the same way.
   if (error == kDosFileNotFound) error = kDosPathNotFound;
   notes_.Note("the /N directory " + dir +
@@ -69,7 +70,7 @@ void RunChecks::CheckListDirectory(std::string_view prefix) {
   data_.text_file_name.Assign(ListFileName(prefix, 0));
   ReportFileError(data_.export_file.Name() + " File could not be opened", error, data_.export_file,
                   data_.errors, screen_);
-  EndRun(error);
+  return error;
 }
 
 int RunChecks::CheckStartDirectory(std::string_view start) {

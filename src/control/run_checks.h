@@ -4,7 +4,8 @@
 // cannot finish does not leave half a disc imported: FILECFG.PRO there and
 // openable with its lock, the /N directory there, a usable list file name
 // for every directory the run will number, and the /P directory there.
-// Each failure says which switch or file is wrong and what to do.
+// Each failure says which switch or file is wrong and what to do, and comes
+// back as the run's exit status: no check ends the run itself.
 
 #include <string_view>
 
@@ -23,13 +24,14 @@ class RunChecks {
       : fs_(fs), data_(data), search_(search), screen_(screen), notes_(notes) {}
 
   // 0 when every check passes; otherwise the run's exit status, the reason
-  // told. A failed open of FILECFG.PRO or the missing /N directory ends the
-  // run as a failed open of that file would, with its report.
+  // told. A failed open of FILECFG.PRO or the missing /N directory is shown
+  // as a failed open of that file would be, with its window, and has its
+  // status.
   int CheckBeforeWriting(const RunState& state);
 
  private:
-  void CheckAreaConfig();
-  void CheckListDirectory(std::string_view prefix);
+  int CheckAreaConfig();
+  int CheckListDirectory(std::string_view prefix);
   int CheckStartDirectory(std::string_view start);
   int CheckListNames(std::string_view prefix, std::string_view start);
 

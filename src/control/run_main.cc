@@ -14,7 +14,6 @@
 #include "datafiles/imported_areas.h"
 #include "platform/dos_error.h"
 #include "platform/dos_name.h"
-#include "platform/run_lock.h"
 #include "scan/dir_queue.h"
 #include "scan/directory_tree.h"
 
@@ -26,32 +25,12 @@ void WriteLine(Console& console, std::string_view text) {
   ConsoleWrite(console, "\r\n");
 }
 
-// The BBS's directory, the one that holds FILECFG.PRO, is the current one.
-// 0, or 32 when another run holds it. A directory that cannot be locked at
-// all (a network file system without flock) leaves the run to the locks of
-// the files themselves, as before, with a note.
-int TakeRunLock(RunLock& lock, bool wait, Notes& notes) {
-  int16_t error = lock.Acquire(".", false);
-  if (error == kDosFileLocked && wait) {
-    notes.Note("another run is importing into this BBS: waiting for it to end");
-    error = lock.Acquire(".", true);
+void Count(const DirectoryVisit& visit, RunSummary& summary) {
+  if (visit.imported_before) {
+    ++summary.already_imported;
+    return;
   }
-  if (error == kDosOk) return 0;
-  std::string reason = std::to_string(error) + " - " + std::string(DosErrorText(error));
-  if (error == kDosFileLocked) {
-    notes.Note("another run is importing into this BBS: the directory of FILECFG.PRO is locked (" +
-               reason +
-               "); nothing was written: run again when it has ended, or give --wait to wait "
-               "for it");
-    return error;
-  }
-  notes.Note("the directory of FILECFG.PRO cannot be locked for the whole run (" + reason +
-             "): going on with the lock of each file only, so another run at the same time "
-             "could mix its areas with this one's");
-  return 0;
-}
-
-void Count(const AreaOutcome& outcome, RunSummary& summary) {
+  const AreaOutcome& outcome = visit.area;
   switch (outcome.area) {
     case AreaOutcome::Area::kMade:
       ++summary.areas_made;
@@ -80,6 +59,213 @@ bool HoldsData(FileSystem& fs, std::string_view dos_name) {
          size > 0;
 }
 
+// One run from its command tail to "Done!!!", step by step. Each step before
+// the first write that can fail returns the run's exit status (0: go on);
+// only a failure met while the areas are written ends the run where it is
+// (EndRun, in the processing of a directory).
+class ImportRun {
+ public:
+  ImportRun(const RunSettings& settings, RunParts& parts, RunReport& report)
+      : settings_(settings),
+        parts_(parts),
+        report_(report),
+        upcoming_([this](size_t i) { return queue_.At(i).Path.Trimmed(); }) {}
+  ImportRun(const ImportRun&) = delete;
+  ImportRun& operator=(const ImportRun&) = delete;
+
+  int Run(std::string_view command_tail) {
+    if (int status = ReadTheSwitches(command_tail); status != 0) return status;
+    if (int status = LockTheBbs(); status != 0) return status;
+    if (int status = CheckBeforeWriting(); status != 0) return status;
+    if (int status = ReadAreasImportedBefore(); status != 0) return status;
+    report_.checked = true;
+    CollectAndProcess();
+    return Finish();
+  }
+
+ private:
+  int ReadTheSwitches(std::string_view command_tail);
+  int LockTheBbs();
+  int CheckBeforeWriting();
+  int ReadAreasImportedBefore();
+  void CollectAndProcess();
+  DirectoryVisit VisitDirectory(const DirQueueEntry& entry, size_t position);
+  void NumberDirectory(const DirQueueEntry& entry);
+  // The line of the directory just visited, when there is a report.
+  void ReportVisit(const DirectoryVisit& visit);
+  bool PassOverImported(AreaValues* area);
+  int Finish();
+
+  const RunSettings& settings_;
+  RunParts& parts_;
+  RunReport& report_;
+  RunState state_;
+  // FileDir -> ListFile of the areas an earlier run made (--skip-imported).
+  std::map<std::string, std::string> imported_;
+  DirQueue queue_;
+  ReadAhead::DirectoryAt upcoming_;
+  std::string base_;  // reused from directory to directory
+};
+
+int ImportRun::ReadTheSwitches(std::string_view command_tail) {
+  ReadCommandLine(state_, command_tail);
+  SetCursor(parts_.screen, 1, 1);
+  ConsoleWrite(parts_.console, BannerText());
+  for (const std::string& warning : SwitchWarnings(state_)) parts_.notes.Note(warning);
+
+  if (!HasRequiredSwitches(state_)) {
+    PrintUsage(parts_.console);
+    // A script that forgot a switch must not read success.
+    return 1;
+  }
+  std::string problem;
+  if (!ReadSwitches(state_, &problem)) {
+    parts_.notes.Note(problem);
+    return 1;
+  }
+  return 0;
+}
+
+// The BBS's directory, the one that holds FILECFG.PRO, is the current one.
+// 0, or 32 when another run holds it. A directory that cannot be locked at
+// all (a network file system without flock) leaves the run to the locks of
+// the files themselves, as before, with a note. A dry run writes nothing and
+// takes no lock.
+int ImportRun::LockTheBbs() {
+  if (settings_.dry_run || !parts_.lock_bbs) return 0;
+  Notes& notes = parts_.notes;
+  int16_t error = parts_.lock_bbs(false);
+  if (error == kDosFileLocked && settings_.wait) {
+    notes.Note("another run is importing into this BBS: waiting for it to end");
+    error = parts_.lock_bbs(true);
+  }
+  if (error == kDosOk) return 0;
+  std::string reason = std::to_string(error) + " - " + std::string(DosErrorText(error));
+  if (error == kDosFileLocked) {
+    notes.Note("another run is importing into this BBS: the directory of FILECFG.PRO is locked (" +
+               reason +
+               "); nothing was written: run again when it has ended, or give --wait to wait "
+               "for it");
+    return error;
+  }
+  notes.Note("the directory of FILECFG.PRO cannot be locked for the whole run (" + reason +
+             "): going on with the lock of each file only, so another run at the same time "
+             "could mix its areas with this one's");
+  return 0;
+}
+
+int ImportRun::CheckBeforeWriting() {
+  RunChecks checks(parts_.fs, parts_.data, parts_.search, parts_.screen, parts_.notes);
+  return checks.CheckBeforeWriting(state_);
+}
+
+int ImportRun::ReadAreasImportedBefore() {
+  if (!settings_.skip_imported) return 0;
+  int16_t error = ReadImportedAreas(parts_.fs, &imported_);
+  if (error == kDosOk) return 0;
+  parts_.notes.Note("FILECFG.PRO could not be read for --skip-imported (" + std::to_string(error) +
+                    " - " + std::string(DosErrorText(error)) + "); nothing was written");
+  return error;
+}
+
+// Each collected directory is visited as soon as the breadth-first
+// collection reaches it, in the order of the queue: the same order, and the
+// same files, as collecting the whole tree first, from one reading of each
+// directory.
+void ImportRun::CollectAndProcess() {
+  WriteLine(parts_.console, "Getting Directory Tree stucture from CD-Rom...");
+  state_.AreaCount = 0;
+  DirectoryTree tree(parts_.search, queue_, parts_.notes);
+  // The visits write CurrentPath: the tree starts from a copy of the /P path.
+  const std::string start(state_.CurrentPath.value());
+  tree.CollectDirectoryTree(start, [this](const DirQueueEntry& entry, size_t position) {
+    const DirectoryVisit visit = VisitDirectory(entry, position);
+    Count(visit, report_.summary);
+    ReportVisit(visit);
+  });
+  report_.summary.paths_too_long = tree.left_out().path_too_long;
+  report_.summary.past_queue_limit = tree.left_out().queue_full;
+}
+
+DirectoryVisit ImportRun::VisitDirectory(const DirQueueEntry& entry, size_t position) {
+  if (parts_.read_ahead != nullptr) {
+    parts_.read_ahead->Reached(position, queue_.Count(), upcoming_, state_.CdListName.value());
+  }
+  if (parts_.directories_ahead != nullptr) {
+    parts_.directories_ahead->SetDirectoriesAhead(queue_.Count() - position);
+  }
+  NumberDirectory(entry);
+  if (report_.file != nullptr) {
+    report_.file->Reached(static_cast<size_t>(state_.AreaCount - 1),
+                          TrimTrailingBlanks(state_.CurrentPath.value()));
+  }
+  DirectoryVisit visit;
+  AreaValues area;
+  if (PassOverImported(&area)) {
+    visit.imported_before = true;
+    return visit;
+  }
+  area.DirName = state_.DirName.view();
+  area.CurrentPath = state_.CurrentPath.value();
+  area.ListFileBase = state_.ListFileBase.view();
+  area.AccessLevel = state_.AccessLevel;
+  area.GroupNumber = state_.GroupNumber;
+  area.StartColumn = state_.StartColumn;
+  area.CdListName = state_.CdListName.value();
+  visit.area = parts_.import.ProcessDirectory(area);
+  return visit;
+}
+
+void ImportRun::ReportVisit(const DirectoryVisit& visit) {
+  if (report_.file == nullptr) return;
+  ReportedDirectory reported;
+  // Its number, the one its list file is named with.
+  reported.number = static_cast<size_t>(state_.AreaCount - 1);
+  reported.path = TrimTrailingBlanks(state_.CurrentPath.value());
+  reported.name = TrimTrailingBlanks(state_.DirName.view());
+  reported.cd_list_name = state_.CdListName.value();
+  reported.imported_before = visit.imported_before;
+  reported.outcome = &visit.area;
+  report_.file->Directory(reported);
+}
+
+// The directory's name, path and list file base name go into the state, and
+// it takes the next number: a directory passed over keeps its number, so the
+// others keep theirs.
+void ImportRun::NumberDirectory(const DirQueueEntry& entry) {
+  base_.assign(state_.ListNamePrefix.Trimmed()).append(std::to_string(state_.AreaCount));
+  state_.ListFileBase.Assign(base_);
+  ++state_.AreaCount;
+  state_.DirName.Assign(entry.Name.view());
+  state_.CurrentPath.Assign(entry.Path.view().substr(0, kMaxDirPathLength));
+}
+
+// Whether the directory being visited is passed over as imported before. Its
+// record without its list (a run stopped in between) is not: the area then
+// takes the record's list file, and no second record is made.
+bool ImportRun::PassOverImported(AreaValues* area) {
+  if (imported_.empty()) return false;
+  auto found = imported_.find(DosUpper(TrimTrailingBlanks(state_.CurrentPath.value())));
+  if (found == imported_.end()) return false;
+  if (HoldsData(parts_.fs, found->second)) return true;
+  if (!IsUsableListFileName(found->second)) {
+    parts_.notes.Note("directory " + found->first + " stands in FILECFG.PRO with the list file " +
+                      found->second + ", which cannot be written: passed over");
+    return true;
+  }
+  area->RecordExists = true;
+  area->ListFile = found->second;
+  return false;
+}
+
+// What the disc gave trouble with on the way is counted: the run completed,
+// but not all of it.
+int ImportRun::Finish() {
+  AddDiscProblems(parts_.fs.problems(), &report_.summary);
+  WriteLine(parts_.console, "Done!!!");
+  return report_.summary.LeftSomethingOut() ? 1 : 0;
+}
+
 }  // namespace
 
 std::string BannerText() {
@@ -90,120 +276,7 @@ std::string BannerText() {
 
 int RunMain(std::string_view command_tail, const RunSettings& settings, RunParts& parts,
             RunReport& report) {
-  Notes& notes = parts.notes;
-  RunState state;
-  ReadCommandLine(state, command_tail);
-  SetCursor(parts.screen, 1, 1);
-  ConsoleWrite(parts.console, BannerText());
-  for (const std::string& warning : SwitchWarnings(state)) notes.Note(warning);
-
-  if (!HasRequiredSwitches(state)) {
-    PrintUsage(parts.console);
-    // A script that forgot a switch must not read success.
-    return 1;
-  }
-  std::string problem;
-  if (!ReadSwitches(state, &problem)) {
-    notes.Note(problem);
-    return 1;
-  }
-
-  // Held to the end of the run's writes; a run ended early keeps it until
-  // the process is gone.
-  RunLock lock;
-  if (!settings.dry_run) {
-    if (int status = TakeRunLock(lock, settings.wait, notes); status != 0) return status;
-  }
-  RunChecks checks(parts.fs, parts.data, parts.search, parts.screen, notes);
-  if (int status = checks.CheckBeforeWriting(state); status != 0) return status;
-  // FileDir -> ListFile of the areas an earlier run made.
-  std::map<std::string, std::string> imported;
-  if (settings.skip_imported) {
-    if (int16_t error = ReadImportedAreas(parts.fs, &imported); error != kDosOk) {
-      notes.Note("FILECFG.PRO could not be read for --skip-imported (" + std::to_string(error) +
-                 " - " + std::string(DosErrorText(error)) + "); nothing was written");
-      return error;
-    }
-  }
-  report.checked = true;
-  RunSummary& summary = report.summary;
-
-  DirQueue queue;
-  WriteLine(parts.console, "Getting Directory Tree stucture from CD-Rom...");
-  state.AreaCount = 0;
-  // Each collected directory is processed as soon as the breadth-first
-  // collection reaches it, in the order of the queue: the same order, and
-  // the same files, as collecting the whole tree first, from one reading of
-  // each directory.
-  auto upcoming = [&](size_t i) { return queue.At(i).Path.Trimmed(); };
-  std::string base;  // reused from directory to directory
-  auto process = [&](const DirQueueEntry& entry, size_t index) {
-    if (parts.read_ahead != nullptr) {
-      parts.read_ahead->Reached(index, queue.Count(), upcoming, state.CdListName.value());
-    }
-    parts.fs.SetDirectoriesAhead(queue.Count() - index);
-    base.assign(state.ListNamePrefix.Trimmed()).append(std::to_string(state.AreaCount));
-    state.ListFileBase.Assign(base);
-    // A directory passed over keeps its number, so the others keep theirs.
-    ++state.AreaCount;
-    state.DirName.Assign(entry.Name.view());
-    state.CurrentPath.Assign(entry.Path.view().substr(0, kMaxDirPathLength));
-    ReportedDirectory reported;
-    reported.number = static_cast<size_t>(state.AreaCount - 1);
-    reported.path = TrimTrailingBlanks(state.CurrentPath.value());
-    reported.name = TrimTrailingBlanks(state.DirName.view());
-    reported.cd_list_name = state.CdListName.value();
-    if (report.file != nullptr) report.file->Reached(reported.number, reported.path);
-    auto passed_over = [&] {
-      ++summary.already_imported;
-      reported.imported_before = true;
-      if (report.file != nullptr) report.file->Directory(reported);
-    };
-    AreaValues area;
-    if (!imported.empty()) {
-      auto found = imported.find(DosUpper(TrimTrailingBlanks(state.CurrentPath.value())));
-      if (found != imported.end()) {
-        if (HoldsData(parts.fs, found->second)) {
-          passed_over();
-          return;
-        }
-        if (!IsUsableListFileName(found->second)) {
-          notes.Note("directory " + found->first + " stands in FILECFG.PRO with the list file " +
-                     found->second + ", which cannot be written: passed over");
-          passed_over();
-          return;
-        }
-        // The record was made, its list not: a run stopped in between.
-        area.RecordExists = true;
-        area.ListFile = found->second;
-      }
-    }
-    area.DirName = state.DirName.view();
-    area.CurrentPath = state.CurrentPath.value();
-    area.ListFileBase = state.ListFileBase.view();
-    area.AccessLevel = state.AccessLevel;
-    area.GroupNumber = state.GroupNumber;
-    area.StartColumn = state.StartColumn;
-    area.CdListName = state.CdListName.value();
-    const AreaOutcome outcome = parts.import.ProcessDirectory(area);
-    Count(outcome, summary);
-    if (report.file != nullptr) {
-      reported.outcome = &outcome;
-      report.file->Directory(reported);
-    }
-  };
-  DirectoryTree tree(parts.search, queue, notes);
-  // The visits write CurrentPath: the tree starts from a copy of the /P path.
-  const std::string start(state.CurrentPath.value());
-  tree.CollectDirectoryTree(start, process);
-  summary.paths_too_long = tree.left_out().path_too_long;
-  summary.past_queue_limit = tree.left_out().queue_full;
-
-  // What the disc gave trouble with on the way: counted, and the run
-  // completed, but not all of it.
-  AddDiscProblems(parts.fs.problems(), &summary);
-  WriteLine(parts.console, "Done!!!");
-  return summary.LeftSomethingOut() ? 1 : 0;
+  return ImportRun(settings, parts, report).Run(command_tail);
 }
 
 }  // namespace vorn

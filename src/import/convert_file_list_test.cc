@@ -18,7 +18,7 @@ constexpr uint16_t kJan2000 = 0x2821;
 
 class ConvertFileListTest : public ::testing::Test {
  protected:
-  ConvertFileListTest() : search_(fs_), converter_(search_, console_) {
+  ConvertFileListTest() : search_(fs_, fs_.creations()), converter_(search_, console_) {
     fs_.AddDirectory("C:\\");
     fs_.AddFile("D:\\CD\\A.ZIP", "a", kJan2000);
     fs_.AddFile("D:\\CD\\BIG.EXE", std::string(1234, 'b'), kJan2000);

@@ -32,7 +32,6 @@ class DryRunFileSystem : public FileSystem {
   int16_t IdentifyDirectory(std::string_view dos_dir, uint64_t* device, uint64_t* inode) override {
     return real_.IdentifyDirectory(dos_dir, device, inode);
   }
-  void SetDirectoriesAhead(size_t count) override { real_.SetDirectoriesAhead(count); }
   const DiscProblems& problems() const override { return real_.problems(); }
   int host_error() const override { return real_.host_error(); }
 

@@ -105,21 +105,9 @@ class FileSystem {
   virtual int16_t IdentifyDirectory(std::string_view dos_dir, uint64_t* device,
                                     uint64_t* inode) = 0;
 
-  // Goes up with every Create, so a listing taken earlier is known stale.
-  uint64_t creations() const { return creations_; }
-  // How many more directories the run knows it will come to, told before
-  // each: what pays off only over many more creations may be kept while
-  // there are enough.
-  virtual void SetDirectoriesAhead(size_t count) { (void)count; }
-
  protected:
-  void CountCreation() { ++creations_; }
-
   DiscProblems problems_;
   int host_error_ = 0;
-
- private:
-  uint64_t creations_ = 0;
 };
 
 }  // namespace vorn

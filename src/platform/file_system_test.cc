@@ -27,6 +27,7 @@ class MemoryTree {
   static constexpr const char* kName = "Memory";
   MemoryTree() { fs_.AddDirectory("D:\\"); }
   FileSystem& fs() { return fs_; }
+  uint64_t creations() const { return fs_.creations().count(); }
   void AddFile(std::string_view dos_name, std::string content, uint16_t date = kDate) {
     fs_.AddFile(dos_name, std::move(content), date);
   }
@@ -58,6 +59,7 @@ class HostTree {
     }
     return *fs_;
   }
+  uint64_t creations() const { return fs_ ? fs_->creations().count() : 0; }
   void AddFile(std::string_view dos_name, std::string content, uint16_t date = kDate) {
     const std::filesystem::path path = HostPath(dos_name);
     WriteHostFile(path, content);
@@ -152,7 +154,7 @@ TYPED_TEST(FileSystemTest, OpenAndCreateErrors) {
   EXPECT_EQ(this->fs().Create("D:\\GAMES\\FILES.BBS\\NEW.BBS"), kDosPathNotFound);
   EXPECT_EQ(this->fs().Create("C:\\"), kDosAccessDenied);
   EXPECT_EQ(this->fs().Create("C:\\FILECFG.PRO"), kDosAccessDenied);
-  EXPECT_EQ(this->fs().creations(), 0u);
+  EXPECT_EQ(this->tree_.creations(), 0u);
 }
 
 TYPED_TEST(FileSystemTest, DenyWriteOpenLocksOutOtherWriters) {
@@ -218,7 +220,7 @@ TYPED_TEST(FileSystemTest, CreateMakesAnEmptyFileForTheOpenThatFollows) {
   ASSERT_EQ(this->fs().Create("C:\\LISTS\\OLD.BBS"), kDosOk);
   EXPECT_EQ(this->tree_.Content("C:\\LISTS\\OLD.BBS"), "");
   ASSERT_EQ(this->fs().Create("c:\\lists\\new.bbs"), kDosOk);
-  EXPECT_EQ(this->fs().creations(), 2u);
+  EXPECT_EQ(this->tree_.creations(), 2u);
 
   std::unique_ptr<File> file;
   ASSERT_EQ(this->fs().Open("C:\\LISTS\\NEW.BBS", OpenMode::kReadWriteDenyWrite, &file), kDosOk);
