@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "control/help_text.h"
+#include "doubles/disc_images.h"
 #include "process_support.h"
 
 namespace vorn::testing {
@@ -200,6 +201,38 @@ TEST(AskingForHelpTest, SlashQuestionMarkAloneAndDashV) {
   ProcessResult version = RunVorn({"-V"}, RunOptions());
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out, VersionText());
+}
+
+// A disc shown by fuseiso, with its Rock Ridge and Joliet names: the drive
+// is named in a note before the run, and the run goes on.
+TEST_F(ReportTest, ADriveOnAFuseisoMountGetsANote) {
+  REQUIRE_GENISOIMAGE();
+  if (system("command -v fuseiso >/dev/null && command -v fusermount >/dev/null") != 0) {
+    GTEST_SKIP() << "fuseiso is missing (scripts/install-deps bench installs it)";
+  }
+  tree_.WriteFile("disc/GAMES/FILES.BBS", CrLf({"DOOM.ZIP      Doom"}));
+  tree_.MakeFile("disc/GAMES/DOOM.ZIP", 100, 1996, 6, 1);
+  ASSERT_TRUE(MakeIsoImage(tree_.Path("disc"), tree_.Path("disc.iso"), "-r -J"));
+  tree_.MakeDirectory("mnt");
+  const std::string mount = "fuseiso " + tree_.Path("disc.iso") + " " + tree_.Path("mnt");
+  if (system((mount + " 2>/dev/null").c_str()) != 0) {
+    GTEST_SKIP() << "fuseiso cannot mount here";
+  }
+  options_.env["VORN_DRIVE_D"] = tree_.Path("mnt");
+  ProcessResult result = Run({"--no-read-ahead"});
+  const std::string unmount = "fusermount -u " + tree_.Path("mnt");
+  EXPECT_EQ(system(unmount.c_str()), 0);
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_NE(
+      result.err.find("vorn: drive D: (" + tree_.Path("mnt") + ") is on the fuse.fuseiso mount"),
+      std::string::npos)
+      << result.err;
+  EXPECT_NE(result.err.find("or mount it with -o norock,nojoliet"), std::string::npos);
+  // A disc image named as the drive is read as DOS reads it: no note.
+  options_.env["VORN_DRIVE_D"] = tree_.Path("disc.iso");
+  ProcessResult image = Run({});
+  EXPECT_EQ(image.status, 0) << image.err;
+  EXPECT_EQ(image.err.find("fuseiso"), std::string::npos) << image.err;
 }
 
 // A CD whose middle directory is slow to read, so that a run is surely in
