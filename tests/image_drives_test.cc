@@ -84,13 +84,9 @@ class ImageDrivesTest : public ::testing::Test {
   // BBS's directory), the drives the variables do not map come from it.
   RunOutcome RunOn(const std::string& drive, const std::string& conf = "") {
     std::string bbs = "bbs" + std::to_string(++runs_);
-    tree_.MakeDirectory(bbs + "/CDLIST");
-    tree_.WriteFile(bbs + "/FILECFG.PRO", "");
     RunOptions options;
-    options.cwd = tree_.Path(bbs);
-    if (conf.empty()) {
-      options.env = {{"VORN_DRIVE_D", drive}, {"VORN_DRIVE_C", tree_.Path(bbs)}};
-    } else {
+    MakeEmptyBbs(tree_, drive, &options, bbs);
+    if (!conf.empty()) {
       std::string text = conf;
       text.replace(text.find("@BBS@"), 5, tree_.Path(bbs));
       tree_.WriteFile("confs/" + bbs + ".conf", text);

@@ -6,10 +6,10 @@
 #include <fstream>
 #include <map>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "cd_and_bbs.h"
 #include "process_support.h"
 
 namespace vorn::testing {
@@ -67,25 +67,11 @@ std::map<std::string, uint64_t> LayOut(const TempTree& tree, const std::string& 
     if (path == "FILES.BBS") continue;
     tree.MakeFile("cd/" + top + "/" + path, size, 1996, 6, 15);
   }
-  std::ifstream list(dir + "/FILES.BBS", std::ios::binary);
-  std::stringstream bytes;
-  bytes << list.rdbuf();
-  tree.WriteFile("cd/" + top + "/FILES.BBS", bytes.str());
+  tree.WriteFile("cd/" + top + "/FILES.BBS", ReadHostFile(dir + "/FILES.BBS"));
   return files;
 }
 
-class SampleCollectionsTest : public ::testing::Test {
- protected:
-  SampleCollectionsTest() {
-    tree_.MakeDirectory("bbs/CDLIST");
-    tree_.WriteFile("bbs/FILECFG.PRO", "");
-    options_.cwd = tree_.Path("bbs");
-    options_.env = {{"VORN_DRIVE_D", tree_.Path("cd")}, {"VORN_DRIVE_C", tree_.Path("bbs")}};
-  }
-
-  TempTree tree_;
-  RunOptions options_;
-};
+using SampleCollectionsTest = CdAndBbsTest;
 
 // Every written line: at most 80 characters, no trailing blank, CR LF.
 void ExpectWellFormed(const std::string& list) {

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "doubles/file_contents.h"
 #include "doubles/host_files.h"
 #include "doubles/host_locks.h"
 #include "platform/directory_search.h"
@@ -19,15 +20,6 @@ namespace vorn {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadAll(File& file) {
-  std::string text;
-  char buffer[64];
-  size_t count = 0;
-  while (file.Read(buffer, sizeof buffer, &count) == kDosOk && count > 0)
-    text.append(buffer, count);
-  return text;
-}
 
 // The descriptors this process has open, to see that none is left behind.
 long OpenDescriptors() {
