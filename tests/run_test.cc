@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "cd_and_bbs.h"
 #include "control/run_main.h"
 #include "datafiles/file_area_record.h"
 #include "process_support.h"
@@ -55,19 +56,8 @@ const std::vector<std::string> kWorkedResult = {
     " +stuvwxyz0123456789 end",
 };
 
-// A CD on drive D: (cd/) and a BBS directory on drive C: (bbs/) holding an
-// empty FILECFG.PRO and the list directory CDLIST.
-class RunTest : public ::testing::Test {
+class RunTest : public CdAndBbsTest {
  protected:
-  RunTest() {
-    tree_.MakeDirectory("cd");
-    tree_.MakeDirectory("bbs/CDLIST");
-    tree_.WriteFile("bbs/FILECFG.PRO", "");
-    options_.cwd = tree_.Path("bbs");
-    options_.env = {{"VORN_DRIVE_D", tree_.Path("cd")}, {"VORN_DRIVE_C", tree_.Path("bbs")}};
-  }
-
-  ProcessResult Run(const std::vector<std::string>& args) { return RunVorn(args, options_); }
   ProcessResult RunDefault() { return Run({"/A35", "/G1", "/PD:", "/NC:\\CDLIST\\DISC"}); }
 
   void MakeWorkedExample(const std::string& dir) {
@@ -79,13 +69,7 @@ class RunTest : public ::testing::Test {
     tree_.MakeFile(dir + "/EMPTY.DAT", 10, 1990, 1, 1);
   }
 
-  std::string Config() { return tree_.ReadFile("bbs/FILECFG.PRO"); }
-  std::string Record(size_t k) {
-    return Config().substr(kFileAreaRecordSize * k, kFileAreaRecordSize);
-  }
-
-  TempTree tree_;
-  RunOptions options_;
+  std::string Record(size_t k) { return Config().substr(kFileAreaRecordSize * k, kFileAreaRecordSize); }
 };
 
 // The bytes of a record that holds these texts over a buffer that was zero.

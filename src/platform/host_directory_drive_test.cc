@@ -12,6 +12,7 @@
 #include "doubles/host_files.h"
 #include "doubles/host_locks.h"
 #include "platform/directory_search.h"
+#include "doubles/file_contents.h"
 #include "platform/directory_watch.h"
 #include "platform/dos_error.h"
 #include "platform/host_file_system.h"
@@ -20,15 +21,6 @@ namespace vorn {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadAll(File& file) {
-  std::string text;
-  char buffer[64];
-  size_t count = 0;
-  while (file.Read(buffer, sizeof buffer, &count) == kDosOk && count > 0)
-    text.append(buffer, count);
-  return text;
-}
 
 // The descriptors this process has open, to see that none is left behind.
 long OpenDescriptors() {

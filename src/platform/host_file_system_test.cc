@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "doubles/file_contents.h"
 #include "doubles/host_files.h"
 #include "doubles/host_locks.h"
 #include "platform/directory_search.h"
@@ -14,15 +15,6 @@ namespace vorn {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadAll(File& file) {
-  std::string text;
-  char buffer[64];
-  size_t count = 0;
-  while (file.Read(buffer, sizeof buffer, &count) == kDosOk && count > 0)
-    text.append(buffer, count);
-  return text;
-}
 
 std::vector<std::string> Names(const std::vector<DirEntry>& entries) {
   std::vector<std::string> names;

@@ -1,7 +1,8 @@
 #include "ui/end_run.h"
 
-#include <cstdlib>
 #include <vector>
+
+#include "platform/process.h"
 
 namespace vorn {
 namespace {
@@ -27,7 +28,7 @@ void FinishRun() {
 
 void EndRun(int status) {
   FinishRun();
-  std::_Exit(status & 0xFF);
+  EndProcessNow(status & 0xFF);
 }
 
 }  // namespace vorn

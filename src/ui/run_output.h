@@ -19,9 +19,9 @@
 
 #include <atomic>
 #include <memory>
-#include <thread>
 
 #include "platform/exit_signals.h"
+#include "platform/process.h"
 #include "ui/console.h"
 #include "ui/no_screen.h"
 #include "ui/screen.h"
@@ -61,7 +61,7 @@ class RunOutput {
   Console* console_;
   Screen* screen_;
   std::atomic<bool> stop_{false};
-  std::thread thread_;
+  BackgroundThread thread_;
 };
 
 }  // namespace vorn
