@@ -15,26 +15,11 @@
 #include "cd_and_bbs.h"
 #include "control/run_main.h"
 #include "datafiles/file_area_record.h"
+#include "doubles/console_texts.h"
 #include "process_support.h"
 
 namespace vorn::testing {
 namespace {
-
-std::string Padded(std::string text, size_t width) {
-  text.resize(width, ' ');
-  return text;
-}
-
-std::string Processing(const std::string& path) {
-  return "Processing Directory: " + Padded(path, 63) + "\r";
-}
-std::string Area(const std::string& name) { return "AREA: " + Padded(name, 45) + "\r\n"; }
-std::string Filename(const std::string& name) {
-  return "Filename: " + name + std::string(12, ' ') + "\r";
-}
-const std::string kListEnd = std::string(47, ' ') + "\r";
-const std::string kGetting = "Getting Directory Tree stucture from CD-Rom...\r\n";
-const std::string kDone = "Done!!!\r\n";
 
 const std::vector<std::string> kWorkedList = {
     "GAMEPACK.ZIP  Twenty classic arcade games for DOS, with sound card and joystick support, VGA",
@@ -69,7 +54,9 @@ class RunTest : public CdAndBbsTest {
     tree_.MakeFile(dir + "/EMPTY.DAT", 10, 1990, 1, 1);
   }
 
-  std::string Record(size_t k) { return Config().substr(kFileAreaRecordSize * k, kFileAreaRecordSize); }
+  std::string Record(size_t k) {
+    return Config().substr(kFileAreaRecordSize * k, kFileAreaRecordSize);
+  }
 };
 
 // The bytes of a record that holds these texts over a buffer that was zero.
