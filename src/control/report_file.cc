@@ -1,10 +1,9 @@
 #include "control/report_file.h"
 
-#include <csignal>
-
 #include "datafiles/text_file_name.h"
 #include "platform/dos_error.h"
 #include "platform/drive_map.h"
+#include "platform/exit_signals.h"
 #include "platform/host_error.h"
 #include "platform/wall_clock.h"
 #include "ui/note_text.h"
@@ -61,20 +60,6 @@ std::string LeftOut(const ReportedDirectory& directory) {
     if (outcome.list_read_error != 0) text += " (" + HostReason(outcome.list_read_error) + ")";
   }
   return text;
-}
-
-const char* SignalName(int signal_number) {
-  switch (signal_number) {
-    case SIGHUP:
-      return "SIGHUP";
-    case SIGINT:
-      return "SIGINT";
-    case SIGQUIT:
-      return "SIGQUIT";
-    case SIGTERM:
-      return "SIGTERM";
-  }
-  return "a signal";
 }
 
 bool PlainShellByte(char c) {
@@ -195,8 +180,7 @@ void ReportFile::EndBySignal(int signal_number, int timeout_ms) {
   if (ended_ || !started_) return;
   ended_ = true;
   file_->AppendOnTheWayOut(
-      EndLine(128 + signal_number, std::string("ended by ") + SignalName(signal_number), ""),
-      timeout_ms);
+      EndLine(128 + signal_number, "ended by " + EndingSignalName(signal_number), ""), timeout_ms);
 }
 
 }  // namespace vorn

@@ -1,7 +1,8 @@
 #include "ui/end_run.h"
 
-#include <cstdlib>
 #include <vector>
+
+#include "platform/process.h"
 
 namespace vorn {
 namespace {
@@ -30,7 +31,7 @@ void FinishRun() {
 void EndRun(int status) {
   ending_status = status & 0xFF;
   FinishRun();
-  std::_Exit(status & 0xFF);
+  EndProcessNow(status & 0xFF);
 }
 
 int EndRunStatus() { return ending_status; }

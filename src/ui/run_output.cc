@@ -1,11 +1,11 @@
 #include "ui/run_output.h"
 
-#include <csignal>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "platform/host_file.h"
+#include "platform/output_stream.h"
+#include "platform/process.h"
 #include "ui/diagnostics.h"
 #include "ui/end_run.h"
 
@@ -24,13 +24,13 @@ RunOutput::RunOutput(bool quiet) {
   FlushBeforeStandardError(console_);
   if (terminal_) terminal_->SetWake([this] { signals_.Wake(); });
   AtEndRun([this] { Finish(); });
-  thread_ = std::thread([this] { Watch(); });
+  thread_.Start([this] { Watch(); });
 }
 
 RunOutput::~RunOutput() {
   stop_ = true;
   signals_.Wake();
-  thread_.join();
+  thread_.Join();
   FlushBeforeStandardError(nullptr);
 }
 
@@ -80,7 +80,7 @@ void RunOutput::EndBySignal(int signal_number) {
   if (terminal_) terminal_->GiveBackNow(kExitWriteMs);
   stream_console_.FlushWithin(kExitWriteMs);
   FlushDiagnosticsWithin(kExitWriteMs);
-  std::_Exit(128 + signal_number);
+  EndProcessNow(128 + signal_number);
 }
 
 }  // namespace vorn

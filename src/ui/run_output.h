@@ -21,9 +21,9 @@
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <thread>
 
 #include "platform/exit_signals.h"
+#include "platform/process.h"
 #include "ui/console.h"
 #include "ui/no_screen.h"
 #include "ui/screen.h"
@@ -68,7 +68,7 @@ class RunOutput {
   std::mutex on_signal_end_mutex_;
   std::function<void(int)> on_signal_end_;
   std::atomic<bool> stop_{false};
-  std::thread thread_;
+  BackgroundThread thread_;
 };
 
 }  // namespace vorn
