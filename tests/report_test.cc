@@ -171,6 +171,23 @@ TEST_F(ReportTest, AReportThatCannotBeOpenedStopsTheRunFirst) {
   }
 }
 
+TEST_F(ReportTest, ARunThatImportsNothingSaysSoAtItsEnd) {
+  // A DOSBox configuration that cannot be read: the drives are not mapped.
+  ProcessResult result = Run({"--report", "runs.txt", "--dosbox-conf", "missing.conf"});
+  ASSERT_EQ(result.status, 1) << result.err;
+  const std::string report = tree_.ReadFile("bbs/runs.txt");
+  ExpectWholeLines(report);
+  std::vector<std::string> lines = LinesOf(report);
+  ASSERT_EQ(lines.size(), 3u) << report;
+  EXPECT_EQ(lines[2], "#end\t1\tnothing imported\t-");
+  // And one whose command line lacks a switch.
+  ProcessResult usage = RunVorn({"--report", "runs.txt", "/A1"}, options_);
+  ASSERT_EQ(usage.status, 1) << usage.err;
+  lines = LinesOf(tree_.ReadFile("bbs/runs.txt"));
+  ASSERT_EQ(lines.size(), 6u);
+  EXPECT_EQ(lines[5], "#end\t1\tnothing imported\t-");
+}
+
 TEST_F(ReportTest, ARunEndedByAHaltWindowLeavesAWholeReport) {
   // The third directory's list file cannot be made: a directory stands in
   // its place, and without a screen the halt window ends the run.

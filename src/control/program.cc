@@ -177,6 +177,9 @@ int RunProgram(int argc, char** argv) {
 
   HostPieces pieces;
   if (!MakeHostPieces(options, notes, &pieces)) {
+    report.status = 1;
+    report.completed = true;
+    if (report_file) report_file->Start(ShellWords(argc, argv), "");
     FinishRun();
     return 1;
   }
