@@ -27,6 +27,7 @@ struct LongOptions {
   bool no_read_ahead = false;
   bool describe = false;
   std::string dosbox_conf;  // empty when not given
+  std::string report;       // the --report file, "-" for standard output; empty when not given
   std::string area_names;   // empty when not given
 };
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "control/list_file_names.h"
+#include "control/report_file.h"
 #include "control/run_checks.h"
 #include "control/run_state.h"
 #include "control/switch_warnings.h"
@@ -95,6 +96,8 @@ class ImportRun {
   void CollectAndProcess();
   DirectoryVisit VisitDirectory(const DirQueueEntry& entry, size_t position);
   void NumberDirectory(const DirQueueEntry& entry);
+  // The line of the directory just visited, when there is a report.
+  void ReportVisit(const DirectoryVisit& visit);
   bool PassOverImported(AreaValues* area);
   int Finish();
 
@@ -103,6 +106,8 @@ class ImportRun {
   RunReport& report_;
   RunState state_;
   AreaNamer namer_;
+  // The name --area-names gave the directory being visited; empty for its own.
+  std::string_view area_name_;
   // FileDir -> ListFile of the areas an earlier run made (--skip-imported).
   std::map<std::string, std::string> imported_;
   DirQueue queue_;
@@ -183,7 +188,9 @@ void ImportRun::CollectAndProcess() {
   const std::string start(state_.CurrentPath.value());
   namer_.SetStart(TrimTrailingBlanks(start));
   tree.CollectDirectoryTree(start, [this](const DirQueueEntry& entry, size_t position) {
-    Count(VisitDirectory(entry, position), report_.summary);
+    const DirectoryVisit visit = VisitDirectory(entry, position);
+    Count(visit, report_.summary);
+    ReportVisit(visit);
   });
   report_.summary.paths_too_long = tree.left_out().path_too_long;
   report_.summary.past_queue_limit = tree.left_out().queue_full;
@@ -197,8 +204,13 @@ DirectoryVisit ImportRun::VisitDirectory(const DirQueueEntry& entry, size_t posi
     parts_.directories_ahead->SetDirectoriesAhead(queue_.Count() - position);
   }
   NumberDirectory(entry);
+  if (report_.file != nullptr) {
+    report_.file->Reached(static_cast<size_t>(state_.AreaCount - 1),
+                          TrimTrailingBlanks(state_.CurrentPath.value()));
+  }
   DirectoryVisit visit;
   AreaValues area;
+  area_name_ = {};
   if (PassOverImported(&area)) {
     visit.imported_before = true;
     return visit;
@@ -210,10 +222,24 @@ DirectoryVisit ImportRun::VisitDirectory(const DirQueueEntry& entry, size_t posi
   area.GroupNumber = state_.GroupNumber;
   area.StartColumn = state_.StartColumn;
   area.CdListName = state_.CdListName.value();
-  area.AreaName = namer_.NameFor(state_.DirName.Trimmed(), TrimTrailingBlanks(area.CurrentPath));
+  area_name_ = namer_.NameFor(state_.DirName.Trimmed(), TrimTrailingBlanks(area.CurrentPath));
+  area.AreaName = area_name_;
   area.Describe = settings_.describe;
   visit.area = parts_.import.ProcessDirectory(area);
   return visit;
+}
+
+void ImportRun::ReportVisit(const DirectoryVisit& visit) {
+  if (report_.file == nullptr) return;
+  ReportedDirectory reported;
+  // Its number, the one its list file is named with.
+  reported.number = static_cast<size_t>(state_.AreaCount - 1);
+  reported.path = TrimTrailingBlanks(state_.CurrentPath.value());
+  reported.name = area_name_.empty() ? TrimTrailingBlanks(state_.DirName.view()) : area_name_;
+  reported.cd_list_name = state_.CdListName.value();
+  reported.imported_before = visit.imported_before;
+  reported.outcome = &visit.area;
+  report_.file->Directory(reported);
 }
 
 // The directory's name, path and list file base name go into the state, and

@@ -41,7 +41,11 @@ ConversionResult FileListConverter::ConvertFileList(ListLines& in, ExportFile& o
   tex_ = &tex;
   start_column_ = start_column;
   describing_ = describing;
+  // Cleared, not made anew: the names' buffer is kept from list to list.
+  std::string names = std::move(result_.names_not_found);
+  names.clear();
   result_ = ConversionResult();
+  result_.names_not_found = std::move(names);
   work_.EntrySeen = false;
   // Every listed file is looked up in this directory.
   search_path_.assign(dir_path);
@@ -106,6 +110,7 @@ int16_t FileListConverter::ConvertEntry(std::string_view fil, size_t stored) {
 
   if (!FindListedFile(name)) {
     ++result_.files_not_found;
+    result_.names_not_found.append(CutAtBlank(name)).push_back(' ');
     return kDosOk;
   }
   return WriteFoundEntry();
@@ -113,11 +118,17 @@ int16_t FileListConverter::ConvertEntry(std::string_view fil, size_t stored) {
 
 int16_t FileListConverter::ConvertUndescribed(std::string_view line_start, std::string_view name) {
   FileDescriptions* descriptions = describing_.descriptions;
-  if (descriptions == nullptr || !FindListedFile(name)) return kDosOk;
+  if (descriptions == nullptr || !FindListedFile(name)) {
+    ++result_.without_description;
+    return kDosOk;
+  }
   DescriptionSource source = descriptions->Describe(search_.found().name, &described_);
   switch (source) {
     case DescriptionSource::kNone:
-      if (!describing_.list_every_file) return kDosOk;
+      if (!describing_.list_every_file) {
+        ++result_.without_description;
+        return kDosOk;
+      }
       ++result_.written_without_description;
       break;
     case DescriptionSource::kDescriptIon:

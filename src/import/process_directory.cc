@@ -69,6 +69,7 @@ AreaOutcome AreaImport::ProcessDirectory(const AreaValues& area) {
   NameListFile(area);
   if (!area.RecordExists) AppendAreaRecord(area, path);
   outcome.area = AreaOutcome::Area::kMade;
+  outcome.list_file = list_file_;
   outcome.list_appended = OpenListFile();
   ConvertList(area, path, &outcome);
   CloseLists(outcome.list_made);
@@ -147,6 +148,8 @@ void AreaImport::ConvertList(const AreaValues& area, std::string_view path, Area
   if (converted.error != kDosOk) EndOnWriteFailure(data_.export_file, converted.error);
   outcome->entries_written = converted.entries_written;
   outcome->files_not_found = converted.files_not_found;
+  outcome->names_not_found = converted.names_not_found;
+  outcome->without_description = converted.without_description;
   outcome->described_from_descript_ion = converted.described_from_descript_ion;
   outcome->described_from_diz = converted.described_from_diz;
   outcome->written_without_description = converted.written_without_description;
@@ -157,6 +160,7 @@ void AreaImport::ConvertList(const AreaValues& area, std::string_view path, Area
     }
     notes_.Note("reading " + cd_list_ + " failed" + reason + ": the rest of its list is left out");
     outcome->list_read_failed = true;
+    outcome->list_read_error = data_.import_file.read_error();
   }
 }
 
