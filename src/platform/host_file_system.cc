@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -420,6 +421,42 @@ int16_t HostFileSystem::Create(std::string_view dos_name) {
   CountCreation();
   if (made) resolver_.AddCreatedName(dir_, host_name);
   return kDosOk;
+}
+
+int16_t HostFileSystem::Remove(std::string_view dos_name) {
+  created_.fd.reset();
+  host_error_ = 0;
+  NormalizeDosName(dos_name, drives_.current(), &path_);
+  ImageDrive* image = nullptr;
+  if (int16_t error = ImageOf(path_.drive, &image); error != kDosOk || image != nullptr) {
+    return image != nullptr ? int16_t{kDosAccessDenied} : error;
+  }
+  if (path_.components.empty()) return resolver_.RootAsFile(path_);
+  const std::string& name = path_.components.back();
+  const size_t count = path_.components.size() - 1;
+  auto unlink_in = [this](const std::string& dir, std::string_view host_name) {
+    JoinInto(&host_path_, dir, host_name);
+    return ::unlink(host_path_.c_str()) == 0;
+  };
+  bool removed = false;
+  const bool by_case = resolver_.PrefersCase(path_.drive);
+  int16_t error = resolver_.InDirectory(path_, count, &dir_, [&](const std::string& dir) {
+    if (by_case) {
+      errno = ENOENT;
+      return false;
+    }
+    removed = unlink_in(dir, name);
+    return removed;
+  });
+  if (error != kDosOk) return error;
+  if (held_.dir == dir_) held_ = Held{};
+  if (removed) return kDosOk;
+  if (errno == ENOENT) {
+    std::string host_name;
+    if (error = resolver_.FindByUpperName(dir_, name, &host_name); error != kDosOk) return error;
+    if (unlink_in(dir_, host_name)) return kDosOk;
+  }
+  return errno == EISDIR ? int16_t{kDosAccessDenied} : HostFailure(errno);
 }
 
 int16_t HostFileSystem::ListDirectory(std::string_view dos_dir, std::vector<DirEntry>* entries) {
