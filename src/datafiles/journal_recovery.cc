@@ -52,7 +52,8 @@ bool CrcOfRange(File& file, uint64_t from, uint64_t to, uint32_t* crc) {
 std::string Bytes(uint64_t count) { return std::to_string(count) + " bytes"; }
 
 // How a list stands against how its batch found it.
-enum class Against { kAsBefore, kPutBack, kChanged };
+// kHalfway: cut to its old data end, its ^Z bytes not all put back.
+enum class Against { kAsBefore, kHalfway, kPutBack, kChanged };
 
 // Whether the list can go back to how its batch found it: *action says how,
 // *why what was found when it cannot.
@@ -81,16 +82,17 @@ Against PutBackState(const AnnouncedList& list, const FileNow& now, JournalActio
     *why = list.name + " no longer holds the lines it held before the run";
     return Against::kChanged;
   }
-  if (now.length == list.old_length) {
-    std::string tail;
-    const size_t run = static_cast<size_t>(list.old_length - list.data_end);
-    if (ReadFileRange(*now.file, list.data_end, run, &tail) == kDosOk && tail.size() == run &&
-        std::all_of(tail.begin(), tail.end(), [](char c) { return c == kCtrlZ; })) {
-      return Against::kAsBefore;
-    }
-  }
   action->cut_to = list.data_end;
   action->pad_to = list.old_length;
+  if (now.length <= list.old_length) {
+    // Only ^Z bytes after the data: as it was, or on the way back to it.
+    std::string tail;
+    const size_t run = static_cast<size_t>(now.length - list.data_end);
+    if (ReadFileRange(*now.file, list.data_end, run, &tail) == kDosOk && tail.size() == run &&
+        std::all_of(tail.begin(), tail.end(), [](char c) { return c == kCtrlZ; })) {
+      return now.length == list.old_length ? Against::kAsBefore : Against::kHalfway;
+    }
+  }
   return Against::kPutBack;
 }
 
@@ -240,6 +242,7 @@ int16_t PlanTakingBack(FileSystem& fs, JournalPlan* plan) {
     switch (PutBackState(list, now, &action, &why)) {
       case Against::kAsBefore:
         break;
+      case Against::kHalfway:
       case Against::kPutBack:
         plan->actions.push_back(action);
         break;
@@ -271,8 +274,10 @@ int16_t PlanUndoing(FileSystem& fs, bool resuming, JournalPlan* plan) {
     JournalAction action;
     std::string why;
     const Against against = PutBackState(list, now, &action, &why);
-    if (area.done && ListHolds(list, area, now, true) != Holds::kYes &&
-        !(resuming && against == Against::kAsBefore)) {
+    // An undo that began may have put the list back, or cut it and not yet
+    // put its ^Z bytes back.
+    const bool put_back = against == Against::kAsBefore || against == Against::kHalfway;
+    if (area.done && ListHolds(list, area, now, true) != Holds::kYes && !(resuming && put_back)) {
       Refuse(plan, list.name + " no longer ends with the lines the last run wrote");
       return kDosOk;
     }
@@ -280,7 +285,9 @@ int16_t PlanUndoing(FileSystem& fs, bool resuming, JournalPlan* plan) {
       Refuse(plan, why);
       return kDosOk;
     }
-    if (against == Against::kPutBack) plan->actions.push_back(action);
+    if (against == Against::kPutBack || against == Against::kHalfway) {
+      plan->actions.push_back(action);
+    }
   }
 
   // FILECFG.PRO must end with every record of the run.
