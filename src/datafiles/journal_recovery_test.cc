@@ -180,6 +180,24 @@ class JournalRecoveryTest : public testing::Test {
     return files;
   }
 
+  // The data as after events_[0, count), the journal only as its last sync
+  // before them left it.
+  Files PowerCutAfter(size_t count) const {
+    Files files = Replay(Initial(), events_, count);
+    size_t synced = 0;
+    for (size_t i = 0; i < count; ++i) {
+      if (events_[i].kind == Event::Kind::kSync && events_[i].name == kJournal) synced = i + 1;
+    }
+    std::vector<Event> journal_events;
+    for (size_t i = 0; i < synced; ++i) {
+      if (events_[i].name == kJournal) journal_events.push_back(events_[i]);
+    }
+    const Files journal = Replay({}, journal_events, journal_events.size());
+    files.erase(kJournal);
+    if (journal.count(kJournal) != 0) files[kJournal] = journal.at(kJournal);
+    return files;
+  }
+
   // The area whose writes events_[0, count) last made, 0 before any.
   size_t AreaWriting(size_t count) const {
     size_t area = 0;
@@ -227,32 +245,25 @@ TEST_F(JournalRecoveryTest, AKillAtAnyMomentIsPutBackBeforeTheUnfinishedArea) {
 }
 
 TEST_F(JournalRecoveryTest, APowerCutThatKeptTheDataButNotTheLastMarks) {
-  // The data as after each event, the journal only as its last sync left it.
   for (size_t count = 0; count <= events_.size(); ++count) {
-    Files files = Replay(Initial(), events_, count);
-    size_t synced = 0;
-    for (size_t i = 0; i < count; ++i) {
-      if (events_[i].kind == Event::Kind::kSync && events_[i].name == kJournal) synced = i + 1;
-    }
-    std::vector<Event> journal_events;
-    for (size_t i = 0; i < synced; ++i) {
-      if (events_[i].name == kJournal) journal_events.push_back(events_[i]);
-    }
-    const Files journal = Replay({}, journal_events, journal_events.size());
-    files.erase(kJournal);
-    if (journal.count(kJournal) != 0) files[kJournal] = journal.at(kJournal);
-    RecoversExactly(files, "power cut after event " + std::to_string(count));
+    RecoversExactly(PowerCutAfter(count), "power cut after event " + std::to_string(count));
   }
 }
 
 TEST_F(JournalRecoveryTest, RecoveryKilledAtAnyMomentEndsTheSameWhenRunAgain) {
+  // After kills, and after power cuts, where records past the marks are all
+  // that tells which lists go back.
+  std::vector<Files> states;
   for (size_t index : {size_t{10}, events_.size() / 2, events_.size() - 3}) {
-    const Files killed = KilledAt(index, events_[index].data.size() / 2);
+    states.push_back(KilledAt(index, events_[index].data.size() / 2));
+  }
+  for (size_t count = 0; count <= events_.size(); ++count) states.push_back(PowerCutAfter(count));
+  for (size_t index = 0; index < states.size(); ++index) {
+    const Files& killed = states[index];
     auto fs = Load(killed);
     Recover(*fs);
     const Files once = WithoutJournal(fs->Files());
     const std::vector<Event> recovery = fs->events();
-    ASSERT_FALSE(recovery.empty());
     for (size_t count = 0; count < recovery.size(); ++count) {
       for (size_t bytes : {size_t{0}, recovery[count].data.size() / 2}) {
         Files partly = Replay(killed, recovery, count);
@@ -260,7 +271,7 @@ TEST_F(JournalRecoveryTest, RecoveryKilledAtAnyMomentEndsTheSameWhenRunAgain) {
         auto again = Load(partly);
         Recover(*again);
         EXPECT_EQ(WithoutJournal(again->Files()), once)
-            << "kill at " << index << ", recovery killed at " << count << "+" << bytes;
+            << "state " << index << ", recovery killed at " << count << "+" << bytes;
       }
     }
   }
