@@ -190,15 +190,16 @@ void HostFileSystem::ReadHeld(char drive, const std::string& dir) {
 }
 
 int16_t HostFileSystem::FindByCase(char drive, const std::string& dir, const std::string& name,
-                                   bool writable, std::string* host_name) {
-  // A file opened for reading is a CD's list file, and its directory is
-  // listed next; a writable one is in the BBS's directory, whose names the
-  // resolver keeps up to date across our own creations.
+                                   bool bbs_file, std::string* host_name) {
+  // A file of the CD opened for reading is its list file, and its directory
+  // is listed next; a file of the BBS's (written, or read to see how it
+  // stands) is in the BBS's directories, whose names the resolver keeps up
+  // to date across our own creations.
   //
   // The listing holds every valid 8.3 name, sorted by its upper-case form
   // and then by host name: the first of the run of `name` is the entry the
   // lookup takes, the exact bytes when they exist.
-  if (IsValidShortName(name) && !writable) {
+  if (IsValidShortName(name) && !bbs_file) {
     if (!held_.fd || held_.dir != dir) ReadHeld(drive, dir);
     if (held_.fd && held_.complete) {
       auto it =
@@ -314,7 +315,7 @@ int16_t HostFileSystem::Open(std::string_view dos_name, OpenMode mode,
   if (error != kDosOk) return error;
   if (!fd && errno == ENOENT) {
     std::string host_name;
-    error = FindByCase(path_.drive, dir_, name, writable, &host_name);
+    error = FindByCase(path_.drive, dir_, name, mode != OpenMode::kRead, &host_name);
     // A directory that can be searched but not read still opens by the
     // exact bytes, as it does when they are tried first.
     if (by_case && error != kDosOk && error != kDosFileNotFound) {

@@ -124,9 +124,9 @@ class HostFileSystem : public FileSystem {
   };
 
   // The host name in `dir` of `name`, a last component (upper case), by
-  // case: for a file to read, from the held listing of `dir`, read for it
-  // when there is none.
-  int16_t FindByCase(char drive, const std::string& dir, const std::string& name, bool writable,
+  // case: for a file of the CD, from the held listing of `dir`, read for it
+  // when there is none; for one of the BBS's, from the resolver's names.
+  int16_t FindByCase(char drive, const std::string& dir, const std::string& name, bool bbs_file,
                      std::string* host_name);
   void ReadHeld(char drive, const std::string& dir);
 
