@@ -309,6 +309,7 @@ int16_t RunJournal::Start() {
   pending_.clear();
   slots_ = 0;
   areas_ = 0;
+  begun_ = false;
   std::string payload;
   Put(&payload, next_record_, 8);
   if (int16_t error = WriteEntry(std::string(kMagic) + Frame(kStart, payload)); error != kDosOk) {
@@ -358,11 +359,16 @@ int16_t RunJournal::BeginArea(uint32_t slot, const FileAreaRecord* record) {
   if (int16_t error = WriteEntry(Frame(kBegin, payload)); error != kDosOk) return error;
   if (record != nullptr) next_record_ += kFileAreaRecordSize;
   ++areas_;
+  last_begun_ = slot;
+  begun_ = true;
   return kDosOk;
 }
 
 int16_t RunJournal::EndArea(uint32_t slot, uint64_t list_length, uint32_t appended_crc) {
   if (!file_) return kDosFileNotOpen;
+  // A Done of another area would end the journal where it stands.
+  if (!begun_ || slot != last_begun_) return kDosAccessDenied;
+  begun_ = false;
   std::string payload;
   Put(&payload, slot, 4);
   Put(&payload, list_length, 8);

@@ -155,7 +155,8 @@ class RunJournal {
   // FILECFG.PRO (null when it appends none). 5 for a slot not announced.
   int16_t BeginArea(uint32_t slot, const FileAreaRecord* record);
   // After the area's list is closed: its length and the CRC of what the
-  // run appended to it from its old data end (ExportFile says both).
+  // run appended to it from its old data end (ExportFile says both). 5 for
+  // any slot but the one begun last, or one ended already.
   int16_t EndArea(uint32_t slot, uint64_t list_length, uint32_t appended_crc);
   // At the end of the run, whatever its status: the journal says it ended.
   int16_t Finish(uint32_t status);
@@ -169,7 +170,9 @@ class RunJournal {
   uint64_t end_ = 0;     // the journal's length
   std::string pending_;  // a Done not yet written
   uint32_t slots_ = 0;
-  uint32_t areas_ = 0;        // areas begun
+  uint32_t areas_ = 0;  // areas begun
+  uint32_t last_begun_ = 0;
+  bool begun_ = false;        // and not ended yet
   uint64_t next_record_ = 0;  // where the next record goes in FILECFG.PRO
 };
 

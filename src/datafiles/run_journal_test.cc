@@ -115,7 +115,7 @@ TEST_F(RunJournalTest, EachStepIsSyncedBeforeTheWritesItGuards) {
   EXPECT_EQ(steps, "CWSWSWWS");
 }
 
-TEST_F(RunJournalTest, StartWaitsForAnUnfinishedRunToBePutBack) {
+TEST_F(RunJournalTest, StepsOutOfOrderAreRefused) {
   RunJournal first(fs_);
   ASSERT_EQ(first.Start(), kDosOk);
   ASSERT_EQ(first.Announce({"C:\\BBS\\L\\NEW.BBS"}), kDosOk);
@@ -123,6 +123,10 @@ TEST_F(RunJournalTest, StartWaitsForAnUnfinishedRunToBePutBack) {
   EXPECT_EQ(second.Start(), kDosAccessDenied);
   EXPECT_EQ(second.BeginArea(0, &record_), kDosFileNotOpen);
   EXPECT_EQ(first.BeginArea(1, &record_), kDosAccessDenied);  // never announced
+  EXPECT_EQ(first.EndArea(0, 0, 0), kDosAccessDenied);        // never begun
+  ASSERT_EQ(first.BeginArea(0, &record_), kDosOk);
+  EXPECT_EQ(first.EndArea(0, 0, 0), kDosOk);
+  EXPECT_EQ(first.EndArea(0, 0, 0), kDosAccessDenied);
 }
 
 TEST_F(RunJournalTest, ProbedListsSayHowTheyStood) {
