@@ -301,10 +301,11 @@ int16_t HostFileSystem::Open(std::string_view dos_name, OpenMode mode,
   };
   UniqueFd fd;
   // Where names are spelt otherwise, the exact bytes are not tried first;
-  // nor in a watched directory we write in, whose names answer at once.
+  // nor in a watched directory we write in (or read the BBS's files of),
+  // whose names answer at once.
   bool by_case = resolver_.PrefersCase(path_.drive);
   int16_t error = resolver_.InDirectory(path_, count, &dir_, [&](const std::string& dir) {
-    by_case = by_case || (writable && resolver_.Watches(dir));
+    by_case = by_case || (mode != OpenMode::kRead && resolver_.Watches(dir));
     if (by_case) {
       errno = ENOENT;
       return false;
