@@ -189,6 +189,11 @@ int16_t PlanTakingBack(FileSystem& fs, JournalPlan* plan) {
     ++whole;
   }
 
+  if (config.length < cut) {
+    Refuse(plan, std::string(AreaConfigFile::kName) + " is shorter (" + Bytes(config.length) +
+                     ") than before the run (" + Bytes(cut) + ")");
+    return kDosOk;
+  }
   // FILECFG.PRO's bytes past the whole areas' records must be the records of
   // the areas after them, the last one maybe torn.
   std::vector<uint32_t> back;

@@ -301,6 +301,8 @@ TEST_F(JournalRecoveryTest, FilesEditedSinceTheKillAreLeftAlone) {
        [](Files* f, size_t) { (*f)[kLists[1]][2] = 'X'; }},
       {"a whole area's lines changed", [](Files* f, size_t) { (*f)[kLists[0]][1] = 'X'; }},
       {"a list that existed is gone", [](Files* f, size_t) { f->erase(kLists[1]); }},
+      {"FILECFG.PRO shorter than before the run",
+       [](Files* f, size_t) { (*f)[kConfig] = std::string(100, 'R'); }},
   };
   for (const Case& c : cases) {
     Files edited = killed;
