@@ -9,11 +9,11 @@
 #include <filesystem>
 #include <functional>
 
+#include "doubles/file_contents.h"
 #include "doubles/host_files.h"
 #include "doubles/host_locks.h"
-#include "platform/directory_search.h"
-#include "doubles/file_contents.h"
 #include "doubles/host_tree_test_base.h"
+#include "platform/directory_search.h"
 #include "platform/directory_watch.h"
 #include "platform/dos_error.h"
 #include "platform/host_file_system.h"
@@ -303,6 +303,29 @@ TEST_F(HostDirectoryDriveTest, CreateNamesTheFileInUpperCaseOrCutsTheExistingOne
   ASSERT_EQ(file->Write("line\r\n", 6), kDosOk);
   file.reset();
   EXPECT_EQ(Read("bbs/list/NEW.BBS"), "line\r\n");
+}
+
+TEST_F(HostDirectoryDriveTest, RemoveDeletesAFileFoundByCase) {
+  Write("bbs/list/old.bbs", "old lines");
+  fs::create_directories(root_ / "bbs/list/sub.bbs");
+  EXPECT_EQ(Host().Create("C:\\LIST\\NEW.BBS"), kDosOk);
+  std::unique_ptr<File> file;
+  ASSERT_EQ(Host().Open("C:\\LIST\\NEW.BBS", OpenMode::kReadWriteDenyWrite, &file), kDosOk);
+  ASSERT_EQ(file->Write("line\r\n", 6), kDosOk);
+  EXPECT_EQ(file->Sync(), kDosOk);
+  file.reset();
+
+  EXPECT_EQ(Host().Remove("C:\\LIST\\OLD.BBS"), kDosOk);
+  EXPECT_FALSE(fs::exists(root_ / "bbs/list/old.bbs"));
+  EXPECT_EQ(Host().Remove("C:\\LIST\\NEW.BBS"), kDosOk);
+  EXPECT_EQ(Host().Remove("C:\\LIST\\NEW.BBS"), kDosFileNotFound);
+  EXPECT_EQ(Host().Open("C:\\LIST\\NEW.BBS", OpenMode::kReadBbs, &file), kDosFileNotFound);
+  EXPECT_EQ(Host().Remove("C:\\LIST\\SUB.BBS"), kDosAccessDenied);
+  EXPECT_TRUE(fs::is_directory(root_ / "bbs/list/sub.bbs"));
+  EXPECT_EQ(Host().Remove("C:\\NOWHERE\\X.BBS"), kDosPathNotFound);
+  // Made again after its removal, it is found again.
+  EXPECT_EQ(Host().Create("C:\\LIST\\NEW.BBS"), kDosOk);
+  EXPECT_EQ(Host().Open("C:\\LIST\\NEW.BBS", OpenMode::kReadBbs, &file), kDosOk);
 }
 
 // The open that follows a create takes the created file over (tested with
