@@ -5,6 +5,7 @@
 #include <string>
 
 #include "control/list_file_names.h"
+#include "control/report_file.h"
 #include "control/run_checks.h"
 #include "control/run_state.h"
 #include "control/switch_warnings.h"
@@ -43,6 +44,10 @@ void Count(const DirectoryVisit& visit, RunSummary& summary) {
   }
   summary.entries_written += outcome.entries_written;
   summary.files_not_found += outcome.files_not_found;
+  if (outcome.list_made) ++summary.lists_made;
+  summary.described_from_descript_ion += outcome.described_from_descript_ion;
+  summary.described_from_diz += outcome.described_from_diz;
+  summary.written_without_description += outcome.written_without_description;
   if (outcome.list_read_failed) ++summary.lists_damaged;
   if (outcome.list_appended) ++summary.lists_appended;
 }
@@ -68,6 +73,7 @@ class ImportRun {
       : settings_(settings),
         parts_(parts),
         report_(report),
+        namer_(settings.area_names, parts.fs, parts.notes),
         upcoming_([this](size_t i) { return queue_.At(i).Path.Trimmed(); }) {}
   ImportRun(const ImportRun&) = delete;
   ImportRun& operator=(const ImportRun&) = delete;
@@ -90,6 +96,8 @@ class ImportRun {
   void CollectAndProcess();
   DirectoryVisit VisitDirectory(const DirQueueEntry& entry, size_t position);
   void NumberDirectory(const DirQueueEntry& entry);
+  // The line of the directory just visited, when there is a report.
+  void ReportVisit(const DirectoryVisit& visit);
   bool PassOverImported(AreaValues* area);
   int Finish();
 
@@ -97,6 +105,9 @@ class ImportRun {
   RunParts& parts_;
   RunReport& report_;
   RunState state_;
+  AreaNamer namer_;
+  // The name --area-names gave the directory being visited; empty for its own.
+  std::string_view area_name_;
   // FileDir -> ListFile of the areas an earlier run made (--skip-imported).
   std::map<std::string, std::string> imported_;
   DirQueue queue_;
@@ -175,8 +186,11 @@ void ImportRun::CollectAndProcess() {
   DirectoryTree tree(parts_.search, queue_, parts_.notes);
   // The visits write CurrentPath: the tree starts from a copy of the /P path.
   const std::string start(state_.CurrentPath.value());
+  namer_.SetStart(TrimTrailingBlanks(start));
   tree.CollectDirectoryTree(start, [this](const DirQueueEntry& entry, size_t position) {
-    Count(VisitDirectory(entry, position), report_.summary);
+    const DirectoryVisit visit = VisitDirectory(entry, position);
+    Count(visit, report_.summary);
+    ReportVisit(visit);
   });
   report_.summary.paths_too_long = tree.left_out().path_too_long;
   report_.summary.past_queue_limit = tree.left_out().queue_full;
@@ -190,8 +204,13 @@ DirectoryVisit ImportRun::VisitDirectory(const DirQueueEntry& entry, size_t posi
     parts_.directories_ahead->SetDirectoriesAhead(queue_.Count() - position);
   }
   NumberDirectory(entry);
+  if (report_.file != nullptr) {
+    report_.file->Reached(static_cast<size_t>(state_.AreaCount - 1),
+                          TrimTrailingBlanks(state_.CurrentPath.value()));
+  }
   DirectoryVisit visit;
   AreaValues area;
+  area_name_ = {};
   if (PassOverImported(&area)) {
     visit.imported_before = true;
     return visit;
@@ -203,8 +222,24 @@ DirectoryVisit ImportRun::VisitDirectory(const DirQueueEntry& entry, size_t posi
   area.GroupNumber = state_.GroupNumber;
   area.StartColumn = state_.StartColumn;
   area.CdListName = state_.CdListName.value();
+  area_name_ = namer_.NameFor(state_.DirName.Trimmed(), TrimTrailingBlanks(area.CurrentPath));
+  area.AreaName = area_name_;
+  area.Describe = settings_.describe;
   visit.area = parts_.import.ProcessDirectory(area);
   return visit;
+}
+
+void ImportRun::ReportVisit(const DirectoryVisit& visit) {
+  if (report_.file == nullptr) return;
+  ReportedDirectory reported;
+  // Its number, the one its list file is named with.
+  reported.number = static_cast<size_t>(state_.AreaCount - 1);
+  reported.path = TrimTrailingBlanks(state_.CurrentPath.value());
+  reported.name = area_name_.empty() ? TrimTrailingBlanks(state_.DirName.view()) : area_name_;
+  reported.cd_list_name = state_.CdListName.value();
+  reported.imported_before = visit.imported_before;
+  reported.outcome = &visit.area;
+  report_.file->Directory(reported);
 }
 
 // The directory's name, path and list file base name go into the state, and
@@ -240,6 +275,16 @@ bool ImportRun::PassOverImported(AreaValues* area) {
 // but not all of it.
 int ImportRun::Finish() {
   AddDiscProblems(parts_.fs.problems(), &report_.summary);
+  if (settings_.describe) {
+    RunSummary& summary = report_.summary;
+    summary.describing = true;
+    summary.archives_unread = parts_.import.description_stats().archives_unread;
+    if (summary.archives_unread > FileDescriptions::kNamedUnread) {
+      parts_.notes.Note("no FILE_ID.DIZ read from " +
+                        std::to_string(summary.archives_unread - FileDescriptions::kNamedUnread) +
+                        " more archives: they are listed without that description");
+    }
+  }
   WriteLine(parts_.console, "Done!!!");
   return report_.summary.LeftSomethingOut() ? 1 : 0;
 }
