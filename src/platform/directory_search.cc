@@ -1,6 +1,7 @@
 #include "platform/directory_search.h"
 
 #include <algorithm>
+#include <string>
 
 #include "platform/dos_error.h"
 
@@ -92,10 +93,11 @@ bool DirectorySearch::FirstWildcardMatch() {
       return false;
     }
     // Where the walk met it before, so that a FindNext goes on from there.
-    if (walk_ == Walk::kExtension) {
-      cursor_ = static_cast<size_t>(std::lower_bound(by_extension_.begin() + cursor_,
-                                                     by_extension_.begin() + end_, known->second) -
-                                    by_extension_.begin());
+    if (WalksPositions()) {
+      const std::vector<uint32_t>& positions = Positions();
+      cursor_ = static_cast<size_t>(
+          std::lower_bound(positions.begin() + cursor_, positions.begin() + end_, known->second) -
+          positions.begin());
     } else {
       position_ = known->second;
     }
@@ -107,7 +109,7 @@ bool DirectorySearch::FirstWildcardMatch() {
 
 bool DirectorySearch::FindNext() {
   if (!searching_ || !has_found_) return false;
-  if (walk_ == Walk::kExtension) {
+  if (WalksPositions()) {
     ++cursor_;
   } else {
     ++position_;
@@ -151,6 +153,7 @@ bool DirectorySearch::LoadListing(std::string_view dir) {
   listing_creations_ = creations_.count();
   keys_.clear();
   fields_valid_ = false;
+  for (std::vector<uint32_t>& index : by_place_) index.clear();
   first_matches_.clear();
   if (fs_.ListDirectory(listing_dir_, &listing_) != kDosOk) {
     listing_.clear();
@@ -193,7 +196,10 @@ void DirectorySearch::PlanWildcardWalk() {
         listing_.begin());
   }
   std::string_view extension(pattern_.data() + kBaseWidth, kExtensionWidth);
-  if (extension.find('?') != std::string_view::npos) return;
+  if (extension.find('?') != std::string_view::npos) {
+    PlanCandidates();
+    return;
+  }
   auto extension_of = [this](uint32_t position) {
     return std::string_view(fields_[position].data() + kBaseWidth, kExtensionWidth);
   };
@@ -208,6 +214,55 @@ void DirectorySearch::PlanWildcardWalk() {
     cursor_ = static_cast<size_t>(low - by_extension_.begin());
     end_ = static_cast<size_t>(high - by_extension_.begin());
   }
+  PlanCandidates();
+}
+
+const std::vector<uint32_t>& DirectorySearch::IndexFromPlace(size_t place) {
+  std::vector<uint32_t>& index = by_place_[place];
+  if (!index.empty() || listing_.empty()) return index;
+  index.resize(listing_.size());
+  for (size_t i = 0; i < index.size(); ++i) index[i] = static_cast<uint32_t>(i);
+  const size_t width = kBaseWidth + kExtensionWidth - place;
+  std::sort(index.begin(), index.end(), [&](uint32_t a, uint32_t b) {
+    int order = std::char_traits<char>::compare(fields_[a].data() + place,
+                                                fields_[b].data() + place, width);
+    return order != 0 ? order < 0 : a < b;
+  });
+  return index;
+}
+
+void DirectorySearch::PlanCandidates() {
+  // The longest run of fixed characters that begins after a "?" of the
+  // name field, running on into the extension.
+  size_t best_place = 0;
+  size_t best_length = 0;
+  for (size_t place = 1; place < kBaseWidth; ++place) {
+    if (pattern_[place - 1] != '?' || pattern_[place] == '?') continue;
+    size_t length = 0;
+    while (place + length < pattern_.size() && pattern_[place + length] != '?') ++length;
+    if (length > best_length) {
+      best_place = place;
+      best_length = length;
+    }
+  }
+  // A single character narrows too little to pay for an index.
+  if (best_length < 2) return;
+  const size_t planned = end_ - (WalksPositions() ? cursor_ : position_);
+  const std::vector<uint32_t>& index = IndexFromPlace(best_place);
+  const char* run = pattern_.data() + best_place;
+  auto prefix_of = [&](uint32_t position) { return fields_[position].data() + best_place; };
+  auto low = std::lower_bound(index.begin(), index.end(), run, [&](uint32_t p, const char* r) {
+    return std::char_traits<char>::compare(prefix_of(p), r, best_length) < 0;
+  });
+  auto high = std::upper_bound(low, index.end(), run, [&](const char* r, uint32_t p) {
+    return std::char_traits<char>::compare(r, prefix_of(p), best_length) < 0;
+  });
+  if (static_cast<size_t>(high - low) >= planned) return;
+  candidates_.assign(low, high);
+  std::sort(candidates_.begin(), candidates_.end());
+  walk_ = Walk::kCandidates;
+  cursor_ = 0;
+  end_ = candidates_.size();
 }
 
 bool DirectorySearch::Delivers(size_t position) const {
@@ -218,9 +273,9 @@ bool DirectorySearch::Delivers(size_t position) const {
 }
 
 bool DirectorySearch::Current(size_t* position) const {
-  if (walk_ == Walk::kExtension) {
+  if (WalksPositions()) {
     if (cursor_ >= end_) return false;
-    *position = by_extension_[cursor_];
+    *position = Positions()[cursor_];
     return true;
   }
   if (position_ >= end_) return false;
@@ -232,7 +287,7 @@ bool DirectorySearch::Current(size_t* position) const {
 
 bool DirectorySearch::Advance() {
   size_t position = 0;
-  for (; Current(&position); walk_ == Walk::kExtension ? ++cursor_ : ++position_) {
+  for (; Current(&position); WalksPositions() ? ++cursor_ : ++position_) {
     if (Delivers(position)) {
       position_ = position;
       has_found_ = true;

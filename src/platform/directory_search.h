@@ -8,11 +8,14 @@
 // search looks only where its matches can be, in listing order: an exact
 // name in its run of the sorted listing, a pattern with a fixed start of its
 // name in the run of names with that start, one with a fixed extension among
-// the entries of that extension, whichever is fewer. The entries' name
-// fields and the extension index are made once per listing, when a search
-// first needs them, and a pattern searched again finds its first match at
-// once.
+// the entries of that extension, one whose fixed characters follow a "?"
+// ("?0012345.ZIP") among the entries with those characters there,
+// whichever is fewest. The entries' name fields and the indexes by
+// extension and by the characters from a place in the name are made once
+// per listing, when a search first needs them, and a pattern searched again
+// finds its first match at once.
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -68,6 +71,16 @@ class DirectorySearch {
   void PlanWildcardWalk();
   // fields_ and by_extension_, for the kept listing.
   void IndexFields();
+  // by_place_[place], for the kept listing.
+  const std::vector<uint32_t>& IndexFromPlace(size_t place);
+  // Where the fixed characters that follow a "?" in the name field narrow
+  // the walk more than the plan made so far: candidates_ then.
+  void PlanCandidates();
+  // Whether the walk goes through a list of positions (cursor_).
+  bool WalksPositions() const { return walk_ == Walk::kExtension || walk_ == Walk::kCandidates; }
+  const std::vector<uint32_t>& Positions() const {
+    return walk_ == Walk::kExtension ? by_extension_ : candidates_;
+  }
   // Whether the search delivers the entry at `position`.
   bool Delivers(size_t position) const;
   // The listing position the walk is at; false past its end.
@@ -77,9 +90,10 @@ class DirectorySearch {
 
   // How a search walks the listing, always in its order.
   enum class Walk {
-    kRun,        // from position_ while the entry has the exact name
-    kRange,      // positions [position_, end_)
-    kExtension,  // by_extension_[cursor_, end_)
+    kRun,         // from position_ while the entry has the exact name
+    kRange,       // positions [position_, end_)
+    kExtension,   // by_extension_[cursor_, end_)
+    kCandidates,  // candidates_[cursor_, end_)
   };
   struct PatternHash {
     size_t operator()(const PackedName& key) const {
@@ -97,6 +111,12 @@ class DirectorySearch {
   bool fields_valid_ = false;
   std::vector<ShortNameFields> fields_;
   std::vector<uint32_t> by_extension_;
+  // By place in the name field (1 to 7; made as searches need them): the
+  // positions ordered by the fields' characters from that place on, and
+  // then by position.
+  std::array<std::vector<uint32_t>, kShortBaseWidth> by_place_;
+  // The positions a wildcard search looks at, in listing order.
+  std::vector<uint32_t> candidates_;
   // The first match of each wildcard search in the kept listing: by the
   // pattern's fields and the attribute mask, its position or kNoMatch.
   static constexpr uint32_t kNoMatch = UINT32_MAX;
