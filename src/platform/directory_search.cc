@@ -197,7 +197,7 @@ void DirectorySearch::PlanWildcardWalk() {
   }
   std::string_view extension(pattern_.data() + kBaseWidth, kExtensionWidth);
   if (extension.find('?') != std::string_view::npos) {
-    PlanCandidates();
+    PlanCandidates(fixed);
     return;
   }
   auto extension_of = [this](uint32_t position) {
@@ -214,7 +214,7 @@ void DirectorySearch::PlanWildcardWalk() {
     cursor_ = static_cast<size_t>(low - by_extension_.begin());
     end_ = static_cast<size_t>(high - by_extension_.begin());
   }
-  PlanCandidates();
+  PlanCandidates(fixed);
 }
 
 const std::vector<uint32_t>& DirectorySearch::IndexFromPlace(size_t place) {
@@ -231,13 +231,14 @@ const std::vector<uint32_t>& DirectorySearch::IndexFromPlace(size_t place) {
   return index;
 }
 
-void DirectorySearch::PlanCandidates() {
+void DirectorySearch::PlanCandidates(size_t fixed_start) {
   // The longest run of fixed characters that begins after a "?" of the
   // name field, running on into the extension.
   size_t best_place = 0;
   size_t best_length = 0;
   for (size_t place = 1; place < kBaseWidth; ++place) {
-    if (pattern_[place - 1] != '?' || pattern_[place] == '?') continue;
+    // A blank there only says the name is shorter: too many have it.
+    if (pattern_[place - 1] != '?' || pattern_[place] == '?' || pattern_[place] == ' ') continue;
     size_t length = 0;
     while (place + length < pattern_.size() && pattern_[place + length] != '?') ++length;
     if (length > best_length) {
@@ -245,8 +246,9 @@ void DirectorySearch::PlanCandidates() {
       best_length = length;
     }
   }
-  // A single character narrows too little to pay for an index.
-  if (best_length < 2) return;
+  // A single character narrows too little to pay for an index, and a
+  // longer fixed start of the name is the better walk already.
+  if (best_length < 2 || best_length <= fixed_start) return;
   const size_t planned = end_ - (WalksPositions() ? cursor_ : position_);
   const std::vector<uint32_t>& index = IndexFromPlace(best_place);
   const char* run = pattern_.data() + best_place;

@@ -74,8 +74,9 @@ class DirectorySearch {
   // by_place_[place], for the kept listing.
   const std::vector<uint32_t>& IndexFromPlace(size_t place);
   // Where the fixed characters that follow a "?" in the name field narrow
-  // the walk more than the plan made so far: candidates_ then.
-  void PlanCandidates();
+  // the walk more than the plan made so far (the name's first
+  // `fixed_start` characters fixed): candidates_ then.
+  void PlanCandidates(size_t fixed_start);
   // Whether the walk goes through a list of positions (cursor_).
   bool WalksPositions() const { return walk_ == Walk::kExtension || walk_ == Walk::kCandidates; }
   const std::vector<uint32_t>& Positions() const {
