@@ -2,7 +2,9 @@
 
     wide     one directory of 1,000 or 100,000 files whose list holds wildcard
              lines among its entries (10 or 100 per 1,000 files); the time per
-             file at 100,000 against that at 1,000 files and the same density
+             file at 100,000 against that at 1,000 files and the same density;
+             and 5,000 narrow wildcards made from its names ("?0012345.ZIP")
+             against the same lines as those names
     lower    the plain tree with lower-case host names against the same tree
              in upper case
     latency  the plain tree through vorn_latency_fs (a fixed delay on every
@@ -47,6 +49,8 @@ AXES = ["scale", "wide", "lower", "latency", "cold", "areas", "image", "describe
 # (files, wildcard lines): the 1,000-file cases have the 100,000-file cases' density.
 WIDE_CASES = {"quick": [(1_000, 10), (100_000, 1_000)],
               "full": [(1_000, 10), (1_000, 100), (100_000, 1_000), (100_000, 10_000)]}
+# (files, extra lines): narrow wildcards against the same lines as exact names.
+NARROW_CASE = {"quick": (10_000, 500), "full": (100_000, 5_000)}
 LOWER_SIZES = {"quick": [10_000], "full": [10_000, 100_000]}
 LATENCY_SIZES = {"quick": [2_000], "full": [10_000]}
 COLD_SIZES = {"quick": [10_000], "full": [100_000]}
@@ -62,6 +66,7 @@ MOUNT_TIMEOUT = 20.0  # seconds for a FUSE mount to appear
 
 WIDE_RATIO = 1.5
 WIDE_GROWTH = 1.2
+NARROW_RATIO = 1.3
 LOWER_LIMIT = 1.1
 SLOW_LIMIT = 1.5  # against the 8-thread floor
 AREAS_LIMIT = 1.3
@@ -218,8 +223,20 @@ def run_wide(ctx):
                 ctx.check("wide: time per file 100,000 / 1,000 files, %s wildcards per 1,000"
                           % "{:,}".format(wild // 100), growth, "<= %.1f" % WIDE_GROWTH,
                           growth <= WIDE_GROWTH)
+    # Narrow wildcards, each made from a name of the directory, against the
+    # same lines as those exact names: what a pattern costs over a lookup.
+    files, wild = NARROW_CASE[ctx.size]
+    narrow = {}
+    for kind in ("narrow", "exact"):
+        info = ctx.tree(1, files, make_tree.Variant(wild=wild, lines=kind))
+        label = "{:,} files, {:,} {} lines".format(
+            files, wild, "narrow wildcard" if kind == "narrow" else "exact name")
+        narrow[kind] = ctx.case(label, files, ["vorn", "floor"], info)
+    slower = narrow["narrow"]["vorn"]["wall"] / narrow["exact"]["vorn"]["wall"]
+    ctx.check("wide: vorn with {:,} narrow wildcards / the same lines as names, {:,} files".format(
+        wild, files), slower, "<= %.1f" % NARROW_RATIO, slower <= NARROW_RATIO)
     add_table(ctx, "wide directory: one directory, wildcard lines in its list (time per file)",
-              "file", list(rows.values()))
+              "file", list(rows.values()) + [narrow["narrow"], narrow["exact"]])
 
 
 def run_lower(ctx):

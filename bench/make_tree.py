@@ -100,13 +100,22 @@ LAST_DATE = 1136073599  # 31 December 2005, 23:59:59 UTC
 class Variant:
     """How a tree differs from the plain one of its size and seed."""
 
-    def __init__(self, lower=False, wild=0, size_cap=0):
+    # What the `wild` extra lines are: "mixed" wildcards from broad to narrow
+    # (wildcard_pattern); "narrow" ones made from a name of the directory
+    # ("?0012345.ZIP", "B?C0059.*"), each matching it; "exact": those names
+    # themselves, the yardstick of the narrow ones.
+    LINE_KINDS = ("mixed", "narrow", "exact")
+
+    def __init__(self, lower=False, wild=0, size_cap=0, lines="mixed"):
+        assert lines in self.LINE_KINDS
         self.lower = lower
         self.wild = wild
         self.size_cap = size_cap
+        self.lines = lines
 
     def suffix(self):
-        return (("-lower" if self.lower else "") + ("-w%d" % self.wild if self.wild else "")
+        kind = "" if self.lines == "mixed" else "-" + self.lines
+        return (("-lower" if self.lower else "") + ("-w%d%s" % (self.wild, kind) if self.wild else "")
                 + ("-cap%d" % self.size_cap if self.size_cap else ""))
 
     def host(self, name):
@@ -137,6 +146,16 @@ def wildcard_pattern(rng):
         part = rng.choice(NAME_PARTS)[:5]
         return part + "%d??.%s" % (rng.randint(0, 9), ext)        # DOOM1??.ZIP
     return rng.choice(NAME_PARTS)[:3] + "*." + ext[:2] + "?"      # KEE*.ZI?
+
+
+def narrow_line(rng, name, lines):
+    """An extra line that names `name`: by a narrow wildcard, or exactly."""
+    if lines == "exact":
+        return name
+    base, _, ext = name.partition(".")
+    if rng.random() < 0.5 or len(base) < 3:
+        return "?" + name[1:]                      # ?0012345.ZIP
+    return base[0] + "?" + base[2:] + ".*"         # B?C0059.*
 
 
 def plan_directories(dirs, seed):
@@ -241,10 +260,13 @@ def make_directory(args):
     present = absent = 0
     files = []
     for number in range(entries):
-        if number in wild_before:
+        if number in wild_before and variant.lines == "mixed":
             lines.append(wildcard_pattern(wild_rng).ljust(DESC_COLUMN - 1) + description(wild_rng))
         name = file_name(rng, taken)
         taken.add(name)
+        if number in wild_before and variant.lines != "mixed":
+            lines.append(narrow_line(wild_rng, name, variant.lines).ljust(DESC_COLUMN - 1)
+                         + description(wild_rng))
         roll = rng.random()
         if roll < 0.02:
             lines.append(name)  # an entry without a description
@@ -315,6 +337,7 @@ def build(cache, dirs, entries, seed, jobs, variant):
         "seed": seed,
         "lower": variant.lower,
         "wild": variant.wild,
+        "lines": variant.lines,
         "size_cap": variant.size_cap,
         "listed": dirs * entries,
         "present": sum(c[0] for c in counts),
