@@ -12,7 +12,8 @@
              and the floor reading from 8 threads
     cold     the plain tree with the page cache dropped before every run of
              every program, where the machine lets one drop it
-    areas    1,000 and 50,000 directories of 2 entries each: the cost per area
+    areas    1,000 and 50,000 directories of 2 entries each: the cost per area,
+             against the floor and the floor with 8 threads
     image    the plain tree (its files cut to at most 2 KiB) as an ISO 9660
              image: vorn through a fuseiso mount, and vorn reading the image
              itself where its drives take images, against the floor on the
@@ -67,9 +68,10 @@ MOUNT_TIMEOUT = 20.0  # seconds for a FUSE mount to appear
 WIDE_RATIO = 1.5
 WIDE_GROWTH = 1.2
 NARROW_RATIO = 1.3
-LOWER_LIMIT = 1.1
-SLOW_LIMIT = 1.5  # against the 8-thread floor
-AREAS_LIMIT = 1.3
+LOWER_LIMIT = 1.05
+SLOW_LIMIT = 1.5  # the cold cache against the 8-thread floor
+LATENCY_LIMIT = 1.1  # the slow medium against the 8-thread floor
+AREAS_LIMIT = 1.3  # against the serial floor and the 8-thread floor alike
 CORES_LIMIT = 1.2  # against the 8-thread floor on the same processors
 LISTINGS_LIMIT = 1.05  # directory opens against the floor's
 IMAGE_RATIO = 1.3
@@ -250,11 +252,11 @@ def run_lower(ctx):
         rows += [upper, lower]
         wall = lower["vorn"]["wall"] / upper["vorn"]["wall"]
         ctx.check("lower: vorn lower/upper case wall at {:,}".format(size), wall,
-                  "<= %.1f" % LOWER_LIMIT, wall <= LOWER_LIMIT)
+                  "<= %.2f" % LOWER_LIMIT, wall <= LOWER_LIMIT)
         if lower["vorn"]["peak"] and upper["vorn"]["peak"]:
             peak = lower["vorn"]["peak"] / upper["vorn"]["peak"]
             ctx.check("lower: vorn lower/upper case peak at {:,}".format(size), peak,
-                      "<= %.1f" % LOWER_LIMIT, peak <= LOWER_LIMIT)
+                      "<= %.2f" % LOWER_LIMIT, peak <= LOWER_LIMIT)
     add_table(ctx, "lower-case host names against the same tree in upper case", "entry", rows)
 
 
@@ -262,11 +264,11 @@ def run_latency(ctx):
     fs = os.path.join(os.path.dirname(ctx.binaries["floor"]), "vorn_latency_fs")
     name = "latency: vorn/floor8 through %d us a request" % ctx.latency_us
     if not os.access(fs, os.X_OK):
-        ctx.skip(name, "<= %.1f" % SLOW_LIMIT,
+        ctx.skip(name, "<= %.1f" % LATENCY_LIMIT,
                  "%s not built (needs libfuse3-dev; fuse3 to mount)" % fs)
         return
     if not os.path.exists("/dev/fuse"):
-        ctx.skip(name, "<= %.1f" % SLOW_LIMIT, "no /dev/fuse on this machine")
+        ctx.skip(name, "<= %.1f" % LATENCY_LIMIT, "no /dev/fuse on this machine")
         return
     rows = []
     for size in LATENCY_SIZES[ctx.size]:
@@ -279,7 +281,8 @@ def run_latency(ctx):
                            trees={p: mountpoint for p in programs})
         rows.append(row)
         ctx.check("latency: vorn/floor8 at {:,}, {} us a request".format(size, ctx.latency_us),
-                  ratio(row, "floor8"), "<= %.1f" % SLOW_LIMIT, ratio(row, "floor8") <= SLOW_LIMIT)
+                  ratio(row, "floor8"), "<= %.1f" % LATENCY_LIMIT,
+                  ratio(row, "floor8") <= LATENCY_LIMIT)
     add_table(ctx, "slow medium: vorn_latency_fs, %d us a request, no kernel caching "
               "(floor8: the floor with %d threads)" % (ctx.latency_us, ctx.bench.FLOOR_THREADS),
               "entry", rows)
@@ -316,11 +319,12 @@ def run_areas(ctx):
     for count in AREA_COUNTS[ctx.size]:
         info = ctx.tree(count, AREA_ENTRIES)
         rows.append(ctx.case("{:,} areas x {}".format(count, AREA_ENTRIES), count,
-                             ["vorn", "floor"], info))
+                             ["vorn", "floor", "floor8"], info))
     for row in rows:
         if row["count"] == 50_000:
-            ctx.check("areas: vorn/floor at 50,000 areas", ratio(row), "<= %.1f" % AREAS_LIMIT,
-                      ratio(row) <= AREAS_LIMIT)
+            for floor in ("floor", "floor8"):
+                ctx.check("areas: vorn/%s at 50,000 areas" % floor, ratio(row, floor),
+                          "<= %.1f" % AREAS_LIMIT, ratio(row, floor) <= AREAS_LIMIT)
     add_table(ctx, "many areas: %d entries a directory (time per area)" % AREA_ENTRIES, "area",
               rows)
 

@@ -26,17 +26,19 @@ class DirectorySpellings {
   static constexpr size_t kMaxDirectories = 65536;
 
   // `key`: the DOS path as the resolver keys it (drive letter or "\" first,
-  // then "\NAME" per component); `host_dir`: the host directory it names.
-  void Add(std::string key, std::string host_dir);
-  // The host directory of `key`, when a listing showed it.
-  bool Find(std::string_view key, std::string* host_dir) const;
+  // then "\NAME" per component); `host_name`: the host name of its last
+  // component, in the host directory of the others. Only the name is kept:
+  // a table of every directory of a disc stays small.
+  void Add(std::string key, std::string host_name);
+  // The host name of the last component of `key`, when a listing showed it.
+  bool Find(std::string_view key, std::string* host_name) const;
 
   // Several adds under one lock: a listing's subdirectories at once.
   class Batch {
    public:
     explicit Batch(DirectorySpellings& table) : table_(table), lock_(table.mutex_) {}
-    void Add(std::string key, std::string host_dir) {
-      table_.AddLocked(std::move(key), std::move(host_dir));
+    void Add(std::string key, std::string host_name) {
+      table_.AddLocked(std::move(key), std::move(host_name));
     }
 
    private:
@@ -49,7 +51,7 @@ class DirectorySpellings {
     using is_transparent = void;
     size_t operator()(std::string_view key) const { return std::hash<std::string_view>{}(key); }
   };
-  void AddLocked(std::string key, std::string host_dir);
+  void AddLocked(std::string key, std::string host_name);
 
   mutable std::mutex mutex_;
   std::unordered_map<std::string, std::string, KeyHash, std::equal_to<>> by_key_;

@@ -307,7 +307,7 @@ int16_t HostDirectoryDrive::ListDirectory(const DosPath& path, std::vector<DirEn
   if (shared_.take_over.active() &&
       shared_.take_over.TakeListing(DosDirectoryText(path, count), entries, &shared_.listed)) {
     shared_.held.Drop();
-    resolver.NoteListing(path, count, shared_.listed.dir, *entries);
+    resolver.NoteListing(path, count, *entries);
     return kDosOk;
   }
   if (shared_.held.held()) {
@@ -317,7 +317,7 @@ int16_t HostDirectoryDrive::ListDirectory(const DosPath& path, std::vector<DirEn
       std::vector<DirectoryReader::Trouble> troubles;
       shared_.held.Deliver(entries, &shared_.listed, &troubles);
       shared_.trouble.Troubles(DosDirectoryText(path, count), troubles);
-      resolver.NoteListing(path, count, shared_.listed.dir, *entries);
+      resolver.NoteListing(path, count, *entries);
       return kDosOk;
     }
     shared_.held.Drop();
@@ -343,7 +343,7 @@ int16_t HostDirectoryDrive::ListDirectory(const DosPath& path, std::vector<DirEn
     return error;
   }
   shared_.trouble.Troubles(DosDirectoryText(path, count), reader.troubles());
-  resolver.NoteListing(path, count, dir, *entries);
+  resolver.NoteListing(path, count, *entries);
   // Kept open: the entries are examined next, through it.
   ListedDirectory& listed = shared_.listed;
   listed.fd = std::move(fd);

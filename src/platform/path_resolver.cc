@@ -82,10 +82,10 @@ int16_t PathResolver::ResolveDirectory(const DosPath& path, size_t count, std::s
     std::string host_name;
     int16_t error = kDosOk;
     std::string next;
-    if (spellings_->Find(std::string_view(key_).substr(0, prefix_ends_[i + 1]), &next)) {
+    if (spellings_->Find(std::string_view(key_).substr(0, prefix_ends_[i + 1]), &host_name)) {
       // A listing showed it a directory moments ago; a directory gone since
       // fails the call made in it.
-      dir = std::move(next);
+      dir = Join(dir, host_name);
       resolved_.emplace(key_.substr(0, prefix_ends_[i + 1]), dir);
       continue;
     }
@@ -292,7 +292,7 @@ int16_t PathResolver::FindByUpperName(const std::string& host_dir, const std::st
   return kDosOk;
 }
 
-void PathResolver::NoteListing(const DosPath& path, size_t count, const std::string& host_dir,
+void PathResolver::NoteListing(const DosPath& path, size_t count,
                                const std::vector<DirEntry>& entries) {
   std::optional<DirectorySpellings::Batch> batch;
   for (const DirEntry& entry : entries) {
@@ -302,7 +302,7 @@ void PathResolver::NoteListing(const DosPath& path, size_t count, const std::str
       batch.emplace(*spellings_);
       BuildKey(path, count);
     }
-    batch->Add(key_ + '\\' + entry.name, Join(host_dir, entry.host_name));
+    batch->Add(key_ + '\\' + entry.name, entry.host_name);
   }
 }
 

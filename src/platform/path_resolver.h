@@ -112,10 +112,9 @@ class PathResolver {
   bool Watches(const std::string& host_dir) const;
 
   // The listing `entries` of the directory that the first `count`
-  // components of `path` name, read from the host directory `host_dir`:
-  // its subdirectories spelt otherwise are resolved from it from now on.
-  void NoteListing(const DosPath& path, size_t count, const std::string& host_dir,
-                   const std::vector<DirEntry>& entries);
+  // components of `path` name: its subdirectories spelt otherwise are
+  // resolved from it from now on.
+  void NoteListing(const DosPath& path, size_t count, const std::vector<DirEntry>& entries);
   // The table of subdirectories seen in listings, to share with the
   // resolvers of other threads.
   const std::shared_ptr<DirectorySpellings>& spellings() const { return spellings_; }

@@ -170,11 +170,11 @@ TEST_F(PathResolverTest, SubdirectoriesSpeltOtherwiseAreResolvedFromTheirListing
     return e;
   };
   const DosPath root = NormalizeDosName("D:\\", drives_.current());
-  resolver_.NoteListing(root, 0, root_,
+  resolver_.NoteListing(root, 0,
                         {entry("GAMES", "games", kAttrDirectory),
                          entry("TOOLS", "TOOLS", kAttrDirectory), entry("README", "readme", 0)});
   const DosPath games = NormalizeDosName("D:\\GAMES", drives_.current());
-  resolver_.NoteListing(games, 1, root_ + "/games", {entry("ACTION", "action", kAttrDirectory)});
+  resolver_.NoteListing(games, 1, {entry("ACTION", "action", kAttrDirectory)});
   fs::rename(dir_.path() / "games", dir_.path() / "Games");
   fs::rename(dir_.path() / "TOOLS", dir_.path() / "tools");
   Touch("readme/a");
