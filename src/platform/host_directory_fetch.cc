@@ -1,8 +1,10 @@
 // A read-ahead worker's Fetch of a host directory: apart from
 // host_directory_drive.cc, which serves the run's own calls, so each reads
 // on its own.
+#include <fcntl.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -62,14 +64,41 @@ bool NamesInList(std::string_view list, std::unordered_set<std::string>* names) 
 
 bool HostDirectoryDrive::Fetch(const DosPath& dir, const DosPath& list, FetchedDirectory* out) {
   out->dir = DosDirectoryText(dir, dir.components.size());
-
-  // In the run's order: the list file, then the listing its names are
-  // looked up in, then the files they name.
-  std::unique_ptr<File> file;
-  shared_.host_error = 0;
-  const int16_t error = Open(list, OpenMode::kRead, &file);
   if (list.components.empty()) return false;
   out->list_name = DosDirectoryText(list, list.components.size() - 1, list.components.back());
+
+  // The listing first, then the list file, then the files it names. On a
+  // slow medium each path is looked up anew, component by component, so the
+  // list file is opened through the directory just listed, by the host name
+  // the listing gives it: the one a lookup by case reaches.
+  shared_.ListingAsked();
+  const bool have_listing = ListDirectory(dir, &out->entries) == kDosOk && shared_.listed.fd;
+  const bool complete = have_listing && shared_.reader.complete();
+  std::unique_ptr<File> file;
+  shared_.host_error = 0;
+  int16_t error = kDosOk;
+  const std::string& name = list.components.back();
+  const bool beside =
+      have_listing && list.components.size() == dir.components.size() + 1 &&
+      std::equal(dir.components.begin(), dir.components.end(), list.components.begin()) &&
+      IsValidShortName(name);
+  const DirEntry* list_entry = nullptr;
+  if (beside) {
+    auto it = std::lower_bound(out->entries.begin(), out->entries.end(), name,
+                               [](const DirEntry& e, const std::string& n) { return e.name < n; });
+    if (it != out->entries.end() && it->name == name) list_entry = &*it;
+  }
+  if (list_entry != nullptr) {
+    shared_.resolver.NoteSpelling(letter_, name, list_entry->host_name);
+    const int flags = O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
+    error =
+        Opened(list, OpenMode::kRead,
+               OpenFor(OpenMode::kRead, shared_.listed.dir, list_entry->host_name, flags), &file);
+  } else if (beside && complete) {
+    error = kDosFileNotFound;  // a complete listing names every file there
+  } else {
+    error = Open(list, OpenMode::kRead, &file);
+  }
   if (error == kDosOk && ReadWhole(*file, &out->list_bytes)) {
     out->list = FetchedDirectory::List::kOpened;
     out->list_device = opened_device_;
@@ -79,8 +108,7 @@ bool HostDirectoryDrive::Fetch(const DosPath& dir, const DosPath& list, FetchedD
   }
   file.reset();
 
-  shared_.ListingAsked();
-  if (ListDirectory(dir, &out->entries) == kDosOk && shared_.listed.fd) {
+  if (have_listing) {
     const ListedDirectory& listed = shared_.listed;
     out->listed = true;
     out->host_dir = listed.dir;
