@@ -26,6 +26,7 @@ struct Packer {
 const Packer kPackers[] = {
     {"zip", "zip -qr ../A.zip . && mv ../A.zip ../A"},
     {"zip", "zip -qrD0 ../A.zip . && mv ../A.zip ../A"},
+    {"zip", "zip -qr -fz ../A.zip . && mv ../A.zip ../A"},  // ZIP64: read by libarchive
     {"7z", "7z a -bd ../A.7z . && mv ../A.7z ../A"},
     {"tar", "tar cf ../A ."},
     {"tar", "tar czf ../A GAMES README lower.txt 'Long Name.txt'"},
