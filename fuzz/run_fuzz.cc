@@ -28,10 +28,10 @@
 #include <vector>
 
 #include "control/program.h"
+#include "datafiles/file_area_record.h"
 
 namespace {
 
-constexpr size_t kRecordSize = 266;
 constexpr unsigned kRunSeconds = 5;
 const std::string kSectionEnd = "\n#--#\n";
 
@@ -208,7 +208,8 @@ int RunOne(const std::string& input) {
     if (!config_exists || config.compare(0, old.size(), old) != 0) {
       Broken("FILECFG.PRO: old bytes lost");
     }
-    if ((config.size() - old.size()) % kRecordSize != 0) Broken("FILECFG.PRO: a partial record");
+    if ((config.size() - old.size()) % vorn::kFileAreaRecordSize != 0)
+      Broken("FILECFG.PRO: a partial record");
   } else if (config_exists) {
     Broken("FILECFG.PRO made by the run");
   }

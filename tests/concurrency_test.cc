@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "datafiles/file_area_record.h"
 #include "output_invariants.h"
 #include "process_support.h"
 
@@ -15,7 +16,6 @@ namespace vorn::testing {
 namespace {
 
 constexpr int kAreas = 120;
-constexpr size_t kRecordSize = 266;
 
 struct Concurrent {
   int runs;
@@ -131,8 +131,8 @@ TEST_P(ConcurrentRuns, OneRunWritesTheOthersNothing) {
   }
   ASSERT_NE(winner, -1) << "no run completed";
   BbsFiles alone = Clean(winner);
-  size_t records = (after.config.size() - before.config.size()) / kRecordSize;
-  EXPECT_EQ(records, (alone.config.size() - before.config.size()) / kRecordSize)
+  size_t records = (after.config.size() - before.config.size()) / kFileAreaRecordSize;
+  EXPECT_EQ(records, (alone.config.size() - before.config.size()) / kFileAreaRecordSize)
       << "records written by the runs together";
   EXPECT_TRUE(after.config == alone.config) << "records of the losers, or interleaved";
   std::vector<std::string> mixed;

@@ -11,13 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "datafiles/file_area_record.h"
 #include "output_invariants.h"
 #include "process_support.h"
 
 namespace vorn::testing {
 namespace {
-
-constexpr size_t kRecordSize = 266;
 
 // A CD on drive D: (cd/), a BBS on drive C: (bbs/) with an empty
 // FILECFG.PRO, and outside/, a host directory on neither drive.
@@ -71,7 +70,7 @@ TEST_F(ContainmentTest, DirectoryLinkLeadingOffTheDriveGivesNoAreas) {
   Link(tree_.Path("outside"), "cd/ROOTLNK");
   Link("../../outside", "cd/GAMES/UPLNK");
   ProcessResult result = Run();
-  EXPECT_EQ(Config().size(), kRecordSize) << result.out;
+  EXPECT_EQ(Config().size(), kFileAreaRecordSize) << result.out;
   EXPECT_EQ(result.out.find("ROOTLNK"), std::string::npos);
   EXPECT_EQ(result.out.find("UPLNK"), std::string::npos);
 }
@@ -203,7 +202,7 @@ TEST_P(CaseTwinsTest, OneAreaAndANote) {
     tree_.MakeFile("cd/" + dir + "/FROM.TXT", 1, 1999, 1, 1);
   }
   ProcessResult result = Run();
-  EXPECT_EQ(Config().size(), kRecordSize);
+  EXPECT_EQ(Config().size(), kFileAreaRecordSize);
   EXPECT_EQ(List(0), CrLf({"FROM.TXT            1 01/01/99 [00] from " + GetParam().reached}));
   for (const std::string& dir : GetParam().dirs) {
     if (dir != GetParam().reached) {
@@ -249,7 +248,7 @@ TEST_F(ContainmentTest, FileSizeLimitWithItsSignalRollsBack) {
   options_.ignore_sigxfsz = false;
   ProcessResult result = Run();
   EXPECT_EQ(result.status, 5);
-  EXPECT_EQ(Config().size(), kRecordSize);
+  EXPECT_EQ(Config().size(), kFileAreaRecordSize);
   EXPECT_NE(result.err.find("FILECFG.PRO"), std::string::npos) << result.err;
 }
 
@@ -266,7 +265,7 @@ TEST_F(ContainmentTest, FailedUndoIsReportedAsDamage) {
   ProcessResult result = Run();
   EXPECT_EQ(result.status, 5);
   EXPECT_NE(result.err.find("FILECFG.PRO"), std::string::npos) << result.err;
-  EXPECT_NE(result.err.find("266"), std::string::npos) << result.err;
+  EXPECT_NE(result.err.find(std::to_string(kFileAreaRecordSize)), std::string::npos) << result.err;
   EXPECT_NE(result.err.find("partial"), std::string::npos) << result.err;
 }
 

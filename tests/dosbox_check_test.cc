@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "datafiles/file_area_record.h"
 #include "doubles/disc_images.h"
 #include "process_support.h"
 
@@ -72,9 +73,9 @@ TEST(DosboxCheckTest, EveryPathWrittenExistsForDos) {
   // Every path to check, from the records and the lists they name.
   std::vector<std::string> paths;
   std::string filecfg = tree.ReadFile("bbs/FILECFG.PRO");
-  ASSERT_EQ(filecfg.size(), 4 * 266u);
-  for (size_t at = 0; at + 266 <= filecfg.size(); at += 266) {
-    std::string record = filecfg.substr(at, 266);
+  ASSERT_EQ(filecfg.size(), 4 * kFileAreaRecordSize);
+  for (size_t at = 0; at + kFileAreaRecordSize <= filecfg.size(); at += kFileAreaRecordSize) {
+    std::string record = filecfg.substr(at, kFileAreaRecordSize);
     std::string list_file = Field(record, 80);
     std::string file_dir = Field(record, 160);
     paths.push_back(list_file);

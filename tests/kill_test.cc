@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "datafiles/file_area_record.h"
 #include "output_invariants.h"
 #include "process_support.h"
 
@@ -22,7 +23,6 @@ namespace {
 
 constexpr int kAreas = 300;
 constexpr int kRunsPerSignal = 40;
-constexpr size_t kRecordSize = 266;
 constexpr size_t kPageSize = 4096;
 
 // One CD for every run: the runs only read it.
@@ -79,7 +79,7 @@ TEST_P(KillTest, LeavesWholeRecordsAndLines) {
     ASSERT_EQ(result.status, 0) << result.err;
     clean = ReadBbsFiles(bbs, "bbs/FILECFG.PRO", "bbs/CDLIST");
   }
-  ASSERT_EQ(clean.config.size(), before.config.size() + kAreas * kRecordSize);
+  ASSERT_EQ(clean.config.size(), before.config.size() + kAreas * kFileAreaRecordSize);
 
   std::mt19937 random(static_cast<unsigned>(signal_number));
   int ended_by_signal = 0;
@@ -92,7 +92,8 @@ TEST_P(KillTest, LeavesWholeRecordsAndLines) {
     const int yields = std::uniform_int_distribution<int>(0, 200)(random);
     StartedRun started = StartVorn(kSmallBbsArgs, options);
     WaitForSize(bbs.Path("bbs/FILECFG.PRO"),
-                static_cast<off_t>(before.config.size() + records * kRecordSize), started.pid);
+                static_cast<off_t>(before.config.size() + records * kFileAreaRecordSize),
+                started.pid);
     for (int i = 0; i < yields; ++i) sched_yield();
     kill(started.pid, signal_number);
     ProcessResult result = WaitVorn(started);
@@ -100,9 +101,9 @@ TEST_P(KillTest, LeavesWholeRecordsAndLines) {
     // SIGKILL cannot be waited for: the kernel ends a write in progress at a
     // page boundary and keeps what reached the file. Only there may a
     // record be torn, and only by SIGKILL.
-    if (signal_number == SIGKILL && after.config.size() % kRecordSize != 0 &&
+    if (signal_number == SIGKILL && after.config.size() % kFileAreaRecordSize != 0 &&
         after.config.size() % kPageSize == 0) {
-      after.config.resize(after.config.size() - after.config.size() % kRecordSize);
+      after.config.resize(after.config.size() - after.config.size() % kFileAreaRecordSize);
     }
     for (auto& [name, bytes] : after.lists) {
       size_t line_end = bytes.rfind("\r\n");
@@ -149,7 +150,7 @@ TEST(SignalDuringAWrite, EndsTheRunOnlyAfterTheWholeRecord) {
     options.env["VORN_FAULT_MODE"] = "stall";
     options.env["VORN_FAULT_STALLED"] = bbs.Path("stalled");
     StartedRun started = StartVorn(kSmallBbsArgs, options);
-    const off_t two_records = static_cast<off_t>(before.config.size() + 2 * kRecordSize);
+    const off_t two_records = static_cast<off_t>(before.config.size() + 2 * kFileAreaRecordSize);
     WaitForSize(bbs.Path("bbs/FILECFG.PRO"), two_records, started.pid);
     auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (!bbs.Exists("stalled") && std::chrono::steady_clock::now() < give_up) {
@@ -161,7 +162,8 @@ TEST(SignalDuringAWrite, EndsTheRunOnlyAfterTheWholeRecord) {
     ProcessResult result = WaitVorn(started);
     EXPECT_EQ(result.status, 128 + signal_number) << result.err;
     const off_t size = SizeOf(bbs.Path("bbs/FILECFG.PRO"));
-    EXPECT_EQ(size, two_records + static_cast<off_t>(kRecordSize)) << sigabbrev_np(signal_number);
+    EXPECT_EQ(size, two_records + static_cast<off_t>(kFileAreaRecordSize))
+        << sigabbrev_np(signal_number);
   }
 }
 

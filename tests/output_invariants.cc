@@ -5,15 +5,15 @@
 #include <cstdio>
 #include <cstring>
 
+#include "datafiles/file_area_record.h"
+
 namespace vorn::testing {
 namespace {
 
-constexpr size_t kRecordSize = 266;
-
 std::vector<std::string> Records(const std::string& bytes) {
   std::vector<std::string> records;
-  for (size_t at = 0; at + kRecordSize <= bytes.size(); at += kRecordSize) {
-    records.push_back(bytes.substr(at, kRecordSize));
+  for (size_t at = 0; at + kFileAreaRecordSize <= bytes.size(); at += kFileAreaRecordSize) {
+    records.push_back(bytes.substr(at, kFileAreaRecordSize));
   }
   return records;
 }
@@ -73,7 +73,7 @@ std::vector<std::string> BrokenInvariants(const BbsFiles& before, const BbsFiles
   std::vector<std::string> problems;
   std::string added;
   if (Added(before.config, after.config, "FILECFG.PRO", &added, &problems)) {
-    if (added.size() % kRecordSize != 0) {
+    if (added.size() % kFileAreaRecordSize != 0) {
       problems.push_back("FILECFG.PRO: " + std::to_string(added.size()) +
                          " bytes added, a partial record");
     } else if (clean != nullptr) {
@@ -131,7 +131,7 @@ void MakeSmallBbs(const TempTree& tree, RunOptions* options) {
 }
 
 void MakeBbs(const TempTree& tree, const std::string& cd, RunOptions* options) {
-  std::string old_records(2 * kRecordSize, '\0');
+  std::string old_records(2 * kFileAreaRecordSize, '\0');
   for (size_t i = 0; i < old_records.size(); ++i) old_records[i] = static_cast<char>('a' + i % 26);
   tree.WriteFile("bbs/FILECFG.PRO", old_records);
   tree.WriteFile("bbs/CDLIST/DISC1.BBS", CrLf({"OLD LINE ONE", "OLD LINE TWO"}));

@@ -13,12 +13,11 @@
 #include <vector>
 
 #include "control/run_main.h"
+#include "datafiles/file_area_record.h"
 #include "process_support.h"
 
 namespace vorn::testing {
 namespace {
-
-constexpr size_t kRecordSize = 266;
 
 std::string Padded(std::string text, size_t width) {
   text.resize(width, ' ');
@@ -81,7 +80,9 @@ class RunTest : public ::testing::Test {
   }
 
   std::string Config() { return tree_.ReadFile("bbs/FILECFG.PRO"); }
-  std::string Record(size_t k) { return Config().substr(kRecordSize * k, kRecordSize); }
+  std::string Record(size_t k) {
+    return Config().substr(kFileAreaRecordSize * k, kFileAreaRecordSize);
+  }
 
   TempTree tree_;
   RunOptions options_;
@@ -90,7 +91,7 @@ class RunTest : public ::testing::Test {
 // The bytes of a record that holds these texts over a buffer that was zero.
 std::string ExpectedRecord(const std::string& area, const std::string& list, const std::string& dir,
                            uint16_t level, uint8_t group) {
-  std::string record(kRecordSize, '\0');
+  std::string record(kFileAreaRecordSize, '\0');
   record.replace(0, area.size(), area);
   record.replace(80, list.size(), list);
   record.replace(160, dir.size(), dir);
@@ -157,7 +158,7 @@ TEST_F(RunTest, RecordRemainsAndNumbers) {
   tree_.WriteFile("cd/LONGNAME.123/AB/FILES.BBS", "");
   ProcessResult result = Run({"/A-1", "/G257", "/PD:", "/NC:\\CDLIST\\DISC"});
   EXPECT_EQ(result.status, 0) << result.err;
-  ASSERT_EQ(Config().size(), 2 * kRecordSize);
+  ASSERT_EQ(Config().size(), 2 * kFileAreaRecordSize);
   EXPECT_EQ(Record(0), ExpectedRecord("LONGNAME.123", "C:\\CDLIST\\DISC0.BBS", "D:\\LONGNAME.123\\",
                                       65535, 1));
   std::string second = Record(1);
@@ -231,7 +232,7 @@ TEST_F(RunTest, SecondRunAppendsEverythingAgain) {
   ProcessResult second = RunDefault();
   EXPECT_EQ(second.status, 0);
   EXPECT_EQ(first.out, second.out);
-  EXPECT_EQ(Config().size(), 2 * kRecordSize);
+  EXPECT_EQ(Config().size(), 2 * kFileAreaRecordSize);
   EXPECT_EQ(Record(0), Record(1));
   EXPECT_EQ(tree_.ReadFile("bbs/CDLIST/DISC0.BBS"), CrLf(kWorkedResult) + CrLf(kWorkedResult));
 }
@@ -270,7 +271,7 @@ TEST_F(RunTest, LinksBackIntoTheTreeAreCollectedOnce) {
   EXPECT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(result.out,
             BannerText() + kGetting + Processing("D:\\A\\") + Area("A") + kListEnd + kDone);
-  EXPECT_EQ(Config().size(), kRecordSize);
+  EXPECT_EQ(Config().size(), kFileAreaRecordSize);
 }
 
 TEST_F(RunTest, StandardOutputHoldsOnlyConsoleBytes) {
@@ -413,7 +414,7 @@ TEST_F(RunTest, FullDiskLeavesNoPartialRecord) {
   ProcessResult result = RunDefault();
   EXPECT_EQ(result.status, 5);
   EXPECT_NE(result.err.find("Error: 5 - Access Denied"), std::string::npos) << result.err;
-  EXPECT_EQ(Config().size(), kRecordSize);
+  EXPECT_EQ(Config().size(), kFileAreaRecordSize);
 }
 
 TEST_F(RunTest, FullDiskUnderTheListFile) {

@@ -12,13 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "datafiles/file_area_record.h"
 #include "output_invariants.h"
 #include "process_support.h"
 
 namespace vorn::testing {
 namespace {
-
-constexpr size_t kRecordSize = 266;
 
 // A CD on D: (cd/) and a BBS on C: (bbs/) with an empty FILECFG.PRO and the
 // list directory CDLIST.
@@ -110,7 +109,7 @@ TEST_F(SafeRunTest, ListNamesForEveryDirectoryAreCheckedFirst) {
   std::filesystem::remove_all(tree_.Path("cd/D11"));
   ProcessResult fits = RunWith(long_dir + "DISCAB");
   EXPECT_EQ(fits.status, 0) << fits.err;
-  EXPECT_EQ(Config().size(), 10 * kRecordSize);
+  EXPECT_EQ(Config().size(), 10 * kFileAreaRecordSize);
 }
 
 // A missing /N directory or an unmapped drive under it: the halt report of
@@ -193,10 +192,10 @@ TEST_F(SafeRunTest, SkipImportedCompletesARunStoppedByAFullDisk) {
 
   // Room for three records and a half.
   RunOptions full = options_;
-  full.file_size_limit = 3 * kRecordSize + 100;
+  full.file_size_limit = 3 * kFileAreaRecordSize + 100;
   ProcessResult stopped = RunVorn({"/A1", "/G1", "/PD:", "/NC:\\CDLIST\\DISC"}, full);
   ASSERT_EQ(stopped.status, 5) << stopped.err;
-  ASSERT_EQ(Config().size(), 3 * kRecordSize);
+  ASSERT_EQ(Config().size(), 3 * kFileAreaRecordSize);
   EXPECT_NE(stopped.err.find("run it again with --skip-imported"), std::string::npos)
       << stopped.err;
 
@@ -230,7 +229,7 @@ TEST_F(SafeRunTest, SkipImportedCompletesAListThatAFullDiskCutShort) {
   ProcessResult stopped = RunVorn({"/A1", "/G1", "/PD:", "/NC:\\CDLIST\\DISC"}, full);
   ASSERT_EQ(stopped.status, 5) << stopped.err;
   EXPECT_NE(stopped.err.find("DISC2.BBS"), std::string::npos) << stopped.err;
-  EXPECT_EQ(Config().size(), 3 * kRecordSize);
+  EXPECT_EQ(Config().size(), 3 * kFileAreaRecordSize);
   EXPECT_EQ(tree_.ReadFile("bbs/CDLIST/DISC2.BBS"), "");
 
   ProcessResult completed = RunWith("C:\\CDLIST\\DISC", {"--skip-imported"});
@@ -283,7 +282,7 @@ TEST_F(SafeRunTest, OneRunPerBbs) {
   close(held);
   ProcessResult waited = WaitVorn(waiting);
   EXPECT_EQ(waited.status, 0) << said << waited.err;
-  EXPECT_EQ(Config().size(), 2 * kRecordSize);
+  EXPECT_EQ(Config().size(), 2 * kFileAreaRecordSize);
 }
 
 // A BBS directory that cannot be locked at all (a network file system
@@ -297,7 +296,7 @@ TEST_F(SafeRunTest, ABbsDirectoryThatCannotBeLockedIsNoted) {
   ProcessResult result = RunWith("C:\\CDLIST\\DISC");
   EXPECT_EQ(result.status, 0) << result.err;
   EXPECT_NE(result.err.find("cannot be locked for the whole run"), std::string::npos) << result.err;
-  EXPECT_EQ(Config().size(), kRecordSize);
+  EXPECT_EQ(Config().size(), kFileAreaRecordSize);
 }
 
 TEST_F(SafeRunTest, HelpAndVersion) {
@@ -325,7 +324,7 @@ TEST_F(SafeRunTest, HelpAndVersion) {
 TEST_F(SafeRunTest, DryRunChangesNothing) {
   MakeAreas(3);
   tree_.WriteFile("bbs/CDLIST/DISC1.BBS", "OLD.ZIP  an earlier import\r\n\x1a");
-  tree_.WriteFile("bbs/FILECFG.PRO", std::string(kRecordSize, 'R'));
+  tree_.WriteFile("bbs/FILECFG.PRO", std::string(kFileAreaRecordSize, 'R'));
   BbsFiles before = Files();
   ProcessResult dry = RunWith("C:\\CDLIST\\DISC", {"--dry-run"});
   EXPECT_EQ(dry.status, 0) << dry.err;
@@ -382,12 +381,12 @@ TEST_F(SafeRunTest, DrivesFromADosboxConfiguration) {
   options_.env.erase("VORN_DRIVE_D");
   ProcessResult result = RunWith("C:\\CDLIST\\DISC", {"--dosbox-conf", tree_.Path("dosbox.conf")});
   EXPECT_EQ(result.status, 0) << result.err;
-  EXPECT_EQ(Config().size(), kRecordSize);
+  EXPECT_EQ(Config().size(), kFileAreaRecordSize);
 
   ProcessResult missing = RunWith("C:\\CDLIST\\DISC", {"--dosbox-conf=" + tree_.Path("none")});
   EXPECT_EQ(missing.status, 1);
   EXPECT_NE(missing.err.find("cannot be read"), std::string::npos) << missing.err;
-  EXPECT_EQ(Config().size(), kRecordSize);
+  EXPECT_EQ(Config().size(), kFileAreaRecordSize);
 }
 
 }  // namespace

@@ -9,13 +9,12 @@
 
 #include <string>
 
+#include "datafiles/file_area_record.h"
 #include "process_support.h"
 #include "tmux_session.h"
 
 namespace vorn::testing {
 namespace {
-
-constexpr size_t kRecordSize = 266;
 
 // Runs `script` with sh -c in a new session without a terminal, the signals
 // at their default actions as a login shell has them; returns its exit
@@ -80,7 +79,7 @@ TEST_F(StreamsTest, ClosedPipeOnStandardOutputLosesOnlyTheConsoleOutput) {
                            ") | head -c 100 >/dev/null");
   EXPECT_EQ(status, 0);
   EXPECT_EQ(std::stoi(tree_.ReadFile("status")), 0);
-  EXPECT_EQ(tree_.ReadFile("bbs/FILECFG.PRO").size(), kAreas * kRecordSize);
+  EXPECT_EQ(tree_.ReadFile("bbs/FILECFG.PRO").size(), kAreas * kFileAreaRecordSize);
   EXPECT_TRUE(tree_.Exists("bbs/CDLIST/DISC" + std::to_string(kAreas - 1) + ".BBS"));
   std::string err = tree_.ReadFile("err");
   size_t note = err.find("standard output");
@@ -98,7 +97,7 @@ TEST_F(StreamsTest, FileSizeLimitEndsWithStatus5AndNoPartialRecord) {
   EXPECT_EQ(RunDetached(Vorn("prlimit --fsize=400 ") + " >/dev/null 2>" + Path("err")), 5);
   EXPECT_NE(tree_.ReadFile("err").find("Error: 5 - Access Denied"), std::string::npos)
       << tree_.ReadFile("err");
-  EXPECT_EQ(tree_.ReadFile("bbs/FILECFG.PRO").size(), kRecordSize);
+  EXPECT_EQ(tree_.ReadFile("bbs/FILECFG.PRO").size(), kFileAreaRecordSize);
 }
 
 }  // namespace

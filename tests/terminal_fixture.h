@@ -35,6 +35,19 @@ inline std::string Centred(const std::string& text) {
   return std::string(before, ' ') + text + std::string(45 - before - text.size(), ' ');
 }
 
+// How the pane's shell runs vorn.
+struct PaneRun {
+  std::string env = "";      // more of the environment: "TERM=dumb"
+  std::string options = "";  // long options before the switches
+  std::string redirect = "";
+  std::string cd_drive = "D:";
+  // In the background of the shell's job control: `&`, then `wait`.
+  bool background = false;
+  // The shell first waits for state/gate and writes BEFORE on a row of its
+  // own, for a test that reads the pane's bytes or what stays of it.
+  bool gated = false;
+};
+
 // A CD on D: with one directory and its list, the BBS on C: with the list
 // directory CDLIST; FILECFG.PRO as each test makes it.
 class TerminalTest : public ::testing::Test {
@@ -54,19 +67,55 @@ class TerminalTest : public ::testing::Test {
   }
 
   // vorn in the pane; then the shell notes its exit status and the
-  // terminal's modes and writes a word, as the operator's shell would.
+  // terminal's modes and writes a word, as the operator's shell would. Its
+  // job control is on: a stopped run is the shell's to bring back with fg.
   std::unique_ptr<TmuxSession> Start(const std::string& redirect = "",
                                      const std::string& cd_drive = "D:") {
-    std::string command =
-        "cd " + ShellQuote(tree_.Path("bbs")) +
-        " && env LANG=C.UTF-8 LC_ALL= VORN_DRIVE_C=" + ShellQuote(tree_.Path("bbs")) +
-        " VORN_DRIVE_D=" + ShellQuote(tree_.Path("cd")) + " " + ShellQuote(VORN_BINARY) +
-        " /A10 /G1 /P" + cd_drive + " /NC:\\\\CDLIST\\\\DISC " + redirect + "; echo $? > " +
-        ShellQuote(tree_.Path("state/status.tmp")) + "; stty -a > " +
-        ShellQuote(tree_.Path("state/stty")) + "; mv " +
-        ShellQuote(tree_.Path("state/status.tmp")) + " " + ShellQuote(tree_.Path("state/status")) +
-        "; printf AFTER; exec sleep 600";
+    return Start(PaneRun{.redirect = redirect, .cd_drive = cd_drive});
+  }
+  std::unique_ptr<TmuxSession> Start(const PaneRun& run, const std::string& while_stopped = "") {
+    std::string command = "set -m; ";
+    if (run.gated) {
+      command += "while [ ! -e " + ShellQuote(tree_.Path("state/gate")) +
+                 " ]; do sleep 0.05; done; printf 'BEFORE\\n'; ";
+    }
+    command += "cd " + ShellQuote(tree_.Path("bbs")) +
+               " || exit; env LANG=C.UTF-8 LC_ALL= VORN_DRIVE_C=" + ShellQuote(tree_.Path("bbs")) +
+               " VORN_DRIVE_D=" + ShellQuote(tree_.Path("cd")) + " " + run.env + " " +
+               ShellQuote(VORN_BINARY) + " " + run.options + " /A10 /G1 /P" + run.cd_drive +
+               " /NC:\\\\CDLIST\\\\DISC " + run.redirect;
+    command += run.background ? " & wait $!; " : "; ";
+    // A run stopped with Ctrl+Z: the shell's own command, then fg.
+    if (!while_stopped.empty()) command += while_stopped + "; fg; ";
+    command += "echo $? > " + ShellQuote(tree_.Path("state/status.tmp")) + "; stty -a > " +
+               ShellQuote(tree_.Path("state/stty")) + "; mv " +
+               ShellQuote(tree_.Path("state/status.tmp")) + " " +
+               ShellQuote(tree_.Path("state/status")) + "; printf AFTER; exec sleep 600";
     return std::make_unique<TmuxSession>(80, 25, command);
+  }
+
+  // What the run wrote to the pane, from a pane started gated: the bytes
+  // between the shell's BEFORE and its AFTER.
+  std::string RunBytes(TmuxSession& tmux) {
+    EXPECT_TRUE(tmux.WaitFor(
+        [](const PaneContents& pane) { return pane.All().find("AFTER") != std::string::npos; }));
+    std::string bytes = tree_.ReadFile("state/pane");
+    size_t before = bytes.find("BEFORE\r\n");
+    size_t after = bytes.rfind("AFTER");
+    EXPECT_NE(before, std::string::npos) << bytes;
+    EXPECT_NE(after, std::string::npos) << bytes;
+    if (before == std::string::npos || after == std::string::npos || after < before) return bytes;
+    return bytes.substr(before + 8, after - before - 8);
+  }
+
+  // Starts a gated run with the pane's bytes kept in state/pane.
+  std::unique_ptr<TmuxSession> StartRecorded(PaneRun run) {
+    run.gated = true;
+    std::unique_ptr<TmuxSession> tmux = Start(run);
+    tree_.WriteFile("state/pane", "");
+    tmux->PipeOutputTo(tree_.Path("state/pane"));
+    tree_.WriteFile("state/gate", "");
+    return tmux;
   }
 
   // The exit status, once the run has ended.

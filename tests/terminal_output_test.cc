@@ -1,11 +1,12 @@
-// What a run writes where while its screen is up, in a real terminal: the
-// report of a closed window kept on standard error, standard output
-// redirected to a file with the windows still on the terminal, and notes
-// held until the terminal is given back.
+// What a run writes where, in a real terminal: the report of a closed window
+// kept on standard error, notes held until the terminal is given back, and
+// the runs that leave the terminal alone because it cannot or may not show
+// the screen.
 
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <ostream>
 #include <string>
 
 #include "terminal_fixture.h"
@@ -35,31 +36,9 @@ TEST_F(TerminalTest, HaltReportFollowsTheRunOnStandardError) {
   EXPECT_EQ(all.find("Application Halted", title + 1), std::string::npos) << all;
 }
 
-// Standard output redirected to a file holds the console texts while the
-// window waits, and keeps them when a signal ends the run there.
-TEST_F(TerminalTest, RedirectedOutputHoldsItsBytesThroughAWindowAndAKill) {
-  RunOptions options;
-  options.cwd = tree_.Path("bbs");
-  options.env = {{"VORN_DRIVE_C", tree_.Path("bbs")}, {"VORN_DRIVE_D", tree_.Path("cd")}};
-  ProcessResult plain = RunVorn({"/A10", "/G1", "/PD:", "/NC:\\CDLIST\\DISC"}, options);
-  ASSERT_EQ(plain.status, 2) << plain.err;
-  ASSERT_NE(plain.out.find("Turns the directories"), std::string::npos) << plain.out;
-
-  std::unique_ptr<TmuxSession> tmux = Start("> " + ShellQuote(tree_.Path("state/out")));
-  ASSERT_TRUE(tmux->WaitFor(ShowsMessageWindow)) << tmux->Capture().All();
-  EXPECT_EQ(tree_.ReadFile("state/out"), plain.out);
-  pid_t pid = tmux->Program();
-  ASSERT_GT(pid, 0);
-  ASSERT_EQ(kill(pid, SIGTERM), 0);
-  EXPECT_EQ(Status(*tmux), 128 + SIGTERM);
-  EXPECT_EQ(tree_.ReadFile("state/out"), plain.out);
-  ExpectUsableTerminal(*tmux);
-}
-
-// With standard output redirected, standard error still shows on the
-// screen's terminal: its notes wait until the terminal is back, and the
-// shell's text comes after them instead of over them.
-TEST_F(TerminalTest, NotesWaitForTheTerminalAlsoWithOutputRedirected) {
+// With standard output redirected there is no screen: the notes on the
+// terminal come before the shell's text.
+TEST_F(TerminalTest, NotesComeBeforeTheShellWithOutputRedirected) {
   tree_.WriteFile("bbs/FILECFG.PRO", "");
   std::unique_ptr<TmuxSession> tmux = Start("> " + ShellQuote(tree_.Path("state/out")), "E:");
   // An unmapped /P drive: nothing to import, status 3.
@@ -70,39 +49,6 @@ TEST_F(TerminalTest, NotesWaitForTheTerminalAlsoWithOutputRedirected) {
   ASSERT_NE(note, std::string::npos) << all;
   EXPECT_LT(note, all.find("AFTER")) << all;
   EXPECT_EQ(all.find("VORN_DRIVE_E", note + 1), std::string::npos) << all;
-}
-
-TEST_F(TerminalTest, RedirectedOutputGetsTheConsoleBytesAndTheTerminalOnlyTheWindows) {
-  tree_.WriteFile("bbs/FILECFG.PRO", "");
-  // The same run without any terminal, for the bytes it writes.
-  RunOptions options;
-  options.cwd = tree_.Path("bbs");
-  options.env = {{"VORN_DRIVE_C", tree_.Path("bbs")}, {"VORN_DRIVE_D", tree_.Path("cd")}};
-  ProcessResult plain = RunVorn({"/A10", "/G1", "/PD:", "/NC:\\CDLIST\\DISC"}, options);
-  ASSERT_EQ(plain.status, 0) << plain.err;
-  tree_.WriteFile("bbs/FILECFG.PRO", "");
-
-  std::unique_ptr<TmuxSession> tmux = Start("> " + ShellQuote(tree_.Path("state/out")));
-  EXPECT_EQ(Status(*tmux), 0);
-  EXPECT_EQ(tree_.ReadFile("state/out"), plain.out);
-  PaneContents pane = tmux->Capture();
-  // The cleared screen: nothing of the console texts.
-  EXPECT_EQ(pane.All().find("VORN"), std::string::npos) << pane.All();
-  EXPECT_EQ(pane.All().find("Done"), std::string::npos) << pane.All();
-  ExpectUsableTerminal(*tmux);
-}
-
-TEST_F(TerminalTest, RedirectedOutputStillShowsTheWindowOnTheTerminal) {
-  std::unique_ptr<TmuxSession> tmux = Start("> " + ShellQuote(tree_.Path("state/out")));
-  ASSERT_TRUE(tmux->WaitFor(ShowsMessageWindow)) << tmux->Capture().All();
-  ExpectMessageFrame(tmux->Capture());
-  tmux->SendKeys("Space");
-  EXPECT_EQ(Status(*tmux), 2);
-  PaneContents pane = tmux->Capture();
-  EXPECT_FALSE(ShowsMessageWindow(pane));
-  EXPECT_EQ(pane.All().find("VORN"), std::string::npos);
-  EXPECT_NE(tree_.ReadFile("state/out").find("VORN"), std::string::npos);
-  ExpectUsableTerminal(*tmux);
 }
 
 TEST_F(TerminalTest, NormalRunLeavesItsTextAndTheCursorAfterIt) {
@@ -143,6 +89,121 @@ TEST_F(TerminalTest, NotesOnStandardErrorComeAfterTheRun) {
   EXPECT_EQ(all.find("DISC0.BBS already held lines", note + 1), std::string::npos) << all;
   EXPECT_EQ(all.find("vorn: "), all.find('\n', done) + 1) << all;
 }
+
+// A run whose terminal cannot or may not show the screen: plain text,
+// windows as text on standard error, answered at once.
+struct AloneCase {
+  const char* name;
+  PaneRun run;  // "@" in its redirection: the state directory
+  bool window;  // FILECFG.PRO cannot be made: the message window
+  // Where the console texts and the window's lines are to be read.
+  const char* console_in;  // "pane", or a file of the state directory
+  const char* window_in;
+};
+
+void PrintTo(const AloneCase& c, std::ostream* os) { *os << c.name; }
+
+class AloneTest : public TerminalTest, public ::testing::WithParamInterface<AloneCase> {};
+
+std::string Replaced(std::string text, const std::string& with) {
+  for (size_t at = text.find('@'); at != std::string::npos; at = text.find('@', at + 1)) {
+    text.replace(at, 1, with);
+  }
+  return text;
+}
+
+TEST_P(AloneTest, LeavesTheTerminalAsItWas) {
+  const AloneCase& c = GetParam();
+  if (!c.window) tree_.WriteFile("bbs/FILECFG.PRO", "");
+  PaneRun run = c.run;
+  run.redirect = Replaced(run.redirect, ShellQuote(tree_.Path("state")));
+  std::unique_ptr<TmuxSession> tmux = StartRecorded(run);
+  // Never stopped, never waiting: the run ends by itself.
+  EXPECT_EQ(Status(*tmux), c.window ? 2 : 0);
+  std::string bytes = RunBytes(*tmux);
+  EXPECT_EQ(bytes.find('\x1b'), std::string::npos) << bytes;
+  ExpectUsableTerminal(*tmux);
+  PaneContents pane = tmux->Capture();
+  EXPECT_EQ(pane.Row(1).substr(0, 6), "BEFORE") << pane.All();
+  EXPECT_EQ(pane.All().find(kFullBlock), std::string::npos) << pane.All();
+  auto text_in = [&](const std::string& where) {
+    return where == "pane" ? pane.All() : tree_.ReadFile("state/" + where);
+  };
+  const std::string last = c.window ? "The creation of FILECFG.PRO" : "Done!!!";
+  EXPECT_NE(text_in(c.console_in).find("VORN"), std::string::npos) << text_in(c.console_in);
+  EXPECT_NE(text_in(c.window ? c.window_in : c.console_in).find(last), std::string::npos)
+      << text_in(c.window_in);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, AloneTest,
+    ::testing::Values(
+        AloneCase{"AllRedirected", {.redirect = "</dev/null >@/log 2>&1"}, false, "log", "log"},
+        AloneCase{
+            "AllRedirectedWindow", {.redirect = "</dev/null >@/log 2>&1"}, true, "log", "log"},
+        AloneCase{"Background",
+                  {.redirect = "</dev/null >@/log 2>&1", .background = true},
+                  false,
+                  "log",
+                  "log"},
+        AloneCase{"BackgroundWindow",
+                  {.redirect = "</dev/null >@/log 2>&1", .background = true},
+                  true,
+                  "log",
+                  "log"},
+        AloneCase{"OutputRedirectedWindow", {.redirect = ">@/out"}, true, "out", "pane"},
+        AloneCase{"DumbTerminal", {.env = "TERM=dumb"}, false, "pane", "pane"},
+        AloneCase{"DumbTerminalWindow", {.env = "TERM=dumb"}, true, "pane", "pane"}),
+    [](const ::testing::TestParamInfo<AloneCase>& param_info) {
+      return std::string(param_info.param.name);
+    });
+
+// --quiet: not a byte on the terminal; what failed or was left out on
+// standard error.
+struct QuietCase {
+  const char* name;
+  bool window;    // FILECFG.PRO cannot be made
+  bool left_out;  // a directory too deep for DOS
+  int status;
+  const char* expected;  // on standard error; nullptr: nothing at all
+};
+
+void PrintTo(const QuietCase& c, std::ostream* os) { *os << c.name; }
+
+class QuietTest : public TerminalTest, public ::testing::WithParamInterface<QuietCase> {};
+
+TEST_P(QuietTest, WritesOnlyWhatFailed) {
+  const QuietCase& c = GetParam();
+  if (!c.window) tree_.WriteFile("bbs/FILECFG.PRO", "");
+  if (c.left_out) {
+    std::string deep = "cd/D0";
+    for (int i = 0; i < 5; ++i) deep += "/ABCDEFGH.IJK";
+    tree_.MakeDirectory(deep);
+  }
+  PaneRun run;
+  run.options = "--quiet";
+  // Standard error on the terminal for a clean run: it must stay silent.
+  if (c.expected) run.redirect = "2>" + ShellQuote(tree_.Path("state/err"));
+  std::unique_ptr<TmuxSession> tmux = StartRecorded(run);
+  EXPECT_EQ(Status(*tmux), c.status);
+  EXPECT_EQ(RunBytes(*tmux), "");
+  if (c.expected) {
+    std::string err = tree_.ReadFile("state/err");
+    EXPECT_NE(err.find(c.expected), std::string::npos) << err;
+    EXPECT_EQ(err.find("VORN"), std::string::npos) << err;
+  }
+  ExpectUsableTerminal(*tmux);
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, QuietTest,
+                         ::testing::Values(QuietCase{"Clean", false, false, 0, nullptr},
+                                           QuietCase{"Window", true, false, 2,
+                                                     "The creation of FILECFG.PRO"},
+                                           QuietCase{"LeftOut", false, true, 1,
+                                                     "left out: 1 directory with a path over 63"}),
+                         [](const ::testing::TestParamInfo<QuietCase>& param_info) {
+                           return std::string(param_info.param.name);
+                         });
 
 }  // namespace
 }  // namespace vorn::testing

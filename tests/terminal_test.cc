@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -162,11 +163,50 @@ TEST_F(TerminalTest, HaltWindowSystemButtonComesBack) {
   ExpectUsableTerminal(*tmux);
 }
 
+// Ctrl+C ends the run from inside the window: the window goes as its own
+// close would, and its lines follow the run's text, the banner, on the row
+// below what the screen showed.
 TEST_F(TerminalTest, CtrlCInAWindowEndsTheRunWith130) {
   std::unique_ptr<TmuxSession> tmux = Start();
   ASSERT_TRUE(tmux->WaitFor(ShowsMessageWindow)) << tmux->Capture().All();
   tmux->SendKeys("C-c");
   EXPECT_EQ(Status(*tmux), 130);
+  ExpectUsableTerminal(*tmux);
+  PaneContents pane = tmux->Capture();
+  EXPECT_EQ(pane.All().find(kFullBlock), std::string::npos) << pane.All();
+  EXPECT_EQ(pane.Row(4).substr(0, 27), "The creation of FILECFG.PRO") << pane.All();
+  EXPECT_EQ(pane.Row(7).substr(0, 5), "AFTER") << pane.All();
+}
+
+// Ctrl+Z while a window waits: the shell gets its terminal back as it was,
+// and after fg the whole screen is drawn again, the window on it.
+TEST_F(TerminalTest, WindowIsDrawnAgainAfterCtrlZAndFg) {
+  std::string go = ShellQuote(tree_.Path("state/go"));
+  std::unique_ptr<TmuxSession> tmux =
+      Start(PaneRun{}, "stty -a > " + ShellQuote(tree_.Path("state/stopped")) +
+                           "; printf '\\033[2J\\033[HSTOPPED'; while [ ! -e " + go +
+                           " ]; do sleep 0.05; done");
+  ASSERT_TRUE(tmux->WaitFor(ShowsMessageWindow)) << tmux->Capture().All();
+  tmux->SendKeys("C-z");
+  ASSERT_TRUE(tmux->WaitFor([](const PaneContents& pane) {
+    return pane.Row(1).substr(0, 7) == "STOPPED";
+  })) << tmux->Capture().All();
+  std::string stty = tree_.ReadFile("state/stopped");
+  for (const char* mode : {"echo", "icanon", "isig", "icrnl", "ixon"}) {
+    EXPECT_TRUE(std::regex_search(stty, std::regex(std::string("(^|\\s)") + mode + "(\\s|$)")))
+        << mode << " in " << stty;
+  }
+  EXPECT_FALSE(ShowsMessageWindow(tmux->Capture()));
+
+  tree_.WriteFile("state/go", "");
+  ASSERT_TRUE(tmux->WaitFor(ShowsMessageWindow)) << tmux->Capture().All();
+  PaneContents pane = tmux->Capture();
+  ExpectMessageFrame(pane);
+  EXPECT_EQ(pane.Text(1, 1, 4), "VORN") << pane.All();
+  EXPECT_EQ(pane.All().find("STOPPED"), std::string::npos) << pane.All();
+  // The window still takes its keys.
+  tmux->SendKeys("Enter");
+  EXPECT_EQ(Status(*tmux), 2);
   ExpectUsableTerminal(*tmux);
 }
 

@@ -223,6 +223,10 @@ PaneContents TmuxSession::Capture() {
 
 void TmuxSession::SendKeys(const std::string& key) { Tmux({"send-keys", "-t", "t", key}); }
 
+void TmuxSession::PipeOutputTo(const std::string& path) {
+  Tmux({"pipe-pane", "-o", "-t", "t", "cat >> " + ShellQuote(path)});
+}
+
 std::string TmuxSession::Display(const std::string& format) {
   std::string text = Tmux({"display-message", "-p", "-t", "t", format});
   while (!text.empty() && text.back() == '\n') text.pop_back();

@@ -50,6 +50,8 @@ class TmuxSession {
   PaneContents Capture();
   // tmux key names: "Enter", "Escape", "Tab", "BTab", "M-s", "C-c", "o".
   void SendKeys(const std::string& key);
+  // Every byte the pane's program writes from now on is appended to `path`.
+  void PipeOutputTo(const std::string& path);
   // A format of `tmux display-message -p`, such as "#{cursor_flag}".
   std::string Display(const std::string& format);
   // Polls the pane until `ready` holds or 15 seconds have passed.

@@ -37,8 +37,9 @@ Options (taken before the switches are read; they never change a switch):
       --dry-run         do the whole run, console texts included, but create,
                         append and lock nothing; the summary says what would
                         have been made
-      --quiet           write notes and the summary only when something failed
-                        or was left out
+      --quiet           write nothing, no screen either, unless something
+                        failed or was left out; then the notes and the
+                        summary on standard error
       --skip-imported   pass over every directory that already stands as an
                         area's file directory in FILECFG.PRO (completes a run
                         that stopped half-way; a second run changes nothing)

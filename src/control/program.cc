@@ -48,7 +48,7 @@ int RunProgram(int argc, char** argv) {
   if (options.version) return WriteToStandardOutput(VersionText());
 
   // First, before any other thread: it decides how the signals are taken.
-  RunOutput output;
+  RunOutput output(options.quiet);
 
   RunNotes notes(options.quiet);
   RunReport report;

@@ -72,12 +72,12 @@ TEST_F(AreaConfigFileTest, OpenHoldsTheFileAgainstOtherWriters) {
 }
 
 TEST_F(AreaConfigFileTest, AFailedAppendLeavesNoPartialRecord) {
-  fs_.AddFile("C:\\BBS\\FILECFG.PRO", std::string(266, 'r'));
+  fs_.AddFile("C:\\BBS\\FILECFG.PRO", std::string(kFileAreaRecordSize, 'r'));
   fs_.LimitSize("C:\\BBS\\FILECFG.PRO", 400);
   ASSERT_EQ(file_.Open(), kDosOk);
   EXPECT_EQ(file_.Append(record_), kDosAccessDenied);
   file_.Close();
-  EXPECT_EQ(fs_.Content("C:\\BBS\\FILECFG.PRO"), std::string(266, 'r'));
+  EXPECT_EQ(fs_.Content("C:\\BBS\\FILECFG.PRO"), std::string(kFileAreaRecordSize, 'r'));
 }
 
 TEST_F(AreaConfigFileTest, ClosedAndAlreadyOpenFilesAreRefused) {
@@ -120,13 +120,13 @@ TEST_F(AreaConfigFileOnHostTest, ASecondHolderIsLockedOut) {
 }
 
 TEST_F(AreaConfigFileOnHostTest, ADiskFullInTheMiddleOfARecordLeavesNoPart) {
-  WriteHostFile(bbs_.path() / "FILECFG.PRO", std::string(266, 'r'));
+  WriteHostFile(bbs_.path() / "FILECFG.PRO", std::string(kFileAreaRecordSize, 'r'));
   int result = RunWithFileSizeLimit(400, [&] {
     if (file_.Open() != kDosOk) return 2;
     return file_.Append(record_) == kDosAccessDenied ? 1 : 0;
   });
   EXPECT_EQ(result, 1);
-  EXPECT_EQ(ReadHostFile(bbs_.path() / "FILECFG.PRO"), std::string(266, 'r'));
+  EXPECT_EQ(ReadHostFile(bbs_.path() / "FILECFG.PRO"), std::string(kFileAreaRecordSize, 'r'));
 }
 
 }  // namespace

@@ -11,13 +11,14 @@
 
 #include "datafiles/declared_file.h"
 #include "datafiles/fields.h"
+#include "datafiles/list_line_columns.h"
 #include "datafiles/text_file.h"
 #include "datafiles/text_file_name.h"
 #include "platform/file_system.h"
 
 namespace vorn {
 
-constexpr size_t kExpRecordSize = 80;
+constexpr size_t kExpRecordSize = ListLineColumns::kWidth;
 
 class ExportFile : public DeclaredFile, private TextFile {
  public:

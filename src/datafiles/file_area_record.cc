@@ -2,46 +2,35 @@
 
 #include <algorithm>
 
+#include "platform/little_endian.h"
+
 namespace vorn {
 namespace {
 
-// Offsets of the fields in the 266 bytes (see the table in the header).
-constexpr size_t kAreaNameAt = 0;
-constexpr size_t kListFileAt = 80;
-constexpr size_t kFileDirAt = 160;
-constexpr size_t kLevelAt = 240;
-constexpr size_t kLong242At = 242;
-constexpr size_t kByte246At = 246;
-constexpr size_t kShort247At = 247;
-constexpr size_t kShort249At = 249;
-constexpr size_t kByte251At = 251;
-constexpr size_t kByte252At = 252;
-constexpr size_t kGroupAt = 253;
-constexpr size_t kByte254At = 254;
-constexpr size_t kByte255At = 255;
-constexpr size_t kByte256At = 256;
-constexpr size_t kByte257At = 257;
-constexpr size_t kByte258At = 258;
-constexpr size_t kLong259At = 259;
-constexpr size_t kText263At = 263;
-
+using L = FileAreaRecordLayout;
 using RecordBytes = std::array<uint8_t, kFileAreaRecordSize>;
 
-void Store8(RecordBytes& out, size_t at, uint8_t value) { out[at] = value; }
+// Each number is as wide as its place in the record.
+static_assert(sizeof(FileAreaRecord::Level) == L::kLevel.size);
+static_assert(sizeof(FileAreaRecord::Long242) == L::kLong242.size);
+static_assert(sizeof(FileAreaRecord::Short247) == L::kShort247.size);
+static_assert(sizeof(FileAreaRecord::Short249) == L::kShort249.size);
+static_assert(sizeof(FileAreaRecord::Long259) == L::kLong259.size);
 
-void Store16(RecordBytes& out, size_t at, uint16_t value) {
-  out[at] = static_cast<uint8_t>(value);
-  out[at + 1] = static_cast<uint8_t>(value >> 8);
+void Store8(RecordBytes& out, RecordField field, uint8_t value) { out[field.at] = value; }
+
+void Store16(RecordBytes& out, RecordField field, uint16_t value) {
+  StoreLe16(out.data() + field.at, value);
 }
 
-void Store32(RecordBytes& out, size_t at, uint32_t value) {
-  for (size_t i = 0; i < sizeof value; ++i) out[at + i] = static_cast<uint8_t>(value >> (8 * i));
+void Store32(RecordBytes& out, RecordField field, uint32_t value) {
+  StoreLe32(out.data() + field.at, value);
 }
 
 // The whole field, so the remains behind the NUL go out as they stand.
 template <size_t N>
-void StoreText(RecordBytes& out, size_t at, const std::array<char, N>& bytes) {
-  std::transform(bytes.begin(), bytes.end(), out.begin() + at,
+void StoreText(RecordBytes& out, RecordField field, const std::array<char, N>& bytes) {
+  std::transform(bytes.begin(), bytes.end(), out.begin() + field.at,
                  [](char c) { return static_cast<uint8_t>(c); });
 }
 
@@ -69,18 +58,18 @@ void FileAreaRecord::Clear() {
 }
 
 void FileAreaRecord::AssignArea(std::string_view area_name, std::string_view list_file,
-                                std::string_view file_dir, int16_t level, int16_t group) {
+                                std::string_view file_dir, AccessLevel level, GroupNumber group) {
   AreaName.Assign(area_name);
   ListFile.Assign(list_file);
   FileDir.Assign(file_dir);
-  Level = static_cast<uint16_t>(level);
+  Level = static_cast<uint16_t>(level.value());
   Long242 = 0;
   Byte246 = 1;
   Short247 = 0;
   Short249 = 0;
   Byte251 = 0;
   Byte252 = 0;
-  Group = static_cast<uint8_t>(group & 0xFF);
+  Group = static_cast<uint8_t>(group.value() & 0xFF);
   Byte254 = 0;
   Byte255 = 0;
   Byte256 = 0;
@@ -91,25 +80,25 @@ void FileAreaRecord::AssignArea(std::string_view area_name, std::string_view lis
 
 std::array<uint8_t, kFileAreaRecordSize> FileAreaRecord::Serialize() const {
   RecordBytes out{};
-  StoreText(out, kAreaNameAt, AreaName.bytes());
-  StoreText(out, kListFileAt, ListFile.bytes());
-  StoreText(out, kFileDirAt, FileDir.bytes());
-  Store16(out, kLevelAt, Level);
-  Store32(out, kLong242At, static_cast<uint32_t>(Long242));
-  Store8(out, kByte246At, Byte246);
-  Store16(out, kShort247At, static_cast<uint16_t>(Short247));
-  Store16(out, kShort249At, static_cast<uint16_t>(Short249));
-  Store8(out, kByte251At, Byte251);
-  Store8(out, kByte252At, Byte252);
-  Store8(out, kGroupAt, Group);
-  Store8(out, kByte254At, Byte254);
-  Store8(out, kByte255At, Byte255);
-  Store8(out, kByte256At, Byte256);
-  Store8(out, kByte257At, Byte257);
-  Store8(out, kByte258At, Byte258);
-  Store32(out, kLong259At, static_cast<uint32_t>(Long259));
+  StoreText(out, L::kAreaName, AreaName.bytes());
+  StoreText(out, L::kListFile, ListFile.bytes());
+  StoreText(out, L::kFileDir, FileDir.bytes());
+  Store16(out, L::kLevel, Level);
+  Store32(out, L::kLong242, static_cast<uint32_t>(Long242));
+  Store8(out, L::kByte246, Byte246);
+  Store16(out, L::kShort247, static_cast<uint16_t>(Short247));
+  Store16(out, L::kShort249, static_cast<uint16_t>(Short249));
+  Store8(out, L::kByte251, Byte251);
+  Store8(out, L::kByte252, Byte252);
+  Store8(out, L::kGroup, Group);
+  Store8(out, L::kByte254, Byte254);
+  Store8(out, L::kByte255, Byte255);
+  Store8(out, L::kByte256, Byte256);
+  Store8(out, L::kByte257, Byte257);
+  Store8(out, L::kByte258, Byte258);
+  Store32(out, L::kLong259, static_cast<uint32_t>(Long259));
   for (size_t i = 0; i < Text263.kSize; ++i) {
-    out[kText263At + i] = static_cast<uint8_t>(Text263[i]);
+    out[L::kText263.at + i] = static_cast<uint8_t>(Text263[i]);
   }
   return out;
 }

@@ -31,13 +31,79 @@ namespace vorn {
 
 constexpr size_t kFileAreaRecordSize = 266;
 
+// A field's place in the record's bytes.
+struct RecordField {
+  size_t at;
+  size_t size;
+  constexpr size_t end() const { return at + size; }
+};
+
+// The offsets of the table above: the one list of them, for the record's
+// writer and for the reader of FILECFG.PRO.
+struct FileAreaRecordLayout {
+  static constexpr RecordField kAreaName{0, 80};
+  static constexpr RecordField kListFile{80, 80};
+  static constexpr RecordField kFileDir{160, 80};
+  static constexpr RecordField kLevel{240, 2};
+  static constexpr RecordField kLong242{242, 4};
+  static constexpr RecordField kByte246{246, 1};
+  static constexpr RecordField kShort247{247, 2};
+  static constexpr RecordField kShort249{249, 2};
+  static constexpr RecordField kByte251{251, 1};
+  static constexpr RecordField kByte252{252, 1};
+  static constexpr RecordField kGroup{253, 1};
+  static constexpr RecordField kByte254{254, 1};
+  static constexpr RecordField kByte255{255, 1};
+  static constexpr RecordField kByte256{256, 1};
+  static constexpr RecordField kByte257{257, 1};
+  static constexpr RecordField kByte258{258, 1};
+  static constexpr RecordField kLong259{259, 4};
+  static constexpr RecordField kText263{263, 3};
+};
+
+// The fields lie back to back and fill the record.
+static_assert([] {
+  using L = FileAreaRecordLayout;
+  constexpr RecordField kInOrder[] = {
+      L::kAreaName, L::kListFile, L::kFileDir, L::kLevel,   L::kLong242, L::kByte246,
+      L::kShort247, L::kShort249, L::kByte251, L::kByte252, L::kGroup,   L::kByte254,
+      L::kByte255,  L::kByte256,  L::kByte257, L::kByte258, L::kLong259, L::kText263,
+  };
+  size_t next = 0;
+  for (const RecordField& field : kInOrder) {
+    if (field.at != next) return false;
+    next = field.end();
+  }
+  return next == kFileAreaRecordSize;
+}());
+
+// The access level (/A) and the group number (/G) of an area: two types, so
+// that the two cannot change places in a call.
+class AccessLevel {
+ public:
+  constexpr explicit AccessLevel(int16_t value) : value_(value) {}
+  constexpr int16_t value() const { return value_; }
+
+ private:
+  int16_t value_;
+};
+
+class GroupNumber {
+ public:
+  constexpr explicit GroupNumber(int16_t value) : value_(value) {}
+  constexpr int16_t value() const { return value_; }
+
+ private:
+  int16_t value_;
+};
+
 struct FileAreaRecord {
   // A new buffer is zero bytes, then cleared.
   FileAreaRecord() { Clear(); }
 
-  TerminatedText<80> AreaName;
-  TerminatedText<80> ListFile;
-  TerminatedText<80> FileDir;
+  TerminatedText<FileAreaRecordLayout::kAreaName.size> AreaName;
+  TerminatedText<FileAreaRecordLayout::kListFile.size> ListFile;
+  TerminatedText<FileAreaRecordLayout::kFileDir.size> FileDir;
   uint16_t Level = 0;
   int32_t Long242 = 0;
   uint8_t Byte246 = 0;
@@ -52,7 +118,7 @@ struct FileAreaRecord {
   uint8_t Byte257 = 0;
   uint8_t Byte258 = 0;
   int32_t Long259 = 0;
-  FixedText<3> Text263;
+  FixedText<FileAreaRecordLayout::kText263.size> Text263;
 
   // Field by field: NUL first bytes, zero numbers, three blanks in Text263.
   void Clear();
@@ -60,7 +126,7 @@ struct FileAreaRecord {
   // directory, the access level's 16 bits and the group's low 8 bits,
   // Byte246 1 and every other number 0.
   void AssignArea(std::string_view area_name, std::string_view list_file, std::string_view file_dir,
-                  int16_t level, int16_t group);
+                  AccessLevel level, GroupNumber group);
   std::array<uint8_t, kFileAreaRecordSize> Serialize() const;
 };
 

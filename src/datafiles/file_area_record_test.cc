@@ -15,8 +15,19 @@ std::string Field(const Bytes& bytes, size_t at, size_t size) {
 
 // What the program assigns for one area.
 void AssignArea(FileAreaRecord& record, std::string_view name, int16_t level, int16_t group) {
-  record.AssignArea(name, "C:\\BBS\\CDLIST\\DISC0.BBS", "D:\\GAMES\\", level, group);
+  record.AssignArea(name, "C:\\BBS\\CDLIST\\DISC0.BBS", "D:\\GAMES\\", AccessLevel(level),
+                    GroupNumber(group));
 }
+
+// The level and the group cannot change places, nor be passed as bare numbers.
+template <typename Level, typename Group>
+concept AssignsArea = requires(FileAreaRecord record, Level level, Group group) {
+  record.AssignArea("", "", "", level, group);
+};
+static_assert(AssignsArea<AccessLevel, GroupNumber>);
+static_assert(!AssignsArea<GroupNumber, AccessLevel>);
+static_assert(!AssignsArea<int16_t, int16_t>);
+static_assert(!AssignsArea<AccessLevel, int16_t>);
 
 TEST(FileAreaRecordTest, ANewRecordIsZeroButForThreeBlanksAtTheEnd) {
   FileAreaRecord record;

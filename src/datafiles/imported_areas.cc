@@ -12,14 +12,10 @@
 namespace vorn {
 namespace {
 
-// Where the two paths stand in a record: after the fields before them.
-constexpr size_t kListFileOffset = decltype(FileAreaRecord::AreaName)::kSize;
-constexpr size_t kFileDirOffset = kListFileOffset + decltype(FileAreaRecord::ListFile)::kSize;
-
 // A terminated text field of the record: up to its NUL.
-std::string_view FieldText(const char* record, size_t offset, size_t size) {
-  std::string_view field(record + offset, size);
-  return field.substr(0, field.find('\0'));
+std::string_view FieldText(const char* record, RecordField field) {
+  std::string_view text(record + field.at, field.size);
+  return text.substr(0, text.find('\0'));
 }
 
 }  // namespace
@@ -42,9 +38,8 @@ int16_t ReadImportedAreas(FileSystem& fs, std::map<std::string, std::string>* ar
     size_t whole = held - held % kFileAreaRecordSize;
     for (size_t at = 0; at < whole; at += kFileAreaRecordSize) {
       const char* record = block.data() + at;
-      areas->emplace(
-          DosUpper(FieldText(record, kFileDirOffset, decltype(FileAreaRecord::FileDir)::kSize)),
-          FieldText(record, kListFileOffset, decltype(FileAreaRecord::ListFile)::kSize));
+      areas->emplace(DosUpper(FieldText(record, FileAreaRecordLayout::kFileDir)),
+                     FieldText(record, FileAreaRecordLayout::kListFile));
     }
     std::copy(block.begin() + static_cast<std::ptrdiff_t>(whole),
               block.begin() + static_cast<std::ptrdiff_t>(held), block.begin());

@@ -13,7 +13,7 @@ namespace {
 
 std::string RecordBytes(std::string_view area, std::string_view list, std::string_view dir) {
   FileAreaRecord record;
-  record.AssignArea(area, list, dir, 35, 1);
+  record.AssignArea(area, list, dir, AccessLevel(35), GroupNumber(1));
   auto bytes = record.Serialize();
   return std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size());
 }

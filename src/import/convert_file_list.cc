@@ -1,5 +1,6 @@
 #include "import/convert_file_list.h"
 
+#include "datafiles/list_line_columns.h"
 #include "import/size_date_columns.h"
 #include "import/wrap_description.h"
 #include "platform/dos_error.h"
@@ -8,8 +9,10 @@
 namespace vorn {
 namespace {
 
-constexpr size_t kNameField = 12;
-constexpr size_t kContinuationText = 80;
+// The name field of a list's entry line, positions 1 to 12.
+constexpr size_t kNameField = kMaxShortName;
+// A continuation line's text is carried at most a list line wide.
+constexpr size_t kContinuationText = ListLineColumns::kWidth;
 constexpr std::string_view kFilenameTrail = "            \r";
 
 }  // namespace
@@ -99,12 +102,12 @@ int16_t FileListConverter::ConvertEntry(std::string_view fil, size_t stored) {
   tex_->DESC.Assign(work_.DescLines[0]);
 
   text_.assign(found);
-  text_.resize(kNameField, ' ');
-  text_.push_back(' ');
+  text_.resize(ListLineColumns::kName, ' ');
+  text_.append(ListLineColumns::kGap, ' ');
   text_.append(size.begin(), size.end());
-  text_.push_back(' ');
+  text_.append(ListLineColumns::kGap, ' ');
   text_.append(date_column.begin(), date_column.end());
-  text_.append(" [00] ");
+  text_.append(ListLineColumns::kCounter);
   text_.append(tex_->DESC.value());
   int16_t error = WriteLine(text_);
   if (error == kDosOk) ++result_.entries_written;

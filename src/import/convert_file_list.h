@@ -3,9 +3,9 @@
 // Turns the CD's list (one file per line: a name, then a description) into
 // the BBS list of the area:
 //
-//   columns 1-12 name as found, 14-21 size, 23-30 date MM/DD/YY, 32-35 "[00]",
-//   37-80 the first 44 characters of the wrapped description;
-//   further description lines and carried continuation lines as " +" text.
+//   the columns of datafiles/list_line_columns.h: name as found, size, date,
+//   "[00]" and the first line of the wrapped description; further
+//   description lines and carried continuation lines as " +" text.
 //
 // An entry line starts with a non-blank; its description runs from the first
 // non-blank at or after the start column to the last non-blank of the line.

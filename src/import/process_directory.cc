@@ -79,8 +79,8 @@ AreaOutcome AreaImport::ProcessDirectory(const AreaValues& area) {
   if (!area.RecordExists) {
     OpenFileChecked(data_.area_config_file, data_, screen_, &notes_);
     FileAreaRecord& record = data_.area_record;
-    record.AssignArea(TrimTrailingBlanks(area.DirName), list_file, path, area.AccessLevel,
-                      area.GroupNumber);
+    record.AssignArea(TrimTrailingBlanks(area.DirName), list_file, path,
+                      AccessLevel(area.AccessLevel), GroupNumber(area.GroupNumber));
     if (int16_t error = data_.area_config_file.Append(record); error != kDosOk) {
       EndOnWriteFailure(data_.area_config_file, error);
     }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "datafiles/file_area_record.h"
 #include "doubles/memory_file_system.h"
 #include "doubles/string_console.h"
 #include "doubles/string_notes.h"
@@ -129,10 +130,11 @@ TEST_F(ProcessDirectoryTest, HeadingIsDroppedInEveryDirectory) {
   Process("TWO", "D:\\TWO\\", 1);
   EXPECT_EQ(*fs_.Content("C:\\BBS\\LISTS\\L1.BBS"), "");
   std::string config = *fs_.Content("C:\\BBS\\FILECFG.PRO");
-  ASSERT_EQ(config.size(), 2 * 266u);
-  EXPECT_EQ(config.substr(266, 4), std::string("TWO\0", 4));
-  EXPECT_EQ(static_cast<uint8_t>(config[266 + 240]), 10);
-  EXPECT_EQ(static_cast<uint8_t>(config[266 + 253]), 2);
+  ASSERT_EQ(config.size(), 2 * kFileAreaRecordSize);
+  std::string second = config.substr(kFileAreaRecordSize);
+  EXPECT_EQ(second.substr(FileAreaRecordLayout::kAreaName.at, 4), std::string("TWO\0", 4));
+  EXPECT_EQ(static_cast<uint8_t>(second[FileAreaRecordLayout::kLevel.at]), 10);
+  EXPECT_EQ(static_cast<uint8_t>(second[FileAreaRecordLayout::kGroup.at]), 2);
 }
 
 TEST_F(ProcessDirectoryTest, StartColumnOneRepeatsTheName) {

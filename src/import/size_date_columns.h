@@ -5,11 +5,13 @@
 #include <array>
 #include <cstdint>
 
+#include "datafiles/list_line_columns.h"
 #include "platform/dos_name.h"
 
 namespace vorn {
 
-using Column = std::array<char, 8>;
+static_assert(ListLineColumns::kSize == ListLineColumns::kDate);
+using Column = std::array<char, ListLineColumns::kSize>;
 
 // 8 blanks for 0; the digits right-justified up to 99999999; "########" above.
 Column FormatSizeColumn(uint32_t size);

@@ -3,9 +3,11 @@
 #include <string_view>
 #include <vector>
 
+#include "datafiles/list_line_columns.h"
+
 namespace vorn {
 
-constexpr size_t kDescLineWidth = 44;
+constexpr size_t kDescLineWidth = ListLineColumns::kDescription;
 
 // Cuts positions S to E (1-based, S <= E) of a list line into lines of at
 // most 44 characters, breaking at blanks. Each window of 44 ends at the last

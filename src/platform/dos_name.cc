@@ -8,8 +8,6 @@
 namespace vorn {
 namespace {
 
-constexpr size_t kBaseWidth = 8;
-constexpr size_t kExtensionWidth = 3;
 constexpr int kFirstYear = 1980;
 constexpr int kLastYear = 2107;
 
@@ -130,12 +128,12 @@ std::string FormatDosPath(const DosPath& path) {
 bool IsValidShortName(std::string_view name) {
   // One pass: every name of every directory read comes by here.
   size_t i = 0;
-  while (i < name.size() && i <= kBaseWidth && IsShortNameChar(name[i])) ++i;
-  if (i == 0 || i > kBaseWidth) return false;
+  while (i < name.size() && i <= kShortBaseWidth && IsShortNameChar(name[i])) ++i;
+  if (i == 0 || i > kShortBaseWidth) return false;
   if (i == name.size()) return true;
   if (name[i] != '.') return false;
   size_t extension = name.size() - i - 1;
-  if (extension == 0 || extension > kExtensionWidth) return false;
+  if (extension == 0 || extension > kShortExtensionWidth) return false;
   for (++i; i < name.size(); ++i) {
     if (!IsShortNameChar(name[i])) return false;
   }
@@ -154,9 +152,9 @@ bool IsSafeEntryName(std::string_view name) {
 
 ShortNameFields ToShortNameFields(std::string_view name) {
   ShortNameFields fields;
-  size_t i = FillField(name, 0, fields, 0, kBaseWidth);
+  size_t i = FillField(name, 0, fields, 0, kShortBaseWidth);
   // The extension ends at a second point, as a DOS name field does.
-  FillField(name, i + 1, fields, kBaseWidth, kBaseWidth + kExtensionWidth);
+  FillField(name, i + 1, fields, kShortBaseWidth, kShortBaseWidth + kShortExtensionWidth);
   return fields;
 }
 
@@ -167,12 +165,12 @@ PackedName PackName(std::string_view name) {
 }
 
 std::string FieldsToName(const ShortNameFields& fields) {
-  char name[kBaseWidth + 1 + kExtensionWidth];
+  char name[kMaxShortName];
   size_t size = 0;
-  for (size_t i = 0; i < kBaseWidth && fields[i] != ' '; ++i) name[size++] = fields[i];
-  if (fields[kBaseWidth] != ' ') {
+  for (size_t i = 0; i < kShortBaseWidth && fields[i] != ' '; ++i) name[size++] = fields[i];
+  if (fields[kShortBaseWidth] != ' ') {
     name[size++] = '.';
-    for (size_t i = kBaseWidth; i < fields.size() && fields[i] != ' '; ++i)
+    for (size_t i = kShortBaseWidth; i < fields.size() && fields[i] != ' '; ++i)
       name[size++] = fields[i];
   }
   return std::string(name, size);

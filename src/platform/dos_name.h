@@ -48,11 +48,15 @@ void NormalizeDosName(std::string_view name, const DosPath& current, DosPath* re
 // "C:\BBS\FILE.TXT", "C:\" for a root; "\BBS" when the drive is 0.
 std::string FormatDosPath(const DosPath& path);
 
+// The widths of an 8.3 name: a base of up to 8 characters, a point and an
+// extension of up to 3; 12 at most in all.
+constexpr size_t kShortBaseWidth = 8;
+constexpr size_t kShortExtensionWidth = 3;
+constexpr size_t kMaxShortName = kShortBaseWidth + 1 + kShortExtensionWidth;
+
 // A valid DOS 8.3 name: 1 to 8 characters, optionally a point and 1 to 3
 // more; letters, digits, ! # $ % & ' ( ) - @ ^ _ ` { } ~ and bytes from 0x80.
 bool IsValidShortName(std::string_view name);
-// The longest valid 8.3 name.
-constexpr size_t kMaxShortName = 12;
 
 // False for a name that could lead outside its directory: one holding "\",
 // "/" or ":", one that is "." or "..", and the empty name.
@@ -61,7 +65,7 @@ bool IsSafeEntryName(std::string_view name);
 // A name or pattern as the 8 + 3 fields of a DOS directory entry, blank
 // padded, upper-cased. In a pattern "*" fills the rest of its field with
 // "?"; characters beyond a field's width are dropped, as DOS drops them.
-using ShortNameFields = std::array<char, 11>;
+using ShortNameFields = std::array<char, kShortBaseWidth + kShortExtensionWidth>;
 ShortNameFields ToShortNameFields(std::string_view name);
 
 // The name that the fields stand for: "FOO.TXT", "FOO" without extension.

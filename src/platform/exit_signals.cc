@@ -31,10 +31,15 @@ ExitSignals::ExitSignals() {
   Ignore(SIGPIPE, &old_pipe_);
   Ignore(SIGXFSZ, &old_file_size_);
   sigemptyset(&signals_);
-  for (int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+  for (int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP}) {
     if (!Ignored(signal_number)) sigaddset(&signals_, signal_number);
   }
-  pthread_sigmask(SIG_BLOCK, &signals_, &old_mask_);
+  // Blocking it does not keep a stopped process from going on.
+  sigaddset(&signals_, SIGCONT);
+  sigset_t blocked = signals_;
+  sigaddset(&blocked, SIGTTOU);
+  sigaddset(&blocked, SIGTTIN);
+  pthread_sigmask(SIG_BLOCK, &blocked, &old_mask_);
   signal_fd_ = signalfd(-1, &signals_, SFD_CLOEXEC | SFD_NONBLOCK);
   wake_fd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
 }
@@ -68,6 +73,17 @@ void ExitSignals::Wake() {
   uint64_t one = 1;
   ssize_t put = write(wake_fd_, &one, sizeof one);
   (void)put;  // the counter is full: a wake is pending anyway
+}
+
+void ExitSignals::StopAsJob() {
+  // Sent to this thread alone, the one where it is not blocked: its default
+  // action stops the whole process, and the shell sees its job stopped.
+  sigset_t stop;
+  sigemptyset(&stop);
+  sigaddset(&stop, SIGTSTP);
+  pthread_sigmask(SIG_UNBLOCK, &stop, nullptr);
+  raise(SIGTSTP);
+  pthread_sigmask(SIG_BLOCK, &stop, nullptr);
 }
 
 }  // namespace vorn

@@ -8,6 +8,12 @@
 // number. A signal that the process was started with ignored (nohup) stays
 // ignored.
 //
+// The job-control signals come the same way: SIGTSTP (Ctrl+Z) lets the
+// waiting thread give the terminal back before the process stops
+// (StopAsJob), SIGCONT tells it the run goes on. SIGTTOU and SIGTTIN are
+// blocked: a run moved to the background is never stopped by the terminal,
+// a write or read there is held back by the terminal code instead.
+//
 // SIGPIPE and SIGXFSZ are ignored for the whole run: a closed standard output
 // or a file-size limit is then a write that fails and is handled as such
 // (the half record undone), not an end in the middle of a write.
@@ -30,6 +36,8 @@ class ExitSignals {
   int Wait(int timeout_ms);
   // Makes a Wait in another thread return now (or the next one, at once).
   void Wake();
+  // Stops the process as SIGTSTP does by default; returns once it goes on.
+  void StopAsJob();
 
  private:
   sigset_t signals_;

@@ -10,6 +10,7 @@
 #include "platform/dos_error.h"
 #include "platform/dos_name.h"
 #include "platform/image_blocks.h"
+#include "platform/little_endian.h"
 
 namespace vorn {
 
@@ -26,13 +27,6 @@ constexpr uint32_t kMaxDirectoryBytes = 16u << 20;
 // The most blocks read by one call.
 constexpr uint32_t kReadChunk = 256;
 
-uint32_t Le32(const unsigned char* p) {
-  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-         static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
-}
-
-uint16_t Le16(const unsigned char* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
-
 constexpr size_t kRecordHeader = 33;
 constexpr uint8_t kFlagExistence = 0x01;
 constexpr uint8_t kFlagDirectory = 0x02;
@@ -48,8 +42,8 @@ bool ParseRecord(const unsigned char* p, IsoEntry* entry) {
   if (!shown.empty() && shown.back() == '.') shown.remove_suffix(1);
   entry->name.assign(shown);
   // The data follows the extended attribute record, if any.
-  entry->extent = Le32(p + 2) + p[1];
-  entry->size = Le32(p + 10);
+  entry->extent = LoadLe32(p + 2) + p[1];
+  entry->size = LoadLe32(p + 10);
   entry->year = 1900 + p[18];
   entry->month = p[19];
   entry->day = p[20];
@@ -140,7 +134,7 @@ std::unique_ptr<IsoImage> IsoImage::Open(const std::string& path, std::string* w
     }
     if (bytes[0] == 1) break;
   }
-  if (Le16(bytes + 128) != kBlock) {
+  if (LoadLe16(bytes + 128) != kBlock) {
     *why = "its logical blocks are not 2048 bytes long";
     return nullptr;
   }
@@ -149,7 +143,7 @@ std::unique_ptr<IsoImage> IsoImage::Open(const std::string& path, std::string* w
     *why = "its root directory record is damaged";
     return nullptr;
   }
-  image->root_ = {Le32(root + 2) + root[1], Le32(root + 10)};
+  image->root_ = {LoadLe32(root + 2) + root[1], LoadLe32(root + 10)};
   std::shared_ptr<const IsoEntries> entries;
   std::string root_why;
   if (image->ReadDirectory(image->root_, &entries, &root_why) != kDosOk) {

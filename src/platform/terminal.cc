@@ -25,6 +25,10 @@ bool NamesUtf8(std::string_view locale) {
   return upper.find("UTF8") != std::string::npos;
 }
 
+// How often a run in the background looks whether the terminal is its own
+// again while it waits for a key.
+constexpr int kForegroundCheckMs = 100;
+
 // A description of its own for the terminal on standard output, so that its
 // non-blocking flag is not the shell's.
 int ReopenStandardOutput() {
@@ -55,6 +59,10 @@ int64_t NowMs() {
 
 }  // namespace
 
+bool TermShowsScreen(const char* term) {
+  return term != nullptr && *term != '\0' && std::string_view(term) != "dumb";
+}
+
 bool LocaleIsUtf8(const char* lc_all, const char* lc_ctype, const char* lang) {
   for (const char* value : {lc_all, lc_ctype, lang}) {
     if (value != nullptr && *value != '\0') return NamesUtf8(value);
@@ -62,8 +70,11 @@ bool LocaleIsUtf8(const char* lc_all, const char* lc_ctype, const char* lang) {
   return false;
 }
 
-std::unique_ptr<Terminal> Terminal::Open(bool stdout_is_terminal) {
-  int fd = stdout_is_terminal ? ReopenStandardOutput() : open("/dev/tty", kOpenFlags);
+std::unique_ptr<Terminal> Terminal::Open() {
+  if (!isatty(STDOUT_FILENO) || !TermShowsScreen(std::getenv("TERM"))) return nullptr;
+  // Started in the background (`vorn ... &`): the terminal is the shell's.
+  if (tcgetpgrp(STDOUT_FILENO) != getpgrp()) return nullptr;
+  int fd = ReopenStandardOutput();
   termios original;
   if (fd < 0) return nullptr;
   if (!isatty(fd) || tcgetattr(fd, &original) != 0) {
@@ -82,8 +93,12 @@ Terminal::Terminal(int fd, const termios& original)
   utf8_ = LocaleIsUtf8(std::getenv("LC_ALL"), std::getenv("LC_CTYPE"), std::getenv("LANG"));
 
   quiet_.c_lflag &= ~(ECHO | ECHONL);
-  raw_.c_lflag &= ~(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+  // Signals stay on for the suspend key alone: Ctrl+C and Ctrl+\ come as
+  // keys, for the window to act on.
+  raw_.c_lflag &= ~(ECHO | ECHONL | ICANON | IEXTEN);
   raw_.c_iflag &= ~(IXON | ICRNL | INLCR | IGNCR | ISTRIP | BRKINT);
+  raw_.c_cc[VINTR] = _POSIX_VDISABLE;
+  raw_.c_cc[VQUIT] = _POSIX_VDISABLE;
   raw_.c_cc[VMIN] = 1;
   raw_.c_cc[VTIME] = 0;
 }
@@ -97,10 +112,12 @@ bool Terminal::ShowsStandardError() const {
          err == shown;
 }
 
+bool Terminal::InForeground() const { return tcgetpgrp(fd_) == getpgrp(); }
+
 size_t Terminal::Write(std::string_view bytes, int timeout_ms) {
   const int64_t deadline = NowMs() + timeout_ms;
   size_t done = 0;
-  while (done < bytes.size() && !broken_) {
+  while (done < bytes.size() && !broken_ && InForeground()) {
     ssize_t written = write(fd_, bytes.data() + done, bytes.size() - done);
     if (written > 0) {
       done += static_cast<size_t>(written);
@@ -116,25 +133,48 @@ size_t Terminal::Write(std::string_view bytes, int timeout_ms) {
   return done;
 }
 
-void Terminal::SetMode(const termios& mode) { tcsetattr(fd_, TCSANOW, &mode); }
+void Terminal::ApplyMode(const termios& mode) {
+  if (InForeground()) tcsetattr(fd_, TCSANOW, &mode);
+}
+
+void Terminal::SetMode(const termios& mode) {
+  wanted_ = &mode;
+  ApplyMode(mode);
+}
 
 void Terminal::EnterQuietMode() { SetMode(quiet_); }
 
 void Terminal::EnterRawMode() {
   SetMode(raw_);
-  tcflush(fd_, TCIFLUSH);
+  if (InForeground()) tcflush(fd_, TCIFLUSH);
 }
 
 void Terminal::LeaveRawMode() { SetMode(quiet_); }
 
 void Terminal::RestoreMode() { SetMode(original_); }
 
+void Terminal::LendMode() { ApplyMode(original_); }
+
+void Terminal::TakeModeAgain() { ApplyMode(*wanted_); }
+
 int Terminal::Read(std::string* bytes, int timeout_ms) {
+  const int64_t deadline = timeout_ms < 0 ? -1 : NowMs() + timeout_ms;
   while (true) {
+    int wait_ms = -1;
+    if (deadline >= 0) {
+      int64_t left = deadline - NowMs();
+      if (left <= 0) return 0;
+      wait_ms = static_cast<int>(left);
+    }
+    // Moved to the background: the keys typed now are the shell's. The run
+    // looks again after a while whether the terminal is its own.
+    if (!InForeground()) {
+      poll(nullptr, 0, wait_ms < 0 || wait_ms > kForegroundCheckMs ? kForegroundCheckMs : wait_ms);
+      continue;
+    }
     pollfd wait{fd_, POLLIN, 0};
-    int ready = poll(&wait, 1, timeout_ms);
-    if (ready < 0 && errno == EINTR) continue;
-    if (ready == 0) return 0;
+    int ready = poll(&wait, 1, wait_ms);
+    if (ready == 0 || (ready < 0 && errno == EINTR)) continue;
     if (ready < 0) return -1;
     if (!(wait.revents & POLLIN)) return -1;  // hung up
     char buffer[64];
@@ -143,7 +183,9 @@ int Terminal::Read(std::string* bytes, int timeout_ms) {
       bytes->append(buffer, static_cast<size_t>(got));
       return static_cast<int>(got);
     }
-    if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    // EIO: the run went to the background while it waited.
+    if (got < 0 && (errno == EINTR || errno == EAGAIN || (errno == EIO && !InForeground())))
+      continue;
     return -1;
   }
 }

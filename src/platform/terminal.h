@@ -5,6 +5,11 @@
 // anew, non-blocking, so every write is bounded in time while the shell's own
 // descriptors keep their flags: a terminal stopped with XOFF, or one that
 // never drains, cannot hold up the end of a run.
+//
+// The terminal is the run's only while its process group is the terminal's
+// foreground group. Moved to the background (Ctrl+Z, then bg), the run
+// neither writes to it nor changes its modes nor reads from it: the mode it
+// asks for is kept and taken once the terminal is the run's again.
 
 #include <termios.h>
 
@@ -18,15 +23,19 @@ namespace vorn {
 constexpr int kDefaultTerminalRows = 25;
 constexpr int kDefaultTerminalColumns = 80;
 
+// Whether a terminal of type `term` (the TERM variable, nullptr when unset)
+// can show a screen: a dumb one or one of no type takes only plain text.
+bool TermShowsScreen(const char* term);
+
 // Whether a locale's environment (LC_ALL, else LC_CTYPE, else LANG; the
 // first that is set and not empty) names the UTF-8 character set.
 bool LocaleIsUtf8(const char* lc_all, const char* lc_ctype, const char* lang);
 
 class Terminal {
  public:
-  // The terminal on standard output when that is one; otherwise the
-  // controlling terminal (/dev/tty) when it opens; otherwise none.
-  static std::unique_ptr<Terminal> Open(bool stdout_is_terminal);
+  // The terminal on standard output when that is one, its type can show a
+  // screen and the run is in its foreground; otherwise none.
+  static std::unique_ptr<Terminal> Open();
   ~Terminal();
   Terminal(const Terminal&) = delete;
   Terminal& operator=(const Terminal&) = delete;
@@ -41,34 +50,46 @@ class Terminal {
   bool ShowsStandardError() const;
   // A write failed for good: the terminal is gone and takes nothing more.
   bool broken() const { return broken_; }
+  // Whether the run is in the terminal's foreground: the terminal is ours.
+  bool InForeground() const;
 
   // Writes the bytes, as one write unless the terminal takes less, for at
-  // most `timeout_ms`. Returns how many were written.
+  // most `timeout_ms`. Returns how many were written: none while the run is
+  // in the background.
   size_t Write(std::string_view bytes, int timeout_ms);
 
   // No echo while the run shows its screen: typed keys would tear it.
   void EnterQuietMode();
   // Keys one by one as they are typed, Ctrl+C among them, while a window
-  // waits; keys typed before the window are dropped.
+  // waits; keys typed before the window are dropped. The suspend key
+  // (Ctrl+Z) still stops the run as the shell's job.
   void EnterRawMode();
   // Back to the quiet mode of the run.
   void LeaveRawMode();
-  // The mode the terminal had when it was opened.
+  // The mode the terminal had when it was opened, for good.
   void RestoreMode();
+  // While the run is stopped: the terminal's own mode, and the run's again
+  // once it continues.
+  void LendMode();
+  void TakeModeAgain();
 
   // Appends what arrives within `timeout_ms` (-1: as long as it takes).
   // Returns the number of bytes appended, 0 on a timeout, -1 when the input
-  // has ended.
+  // has ended. While the run is in the background nothing is read.
   int Read(std::string* bytes, int timeout_ms);
 
  private:
   Terminal(int fd, const termios& original);
+  // Sets `mode` as the run's mode; it takes effect while the run is in the
+  // foreground.
   void SetMode(const termios& mode);
+  void ApplyMode(const termios& mode);
 
   int fd_;
   termios original_;
   termios quiet_;
   termios raw_;
+  const termios* wanted_ = &original_;
   int rows_;
   int columns_;
   bool size_known_;

@@ -6,13 +6,14 @@
 #include <vector>
 
 #include "datafiles/fields.h"
+#include "platform/dos_name.h"
 
 namespace vorn {
 
 // One collected directory: its name as the search returned it and its full
 // DOS path, ending in a backslash.
 struct DirQueueEntry {
-  FixedText<12> Name;
+  FixedText<kMaxShortName> Name;
   FixedText<64> Path;
 };
 

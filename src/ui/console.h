@@ -14,6 +14,13 @@ class Console {
   virtual void Flush() = 0;
 };
 
+// Console texts nobody asked for (--quiet): the status tells the rest.
+class DroppedConsole : public Console {
+ public:
+  void Write(std::string_view) override {}
+  void Flush() override {}
+};
+
 // Writes the text as it stands: no line end is added, blanks are kept.
 inline void ConsoleWrite(Console& console, std::string_view text) { console.Write(text); }
 

@@ -1,21 +1,26 @@
 #include "ui/run_output.h"
 
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "platform/host_file.h"
-#include "platform/output_stream.h"
 #include "ui/diagnostics.h"
 #include "ui/end_run.h"
 
 namespace vorn {
 
-RunOutput::RunOutput() {
-  bool stdout_is_terminal = OutputStream(1, 0).IsTerminal();
-  terminal_ = OpenTerminalScreen(stdout_is_terminal);
+RunOutput::RunOutput(bool quiet) {
+  if (!quiet) terminal_ = OpenTerminalScreen();
   screen_ = terminal_ ? static_cast<Screen*>(terminal_.get()) : &no_screen_;
-  console_ = terminal_ && stdout_is_terminal ? &terminal_->console() : &stream_console_;
+  if (terminal_) {
+    console_ = &terminal_->console();
+  } else if (quiet) {
+    console_ = &dropped_console_;
+  } else {
+    console_ = &stream_console_;
+  }
   FlushBeforeStandardError(console_);
   if (terminal_) terminal_->SetWake([this] { signals_.Wake(); });
   AtEndRun([this] { Finish(); });
@@ -36,7 +41,16 @@ void RunOutput::Watch() {
     // counter): the wait is bounded, so the run's end is seen regardless.
     if (timeout_ms < 0 || timeout_ms > kStopCheckMs) timeout_ms = kStopCheckMs;
     int signal_number = signals_.Wait(timeout_ms);
-    if (signal_number != 0) EndBySignal(signal_number);
+    if (signal_number == SIGTSTP) {
+      if (terminal_) terminal_->LendTerminal(kExitWriteMs);
+      signals_.StopAsJob();
+      if (terminal_) terminal_->TakeTerminalAgain();
+    } else if (signal_number == SIGCONT) {
+      // Stopped by another signal: the terminal may show anything now.
+      if (terminal_) terminal_->TakeTerminalAgain();
+    } else if (signal_number != 0) {
+      EndBySignal(signal_number);
+    }
   }
 }
 

@@ -1,9 +1,10 @@
 #pragma once
 
 // Where a run's output goes, and how it is given back on every way out.
-// The screen is a terminal's or none; console texts are drawn on the screen
-// when standard output is the terminal and go to standard output byte for
-// byte otherwise; standard error comes after what standard output holds.
+// The screen is the terminal on standard output, or none; console texts are
+// drawn on the screen when there is one and go to standard output byte for
+// byte otherwise (quiet: nowhere); standard error comes after what standard
+// output holds.
 //
 // Besides the run, one thread: it paints the screen and waits for the
 // signals that end a run. It alone writes to the terminal, so a run blocked
@@ -13,7 +14,8 @@
 // open, gives the terminal back, writes what standard output and
 // standard error hold (each within a bound: a stopped terminal or an output
 // that never drains cannot keep the process alive) and ends the process
-// with 128 + the signal's number.
+// with 128 + the signal's number. On Ctrl+Z it lends the terminal back to
+// the shell, stops the process, and draws the screen anew once it goes on.
 
 #include <atomic>
 #include <memory>
@@ -35,8 +37,9 @@ constexpr int kStopCheckMs = 100;
 
 class RunOutput {
  public:
-  // The program's first step: no other thread may run before it.
-  RunOutput();
+  // The program's first step: no other thread may run before it. Quiet:
+  // no screen, and the console texts are dropped.
+  explicit RunOutput(bool quiet);
   ~RunOutput();
   RunOutput(const RunOutput&) = delete;
   RunOutput& operator=(const RunOutput&) = delete;
@@ -52,6 +55,7 @@ class RunOutput {
 
   ExitSignals signals_;
   StreamConsole stream_console_;
+  DroppedConsole dropped_console_;
   std::unique_ptr<TerminalScreen> terminal_;
   NoScreen no_screen_;
   Console* console_;

@@ -155,12 +155,39 @@ void TerminalRenderer::Render(const ScreenModel& model, std::string* out) {
 }
 
 void TerminalRenderer::Restore(const ScreenModel& model, std::string* out) {
-  if (model.cursor_placed()) MoveTo(model.cursor_row(), model.cursor_column(), out);
   out->append("\x1b[0m");
   attribute_ = kUnknown;
+  if (model.cursor_placed()) {
+    int below = model.cursor_row() + (model.cursor_column() > 1 ? 1 : 0);
+    for (int row = rows_; row >= below; --row) {
+      bool blank = true;
+      for (int column = 1; column <= columns_ && blank; ++column) {
+        blank = model.At(row, column) == Cell{};
+      }
+      if (!blank) {
+        below = row + 1;
+        break;
+      }
+    }
+    if (below <= rows_) {
+      MoveTo(below, 1, out);
+    } else {
+      MoveTo(rows_, 1, out);
+      out->push_back('\n');
+    }
+  }
   if (underline_set_) out->append(kDefaultCursor);
   out->append(kShowCursor);
   cursor_look_ = CursorLook::kShown;
+}
+
+void TerminalRenderer::Forget() {
+  std::fill(shown_.begin(), shown_.end(), kUnknown);
+  scrolled_known_ = false;
+  cursor_row_ = cursor_column_ = 0;
+  attribute_ = kUnknown;
+  cursor_look_ = CursorLook::kUnknown;
+  underline_set_ = false;
 }
 
 }  // namespace vorn

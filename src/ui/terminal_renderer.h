@@ -37,8 +37,14 @@ class TerminalRenderer {
   // Appends what makes the terminal show `model`, cells and cursor.
   void Render(const ScreenModel& model, std::string* out);
   // Appends what gives the terminal back its own colours and a visible
-  // cursor of its own shape, left where the model's cursor is.
+  // cursor of its own shape, at the start of the row below what the screen
+  // shows (the model's cursor and every row that is not blank), so that what
+  // comes after the screen is written under it. On the last row the terminal
+  // scrolls one row for it.
   void Restore(const ScreenModel& model, std::string* out);
+  // The terminal was written over by others (the shell, while the run was
+  // stopped): the next Render draws every cell, the cursor and its look.
+  void Forget();
 
  private:
   static constexpr int32_t kUnknown = -1;

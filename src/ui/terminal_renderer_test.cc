@@ -346,16 +346,30 @@ TEST(TerminalRendererTest, CursorHiddenAndShownAgain) {
   EXPECT_TRUE(terminal.cursor_visible_);
 }
 
-TEST(TerminalRendererTest, RestoreGivesBackColoursAndCursor) {
+// Given back, the cursor starts the row below what the screen shows, so that
+// what follows the run is written under it.
+struct RestoreCase {
+  const char* name;
+  int cursor_row;
+  int cursor_column;
+  int text_row;  // a row with text on it, 0: none
+  int row;       // where the cursor is given back
+  bool scrolls;  // the terminal scrolls one row for it
+};
+
+void PrintTo(const RestoreCase& c, std::ostream* os) { *os << c.name; }
+
+class RestoreTest : public testing::TestWithParam<RestoreCase> {};
+
+TEST_P(RestoreTest, GivesBackColoursAndCursorBelowTheScreen) {
+  const RestoreCase& c = GetParam();
   ScreenModel model(5, 10);
+  if (c.text_row != 0) model.PutText(c.text_row, 1, "text", 0x4F);
+  model.SetCursor(c.cursor_row, c.cursor_column);
   model.SetCursor(0, 0);
-  model.Put(1, 1, 'a', 0x4F);
   TerminalRenderer renderer(5, 10, {});
   MiniTerminal terminal(5, 10);
   std::string out;
-  renderer.Render(model, &out);
-  model.SetCursor(2, 3);
-  model.SetCursor(0, 0);
   renderer.Render(model, &out);
   renderer.Restore(model, &out);
   terminal.Feed(out);
@@ -363,9 +377,23 @@ TEST(TerminalRendererTest, RestoreGivesBackColoursAndCursor) {
   EXPECT_EQ(terminal.bg_, 49);
   EXPECT_TRUE(terminal.cursor_visible_);
   EXPECT_EQ(terminal.cursor_shape_, 0);
-  EXPECT_EQ(terminal.row_, 2);
-  EXPECT_EQ(terminal.column_, 3);
+  EXPECT_EQ(terminal.row_, c.scrolls ? 5 : c.row);
+  EXPECT_EQ(terminal.column_, 1);
+  // Scrolled or not, the text is still there.
+  if (c.text_row != 0) {
+    EXPECT_EQ(terminal.At(c.text_row - (c.scrolls ? 1 : 0), 1).c, U't');
+  }
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, RestoreTest,
+                         testing::Values(RestoreCase{"AtTheStartOfABlankRow", 3, 1, 2, 3, false},
+                                         RestoreCase{"AfterTextOnItsRow", 2, 5, 0, 3, false},
+                                         RestoreCase{"AboveText", 1, 1, 3, 4, false},
+                                         RestoreCase{"OnTheLastRow", 5, 3, 0, 5, true},
+                                         RestoreCase{"TextOnTheLastRow", 1, 1, 5, 5, true}),
+                         [](const testing::TestParamInfo<RestoreCase>& param_info) {
+                           return std::string(param_info.param.name);
+                         });
 
 TEST(TerminalRendererTest, AsciiLocaleGetsPlainCharacters) {
   ScreenModel model = AllBytes(8, 32);

@@ -113,6 +113,8 @@ struct TerminalScreen::State : public Console, public WindowHost {
   }
 
   void RenderSnapshot(bool last) {
+    if (forget_shown) renderer.Forget();
+    forget_shown = false;
     if (clear_now) renderer.Clear(kNormalAttribute, &unsent);
     clear_now = false;
     renderer.Render(snapshot, &unsent);
@@ -154,6 +156,8 @@ struct TerminalScreen::State : public Console, public WindowHost {
   TerminalRenderer renderer;
   ScreenModel snapshot;
   bool clear_now = false;
+  // The terminal was lent while the run was stopped: drawn anew in full.
+  bool forget_shown = false;
   bool last_rendered = false;
   bool finished = false;
   std::string unsent;
@@ -179,10 +183,19 @@ void TerminalScreen::SetWake(std::function<void()> wake) { state_->wake = std::m
 int TerminalScreen::Paint() {
   State& s = *state_;
   if (s.finished) return -1;
+  if (!s.terminal->InForeground()) {
+    // In the background the terminal is the shell's: nothing is drawn, and
+    // at the end there is nothing to give back.
+    std::unique_lock<std::mutex> lock(s.mutex);
+    if (s.phase == Phase::kRunning) return kFrameMs;
+    lock.unlock();
+    s.Finished();
+    return -1;
+  }
   if (s.unsent.empty() && !s.last_rendered) {
     std::unique_lock<std::mutex> lock(s.mutex);
     bool last = s.phase == Phase::kGivingBack;
-    if (!s.dirty && !last) return kFrameMs;
+    if (!s.dirty && !last && !s.forget_shown) return kFrameMs;
     s.TakeSnapshot();
     lock.unlock();
     s.RenderSnapshot(last);
@@ -212,11 +225,38 @@ void TerminalScreen::GiveBackNow(int timeout_ms) {
   s.Finished();
 }
 
+void TerminalScreen::LendTerminal(int timeout_ms) {
+  State& s = *state_;
+  if (s.finished) return;
+  s.SendWithin(timeout_ms);
+  s.renderer.Restore(s.snapshot, &s.unsent);
+  s.SendWithin(timeout_ms);
+  // What did not go is drawn anew when the run goes on.
+  s.unsent.clear();
+  s.forget_shown = true;
+  std::lock_guard<std::mutex> lock(s.mutex);
+  s.terminal->LendMode();
+}
+
+void TerminalScreen::TakeTerminalAgain() {
+  State& s = *state_;
+  if (s.finished) return;
+  s.forget_shown = true;
+  std::lock_guard<std::mutex> lock(s.mutex);
+  s.terminal->TakeModeAgain();
+}
+
 void TerminalScreen::GiveBack() {
   State& s = *state_;
   {
     std::unique_lock<std::mutex> lock(s.mutex);
     if (s.phase == Phase::kRunning) s.phase = Phase::kGivingBack;
+    // Ended from inside a window (Ctrl+C): it goes as its own close would.
+    if (s.before_window) {
+      s.model = *s.before_window;
+      s.before_window.reset();
+      s.dirty = true;
+    }
   }
   s.wake();
   {
@@ -244,6 +284,8 @@ void TerminalScreen::MessageWindow(const MessageLines& centred) {
   // Its lines stay readable after it: on standard error, held until the
   // terminal is back when standard error is this terminal.
   WriteStandardError(MessageWindowText(centred));
+  // In the background no key is for the run: answered as without a screen.
+  if (!state_->terminal->InForeground()) return;
   state_->OpenWindow(true);
   state_->keys.Discard();
   RunMessageWindow(*state_, centred);
@@ -252,6 +294,7 @@ void TerminalScreen::MessageWindow(const MessageLines& centred) {
 
 HaltChoice TerminalScreen::HaltWindow(std::string_view report) {
   WriteStandardError(HaltWindowText(report));
+  if (!state_->terminal->InForeground()) return HaltChoice::kHalt;
   state_->OpenWindow(true);
   state_->keys.Discard();
   HaltChoice choice = RunHaltWindow(*state_, SplitReportLines(report), ReadHostInfo());
@@ -261,8 +304,8 @@ HaltChoice TerminalScreen::HaltWindow(std::string_view report) {
 
 Console& TerminalScreen::console() { return *state_; }
 
-std::unique_ptr<TerminalScreen> OpenTerminalScreen(bool stdout_is_terminal) {
-  std::unique_ptr<Terminal> terminal = Terminal::Open(stdout_is_terminal);
+std::unique_ptr<TerminalScreen> OpenTerminalScreen() {
+  std::unique_ptr<Terminal> terminal = Terminal::Open();
   if (!terminal) return nullptr;
   return std::make_unique<TerminalScreen>(std::move(terminal));
 }

@@ -8,7 +8,11 @@
 // a window changes; it writes in pieces bounded in time, so between two of
 // them it can see a signal. The terminal's mode, colours and cursor are given
 // back on every way out: the end of the run, EndRun, Ctrl+C and kill; a
-// window still open then is removed first, as its own close would.
+// window still open then is removed first, as its own close would. They are
+// lent while the run is stopped (Ctrl+Z) and taken again when it goes on,
+// the whole screen drawn anew. A run moved to the background draws nothing
+// until it is in the foreground again, and a window opened there acts as
+// one without a screen.
 
 #include <functional>
 #include <memory>
@@ -36,8 +40,7 @@ class TerminalScreen : public Screen {
   void MessageWindow(const MessageLines& centred) override;
   HaltChoice HaltWindow(std::string_view report) override;
 
-  // Console texts written onto the screen, for when standard output is the
-  // terminal itself; otherwise they belong on standard output, byte for byte.
+  // Console texts written onto the screen.
   Console& console();
 
   // The painter's side, all from its one thread. `wake` makes it paint soon.
@@ -47,6 +50,11 @@ class TerminalScreen : public Screen {
   int Paint();
   // On a signal: the terminal back within `timeout_ms`.
   void GiveBackNow(int timeout_ms);
+  // Before the run stops: the terminal's own colours, cursor and mode, each
+  // write within `timeout_ms`.
+  void LendTerminal(int timeout_ms);
+  // The run goes on: its mode again, and the next Paint draws every cell.
+  void TakeTerminalAgain();
 
   // From the run: waits until the painter has given the terminal back, then
   // writes what standard error held.
@@ -57,8 +65,8 @@ class TerminalScreen : public Screen {
   std::unique_ptr<State> state_;
 };
 
-// The terminal on standard output when that is one, otherwise the
-// controlling terminal when it opens, otherwise nullptr: there is no screen.
-std::unique_ptr<TerminalScreen> OpenTerminalScreen(bool stdout_is_terminal);
+// The terminal on standard output when it can show the screen and the run is
+// in its foreground, otherwise nullptr: there is no screen.
+std::unique_ptr<TerminalScreen> OpenTerminalScreen();
 
 }  // namespace vorn
