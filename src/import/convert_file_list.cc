@@ -31,6 +31,7 @@ ConversionResult FileListConverter::ConvertFileList(ImportFile& in, ExportFile& 
   while (!in.AtEnd()) {
     in.ReadNext();
     if (in.read_failed()) break;
+    if (in.line_cut()) ++result_.lines_cut;
     result_.error = ConvertLine(in.FIL().view(), in.stored_length());
     if (result_.error != kDosOk) break;
   }
@@ -81,13 +82,17 @@ int16_t FileListConverter::ConvertEntry(std::string_view fil, size_t stored) {
   size_t start = start_column_;
   size_t e = stored;
   while (e >= start && fil[e - 1] == ' ') --e;
-  if (e < start) return kDosOk;
+  if (e < start) {
+    ++result_.entries_without_description;
+    return kDosOk;
+  }
   size_t s = start;
   while (fil[s - 1] == ' ') ++s;
   WrapDescription(fil, s, e, &work_.DescLines);
 
   if (!FindListedFile(name)) {
     ++result_.files_not_found;
+    result_.names_not_found.emplace_back(name);
     return kDosOk;
   }
   const std::string& found = search_.found().name;

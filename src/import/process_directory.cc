@@ -55,6 +55,16 @@ AreaOutcome AreaImport::ProcessDirectory(const AreaValues& area) {
 
   text_.assign("AREA: ").append(area.DirName).append("\r\n");
   ConsoleWrite(console_, text_);
+  if (first_area_check_) {
+    int status = first_area_check_();
+    first_area_check_ = nullptr;
+    if (status != 0) {
+      data_.import_file.Close();
+      outcome.area = AreaOutcome::Area::kRefused;
+      outcome.refused_status = status;
+      return outcome;
+    }
+  }
 
   std::string& list_file = list_file_;
   if (area.RecordExists) {
@@ -76,6 +86,20 @@ AreaOutcome AreaImport::ProcessDirectory(const AreaValues& area) {
     EndRun(1);
   }
 
+  // The list is made before its record: a list that cannot be made leaves
+  // no record pointing at it.
+  data_.text_file_name.Assign(list_file);
+  OpenFileChecked(data_.export_file, data_, screen_, &notes_);
+  if (data_.export_file.HeldData()) {
+    // Usually a second import under the same /N prefix: two areas would then
+    // share one list.
+    notes_.Note("the list file " + list_file +
+                " already held lines: this run's lines go after them (an earlier import with "
+                "the same /N prefix?)");
+    outcome.list_appended = true;
+  }
+
+
   if (!area.RecordExists) {
     OpenFileChecked(data_.area_config_file, data_, screen_, &notes_);
     FileAreaRecord& record = data_.area_record;
@@ -88,23 +112,15 @@ AreaOutcome AreaImport::ProcessDirectory(const AreaValues& area) {
   }
   outcome.area = AreaOutcome::Area::kMade;
 
-  data_.text_file_name.Assign(list_file);
-  OpenFileChecked(data_.export_file, data_, screen_, &notes_);
-  if (data_.export_file.HeldData()) {
-    // Usually a second import under the same /N prefix: two areas would then
-    // share one list.
-    notes_.Note("the list file " + list_file +
-                " already held lines: this run's lines go after them (an earlier import with "
-                "the same /N prefix?)");
-    outcome.list_appended = true;
-  }
-
   data_.import_file.Start();
   ConversionResult converted = converter_.ConvertFileList(
       data_.import_file, data_.export_file, data_.tex, path, static_cast<size_t>(area.StartColumn));
   if (converted.error != kDosOk) EndOnWriteFailure(data_.export_file, converted.error);
   outcome.entries_written = converted.entries_written;
   outcome.files_not_found = converted.files_not_found;
+  outcome.entries_without_description = converted.entries_without_description;
+  outcome.lines_cut = converted.lines_cut;
+  outcome.names_not_found = std::move(converted.names_not_found);
   if (data_.import_file.read_failed()) {
     std::string reason;
     if (data_.import_file.read_error() != 0) {

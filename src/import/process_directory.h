@@ -1,14 +1,16 @@
 #pragma once
 
 // One collected CD directory becomes one file area: when the directory has
-// its list file, one record is appended to FILECFG.PRO and the area's list
-// file is written from it. A directory without a readable list file leaves
+// its list file, the area's list file is made, one record is appended to
+// FILECFG.PRO, and the list is written from the CD's. A directory without a readable list file leaves
 // no trace in any file.
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "datafiles/data_files.h"
 #include "import/convert_file_list.h"
@@ -40,11 +42,17 @@ struct AreaOutcome {
   enum class Area {
     kMade,            // a record and a list file
     kNoList,          // no readable list file: nothing written
-    kListNameTooLong  // its list file's path does not fit TextFileName: left out
+    kListNameTooLong,  // its list file's path does not fit TextFileName: left out
+    kRefused           // the check before the first area failed: nothing written
   };
   Area area = Area::kNoList;
+  int refused_status = 0;  // kRefused: the run's exit status
   size_t entries_written = 0;
   size_t files_not_found = 0;
+  size_t entries_without_description = 0;
+  size_t lines_cut = 0;  // CD list lines longer than its record: their rest is lost
+  // The listed names whose file is not in the directory, in list order.
+  std::vector<std::string> names_not_found;
   // The CD's list could not be read to its end: the rest of it is left out.
   bool list_read_failed = false;
   // The area's list file held lines before: this run's went after them.
@@ -66,6 +74,12 @@ class AreaImport {
   // run (with the DOS error number as exit status).
   AreaOutcome ProcessDirectory(const AreaValues& area);
 
+  // Called once, at the first directory whose list opens, after its "AREA:"
+  // line and before anything is written for it: what the run checks only
+  // when it makes an area at all. 0 lets the run go on; any other status
+  // refuses the area, which is then kRefused with that status.
+  void SetFirstAreaCheck(std::function<int()> check) { first_area_check_ = std::move(check); }
+
  private:
   // A write to an output file failed (a full disk, an I/O error): reported
   // like a failed open, and the run ends with the error as its status.
@@ -76,6 +90,7 @@ class AreaImport {
   Screen& screen_;
   Notes& notes_;
   FileListConverter converter_;
+  std::function<int()> first_area_check_;
   // Reused from directory to directory, so the common path allocates
   // nothing: the progress line being built, the names of the two lists.
   std::string text_;

@@ -6,7 +6,9 @@
 // fetched_directory; the read-ahead's side in host_file_system_fetch.cc).
 #include "platform/host_file_system.h"
 
+#include <dirent.h>
 #include <errno.h>
+#include <unistd.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -60,7 +62,23 @@ HostFileSystem::HostFileSystem(const std::map<char, std::string>& drives, const 
         ++notes_told_;
         if (note) note(line);
       }),
-      drives_(drives, cwd, note_) {}
+      drives_(drives, cwd, note_),
+      cwd_(cwd) {}
+
+void HostFileSystem::WorkingDirectory(std::string* host, std::string* dos) const {
+  *host = cwd_;
+  const DosPath& current = drives_.current();
+  dos->clear();
+  if (current.drive != 0) {
+    dos->push_back(current.drive);
+    dos->push_back(':');
+  }
+  dos->push_back('\\');
+  for (size_t i = 0; i < current.components.size(); ++i) {
+    if (i > 0) dos->push_back('\\');
+    dos->append(current.components[i]);
+  }
+}
 
 int16_t HostFileSystem::HostFailure(int error) {
   host_error_ = SaysMoreThanDos(error) ? error : 0;
@@ -551,6 +569,55 @@ int16_t HostFileSystem::IdentifyDirectory(std::string_view dos_dir, uint64_t* de
   *device = st.st_dev;
   *inode = st.st_ino;
   return kDosOk;
+}
+
+int16_t HostFileSystem::ProbeCreate(std::string_view dos_name) {
+  host_error_ = 0;
+  NormalizeDosName(dos_name, drives_.current(), &path_);
+  ImageDrive* image = nullptr;
+  if (int16_t error = ImageOf(path_.drive, &image); error != kDosOk || image != nullptr) {
+    return image != nullptr ? int16_t{kDosAccessDenied} : error;
+  }
+  if (path_.components.empty()) return resolver_.RootAsFile(path_);
+  std::string dir;
+  if (int16_t error = resolver_.ResolveDirectory(path_, path_.components.size() - 1, &dir);
+      error != kDosOk) {
+    return error;
+  }
+  // A file without a name, gone at its close: what the directory takes
+  // shows, and nothing is left in it.
+  UniqueFd fd = OpenRetrying(AT_FDCWD, dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+  if (fd) return kDosOk;
+  if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return HostFailure(errno);
+  // A file system without such files: its permission, at least.
+  return ::access(dir.c_str(), W_OK) == 0 ? int16_t{kDosOk} : HostFailure(errno);
+}
+
+bool HostFileSystem::CaseTwinOnPath(std::string_view dos_dir, std::string* component,
+                                    std::vector<std::string>* host_names) {
+  NormalizeDosName(dos_dir, drives_.current(), &path_);
+  ImageDrive* image = nullptr;
+  if (ImageOf(path_.drive, &image) != kDosOk || image != nullptr) return false;
+  const DosPath path = path_;
+  for (size_t i = 0; i < path.components.size(); ++i) {
+    std::string dir;
+    if (resolver_.ResolveDirectory(path, i, &dir) != kDosOk) return false;
+    DIR* listing = ::opendir(dir.c_str());
+    if (listing == nullptr) return false;
+    host_names->clear();
+    while (const struct dirent* entry = ::readdir(listing)) {
+      if (DosUpper(entry->d_name) == path.components[i]) host_names->emplace_back(entry->d_name);
+    }
+    ::closedir(listing);
+    if (host_names->size() > 1) {
+      path_ = path;
+      *component = DosText(i + 1);
+      std::sort(host_names->begin(), host_names->end());
+      return true;
+    }
+  }
+  host_names->clear();
+  return false;
 }
 
 }  // namespace vorn

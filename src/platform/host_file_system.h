@@ -79,6 +79,10 @@ class HostFileSystem : public FileSystem {
   int16_t ListDirectory(std::string_view dos_dir, std::vector<DirEntry>* entries) override;
   int16_t Examine(std::string_view dos_dir, const DirEntry& entry, FileInfo* info) override;
   int16_t IdentifyDirectory(std::string_view dos_dir, uint64_t* device, uint64_t* inode) override;
+  int16_t ProbeCreate(std::string_view dos_name) override;
+  void WorkingDirectory(std::string* host, std::string* dos) const override;
+  bool CaseTwinOnPath(std::string_view dos_dir, std::string* component,
+                      std::vector<std::string>* host_names) override;
   // The list directory is watched while many directories are ahead.
   void SetDirectoriesAhead(size_t count) override { resolver_.SetDirectoriesAhead(count); }
 
@@ -184,6 +188,7 @@ class HostFileSystem : public FileSystem {
   Note note_;
   uint64_t notes_told_ = 0;
   DriveMap drives_;
+  std::string cwd_;  // the host's working directory
   PathResolver resolver_{drives_};
   DirectoryReader reader_;
 
