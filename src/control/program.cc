@@ -5,10 +5,8 @@
 #include <string>
 
 #include "control/help_text.h"
-#include "control/long_options.h"
 #include "control/run_drives.h"
 #include "control/run_main.h"
-#include "control/run_report.h"
 #include "control/switches.h"
 #include "datafiles/data_files.h"
 #include "import/process_directory.h"
@@ -17,7 +15,7 @@
 #include "platform/dry_run_file_system.h"
 #include "platform/host_file_system.h"
 #include "platform/output_stream.h"
-#include "platform/read_ahead.h"
+#include "platform/run_lock.h"
 #include "ui/diagnostics.h"
 #include "ui/end_run.h"
 #include "ui/run_output.h"
@@ -34,7 +32,75 @@ int WriteToStandardOutput(const std::string& text) {
   return out.failed() ? 1 : 0;
 }
 
+// The host's pieces of a run: the drive map, the file system over it, the
+// workers that read ahead for it and the lock of the BBS's directory. Torn
+// down in reverse: the workers stop before the file system they feed goes.
+struct HostPieces {
+  std::map<char, std::string> drives;
+  std::unique_ptr<HostFileSystem> host;
+  std::unique_ptr<ReadAhead> read_ahead;
+  // Held to the end of the run's writes; a run ended early keeps it until
+  // the process is gone.
+  RunLock lock;
+};
+
+// False, the reason noted, when the drives cannot be mapped.
+bool MakeHostPieces(const LongOptions& options, Notes& notes, HostPieces* pieces) {
+  std::map<char, std::string>& drives = pieces->drives;
+  if (!RunDrives(options.dosbox_conf, notes, &drives)) return false;
+  pieces->host = std::make_unique<HostFileSystem>(
+      drives, DriveMap::WorkingDirectory(), [&notes](std::string_view line) { notes.Note(line); });
+  // Its workers read through file systems of their own, and say nothing:
+  // the run takes only what they read without a word, and meets every
+  // failure itself.
+  pieces->read_ahead = std::make_unique<ReadAhead>(
+      [&drives]() -> ReadAhead::Fetch {
+        auto worker =
+            std::make_shared<HostFileSystem>(drives, DriveMap::WorkingDirectory(), nullptr);
+        return [worker](std::string_view dir, std::string_view list_name, FetchedDirectory* out) {
+          worker->Fetch(dir, list_name, out);
+        };
+      },
+      options.no_read_ahead ? 0 : kReadAheadThreads, ReadAhead::StartOnThisHost());
+  pieces->host->UseReadAhead(pieces->read_ahead.get());
+  return true;
+}
+
+ReportSettings ReportSettingsFor(const LongOptions& options) {
+  ReportSettings settings;
+  settings.quiet = options.quiet;
+  settings.dry_run = options.dry_run;
+  settings.error_is_terminal = StandardErrorIsTerminal();
+  return settings;
+}
+
 }  // namespace
+
+int RunOnHost(const CommandLineArguments& arguments, const RunHost& host, RunReport& report) {
+  const LongOptions& options = arguments.options;
+  // A dry run sees the files as they are and keeps none of its writes.
+  std::unique_ptr<DryRunFileSystem> dry;
+  if (options.dry_run) dry = std::make_unique<DryRunFileSystem>(host.fs);
+  FileSystem& fs = dry ? static_cast<FileSystem&>(*dry) : host.fs;
+
+  // The run's pieces: the declared files, one search for the tree and for
+  // the listed files alike (the listing read for a directory's lookups
+  // serves the scan below it, so each directory is read once), and the
+  // processing of one directory that works with them.
+  DataFiles data(fs);
+  DirectorySearch search(fs);
+  AreaImport import(data, search, host.console, host.screen, host.notes);
+  PrepareScreen(host.screen);
+  RunSettings settings;
+  settings.dry_run = options.dry_run;
+  settings.skip_imported = options.skip_imported;
+  settings.wait = options.wait;
+  settings.allow_reimport = options.allow_reimport;
+  settings.allow_misaligned = options.allow_misaligned;
+  RunParts parts{fs,          data,       search,          import,       host.console,
+                 host.screen, host.notes, host.read_ahead, host.lock_bbs};
+  return RunMain(CommandTail(arguments.dos_arguments), settings, parts, report);
+}
 
 int RunProgram(int argc, char** argv) {
   CommandLineArguments arguments;
@@ -52,54 +118,25 @@ int RunProgram(int argc, char** argv) {
 
   RunNotes notes(options.quiet);
   RunReport report;
-  ReportSettings report_settings;
-  report_settings.quiet = options.quiet;
-  report_settings.dry_run = options.dry_run;
-  report_settings.error_is_terminal = StandardErrorIsTerminal();
+  ReportSettings report_settings = ReportSettingsFor(options);
   // Registered after the output's own end: runs before it, so what it
   // writes waits for the screen to be given back. A run ended early reports
   // here too.
   AtEndRun([&] { WriteRunReport(report, report_settings, notes); });
 
-  std::map<char, std::string> drives;
-  if (!RunDrives(options.dosbox_conf, notes, &drives)) {
+  HostPieces pieces;
+  if (!MakeHostPieces(options, notes, &pieces)) {
     FinishRun();
     return 1;
   }
-  HostFileSystem host(drives, DriveMap::WorkingDirectory(),
-                      [&notes](std::string_view line) { notes.Note(line); });
-  // A dry run sees the files as they are and keeps none of its writes.
-  std::unique_ptr<DryRunFileSystem> dry;
-  if (options.dry_run) dry = std::make_unique<DryRunFileSystem>(host);
-  FileSystem& fs = dry ? static_cast<FileSystem&>(*dry) : host;
-
-  // The run's pieces: the declared files, one search for the tree and for
-  // the listed files alike (the listing read for a directory's lookups
-  // serves the scan below it, so each directory is read once), and the
-  // processing of one directory that works with them.
-  DataFiles data(fs);
-  DirectorySearch search(fs);
-  AreaImport import(data, search, output.console(), output.screen(), notes);
-  // Its workers read through file systems of their own, and say nothing:
-  // the run takes only what they read without a word, and meets every
-  // failure itself.
-  ReadAhead read_ahead(
-      [&drives]() -> ReadAhead::Fetch {
-        auto worker =
-            std::make_shared<HostFileSystem>(drives, DriveMap::WorkingDirectory(), nullptr);
-        return [worker](std::string_view dir, std::string_view list_name, FetchedDirectory* out) {
-          worker->Fetch(dir, list_name, out);
-        };
-      },
-      options.no_read_ahead ? 0 : kReadAheadThreads, ReadAhead::StartOnThisHost());
-  host.UseReadAhead(&read_ahead);
-  PrepareScreen(output.screen());
-  RunSettings settings;
-  settings.dry_run = options.dry_run;
-  settings.skip_imported = options.skip_imported;
-  settings.wait = options.wait;
-  RunParts parts{fs, data, search, import, output.console(), output.screen(), notes, &read_ahead};
-  report.status = RunMain(CommandTail(arguments.dos_arguments), settings, parts, report);
+  RunLock& lock = pieces.lock;
+  RunHost host{*pieces.host,
+               output.console(),
+               output.screen(),
+               notes,
+               pieces.read_ahead.get(),
+               [&lock](bool wait) { return lock.Acquire(".", wait); }};
+  report.status = RunOnHost(arguments, host, report);
   report.completed = true;
   FinishRun();
   return report.status;

@@ -12,7 +12,6 @@
 #include "platform/dos_name.h"
 #include "scan/dir_queue.h"
 #include "scan/directory_tree.h"
-#include "ui/end_run.h"
 #include "ui/open_file_checked.h"
 
 namespace vorn {
@@ -162,14 +161,14 @@ void RunChecks::Plan(const RunState& state, const CheckSettings& settings) {
 
 int RunChecks::CheckBeforeFirstArea(const RunState& state) {
   std::string prefix(state.ListNamePrefix.Trimmed());
-  CheckAreaConfig();
+  if (int status = CheckAreaConfig(); status != 0) return status;
   if (int status = CheckWholeRecords(); status != 0) return status;
   if (int status = CheckListDirectory(prefix); status != 0) return status;
   if (int status = CheckListNames(prefix); status != 0) return status;
   return CheckImportedBefore();
 }
 
-void RunChecks::CheckAreaConfig() {
+int RunChecks::CheckAreaConfig() {
   if (area_config_error_ == kDosFileNotFound) {
     std::string host;
     std::string dos;
@@ -182,12 +181,14 @@ void RunChecks::CheckAreaConfig() {
                 "it; for a new BBS, make an empty one there first (touch FILECFG.PRO)" +
                 std::string(kNothingWritten));
   }
-  // Opened and closed as each area does; a failure ends the run with the
-  // same window, before anything is written.
-  OpenFileChecked(data_.area_config_file, data_, screen_, &notes_);
+  // Opened and closed as each area does; a failure has the same window,
+  // before anything is written.
+  int16_t status = OpenFileOrReport(data_.area_config_file, data_, screen_, &notes_);
+  if (status != kDosOk) return status;
   data_.area_config_file.Close();
   // Unreadable a moment ago, openable now: read it again for what it holds.
   if (area_config_error_ != kDosOk) area_config_error_ = ReadAreaConfig(fs_, &area_config_);
+  return 0;
 }
 
 int RunChecks::CheckWholeRecords() {
@@ -234,7 +235,7 @@ int RunChecks::CheckListDirectory(std::string_view prefix) {
     data_.text_file_name.Assign(ListFileName(prefix, 0));
     ReportFileError(data_.export_file.Name() + " File could not be opened", error,
                     data_.export_file, data_.errors, screen_);
-    EndRun(error);
+    return error;
   }
   std::string component;
   std::vector<std::string> host_names;

@@ -68,13 +68,13 @@ class RunChecks {
   const AreaPlan& plan() const { return plan_; }
 
   // At the first area, before anything is written: 0, or the run's status
-  // with the reason told. A failed open of FILECFG.PRO or the missing /N
-  // directory ends the run as a failed open of that file would, with its
-  // window.
+  // with the reason told; no check ends the run itself. A failed open of
+  // FILECFG.PRO or the missing /N directory is shown as a failed open of that
+  // file would be, with its window, and has its status.
   int CheckBeforeFirstArea(const RunState& state);
 
  private:
-  void CheckAreaConfig();
+  int CheckAreaConfig();
   int CheckWholeRecords();
   int CheckListDirectory(std::string_view prefix);
   int CheckListNames(std::string_view prefix);

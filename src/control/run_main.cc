@@ -7,13 +7,13 @@
 #include "control/list_file_names.h"
 #include "control/run_checks.h"
 #include "control/run_state.h"
+#include "control/switch_checks.h"
 #include "control/switch_warnings.h"
 #include "control/switches.h"
 #include "datafiles/file_error_state.h"
 #include "datafiles/imported_areas.h"
 #include "platform/dos_error.h"
 #include "platform/dos_name.h"
-#include "platform/run_lock.h"
 #include "scan/dir_queue.h"
 #include "scan/directory_tree.h"
 
@@ -25,15 +25,146 @@ void WriteLine(Console& console, std::string_view text) {
   ConsoleWrite(console, "\r\n");
 }
 
+// Listed files not found are named one by one up to this many; the summary
+// counts them all.
+constexpr uint64_t kNamedNotFound = 10;
+
+void Count(const DirectoryVisit& visit, std::string_view path, RunSummary& summary,
+           Notes& notes) {
+  if (visit.imported_before) {
+    ++summary.already_imported;
+    return;
+  }
+  const AreaOutcome& outcome = visit.area;
+  switch (outcome.area) {
+    case AreaOutcome::Area::kMade:
+      ++summary.areas_made;
+      break;
+    case AreaOutcome::Area::kNoList:
+      ++summary.directories_without_list;
+      break;
+    case AreaOutcome::Area::kListNameTooLong:
+      ++summary.list_names_too_long;
+      break;
+    case AreaOutcome::Area::kRefused:
+      return;
+  }
+  const std::vector<std::string>& names = outcome.names_not_found;
+  for (size_t i = 0; i < names.size() && summary.files_not_found + i < kNamedNotFound; ++i) {
+    notes.Note("listed file " + std::string(path) + names[i] + " is not in its directory: left out");
+  }
+  summary.files_not_found += outcome.files_not_found;
+  summary.entries_without_description += outcome.entries_without_description;
+  summary.lines_cut += outcome.lines_cut;
+  summary.entries_written += outcome.entries_written;
+  if (outcome.list_read_failed) ++summary.lists_damaged;
+  if (outcome.list_appended) ++summary.lists_appended;
+}
+
+// Whether a list file of that name holds anything. A run that failed while
+// it wrote a list leaves it as it was, so an empty or missing list of an
+// area is one still to be written; written again, a list that a whole run
+// left empty stays empty.
+bool HoldsData(FileSystem& fs, std::string_view dos_name) {
+  std::unique_ptr<File> file;
+  uint64_t size = 0;
+  return fs.Open(dos_name, OpenMode::kRead, &file) == kDosOk && file->Size(&size) == kDosOk &&
+         size > 0;
+}
+
+// One run from its command tail to "Done!!!", step by step. Each step before
+// the first write that can fail returns the run's exit status (0: go on);
+// only a failure met while the areas are written ends the run where it is
+// (EndRun, in the processing of a directory).
+class ImportRun {
+ public:
+  ImportRun(const RunSettings& settings, RunParts& parts, RunReport& report)
+      : settings_(settings),
+        parts_(parts),
+        report_(report),
+        checks_(parts.fs, parts.data, parts.search, parts.screen, parts.notes),
+        upcoming_([this](size_t i) { return queue_.At(i).Path.Trimmed(); }) {}
+  ImportRun(const ImportRun&) = delete;
+  ImportRun& operator=(const ImportRun&) = delete;
+
+  // The checks that need an area at all are made at the first one, after
+  // its "AREA:" line (RunChecks): the console shows what it would have
+  // shown up to there, then the failure.
+  int Run(std::string_view command_tail) {
+    if (int status = ReadTheSwitches(command_tail); status != 0) return status;
+    if (int status = LockTheBbs(); status != 0) return status;
+    WriteLine(parts_.console, "Getting Directory Tree stucture from CD-Rom...");
+    if (int status = checks_.CheckStartDirectory(state_); status != 0) return status;
+    PlanTheAreas();
+    if (int status = CollectAndProcess(); status != 0) return status;
+    report_.checked = true;
+    return Finish();
+  }
+
+ private:
+  int ReadTheSwitches(std::string_view command_tail);
+  int LockTheBbs();
+  void PlanTheAreas();
+  int CheckBeforeFirstArea();
+  int CollectAndProcess();
+  DirectoryVisit VisitDirectory(const DirQueueEntry& entry, size_t position);
+  void NumberDirectory(const DirQueueEntry& entry);
+  bool PassOverImported(AreaValues* area);
+  int Finish();
+
+  const RunSettings& settings_;
+  RunParts& parts_;
+  RunReport& report_;
+  RunState state_;
+  RunChecks checks_;
+  std::string start_;  // the /P directory with its backslash
+  // FileDir -> ListFile of the areas an earlier run made (--skip-imported).
+  std::map<std::string, std::string> imported_;
+  DirQueue queue_;
+  ReadAhead::DirectoryAt upcoming_;
+  std::string base_;  // reused from directory to directory
+};
+
+int ImportRun::ReadTheSwitches(std::string_view command_tail) {
+  Notes& notes = parts_.notes;
+  ReadCommandLine(state_, command_tail);
+  SetCursor(parts_.screen, 1, 1);
+  ConsoleWrite(parts_.console, BannerText());
+  for (const std::string& warning : SwitchWarnings(state_)) notes.Note(warning);
+  // A switch the cut drops or shortens would be read otherwise than typed.
+  if (std::string cut = CutTailProblem(command_tail); !cut.empty()) {
+    notes.Note(cut);
+    return 1;
+  }
+
+  if (!HasRequiredSwitches(state_)) {
+    PrintUsage(parts_.console);
+    notes.Note(MissingSwitchesNote(state_));
+    // A script that forgot a switch must not read success.
+    return 1;
+  }
+  std::vector<std::string> warnings;
+  std::string problem = CheckSwitchNumbers(state_, &warnings);
+  for (const std::string& warning : warnings) notes.Note(warning);
+  if (!problem.empty() || !ReadSwitches(state_, &problem)) {
+    notes.Note(problem);
+    return 1;
+  }
+  return 0;
+}
+
 // The BBS's directory, the one that holds FILECFG.PRO, is the current one.
 // 0, or 32 when another run holds it. A directory that cannot be locked at
 // all (a network file system without flock) leaves the run to the locks of
-// the files themselves, as before, with a note.
-int TakeRunLock(RunLock& lock, bool wait, Notes& notes) {
-  int16_t error = lock.Acquire(".", false);
-  if (error == kDosFileLocked && wait) {
+// the files themselves, as before, with a note. A dry run writes nothing and
+// takes no lock.
+int ImportRun::LockTheBbs() {
+  if (settings_.dry_run || !parts_.lock_bbs) return 0;
+  Notes& notes = parts_.notes;
+  int16_t error = parts_.lock_bbs(false);
+  if (error == kDosFileLocked && settings_.wait) {
     notes.Note("another run is importing into this BBS: waiting for it to end");
-    error = lock.Acquire(".", true);
+    error = parts_.lock_bbs(true);
   }
   if (error == kDosOk) return 0;
   std::string reason = std::to_string(error) + " - " + std::string(DosErrorText(error));
@@ -50,33 +181,125 @@ int TakeRunLock(RunLock& lock, bool wait, Notes& notes) {
   return 0;
 }
 
-void Count(const AreaOutcome& outcome, RunSummary& summary) {
-  switch (outcome.area) {
-    case AreaOutcome::Area::kMade:
-      ++summary.areas_made;
-      break;
-    case AreaOutcome::Area::kNoList:
-      ++summary.directories_without_list;
-      break;
-    case AreaOutcome::Area::kListNameTooLong:
-      ++summary.list_names_too_long;
-      break;
+// What FILECFG.PRO holds, and where an answer hangs on the tree, which
+// directories become areas: read before the walk, told only at the first
+// area.
+void ImportRun::PlanTheAreas() {
+  CheckSettings settings;
+  settings.skip_imported = settings_.skip_imported;
+  settings.allow_reimport = settings_.allow_reimport;
+  settings.allow_misaligned = settings_.allow_misaligned;
+  checks_.Plan(state_, settings);
+  if (settings_.skip_imported && checks_.area_config_error() == kDosOk) {
+    ImportedAreasOf(checks_.area_config(), &imported_);
   }
-  summary.entries_written += outcome.entries_written;
-  summary.files_not_found += outcome.files_not_found;
-  if (outcome.list_read_failed) ++summary.lists_damaged;
-  if (outcome.list_appended) ++summary.lists_appended;
+  parts_.import.SetFirstAreaCheck([this] { return CheckBeforeFirstArea(); });
 }
 
-// Whether a list file of that name holds anything. A run that failed while
-// it wrote a list leaves it as it was, so an empty or missing list of an
-// area is one still to be written; written again, a list that a whole run
-// left empty stays empty.
-bool HoldsData(FileSystem& fs, std::string_view dos_name) {
-  std::unique_ptr<File> file;
-  uint64_t size = 0;
-  return fs.Open(dos_name, OpenMode::kRead, &file) == kDosOk && file->Size(&size) == kDosOk &&
-         size > 0;
+int ImportRun::CheckBeforeFirstArea() {
+  int status = checks_.CheckBeforeFirstArea(state_);
+  if (status == 0) report_.checked = true;
+  return status;
+}
+
+// Each collected directory is visited as soon as the breadth-first
+// collection reaches it, in the order of the queue: the same order, and the
+// same files, as collecting the whole tree first, from one reading of each
+// directory.
+// 0, or the status of the check at the first area that refused it.
+int ImportRun::CollectAndProcess() {
+  state_.AreaCount = 0;
+  DirectoryTree tree(parts_.search, queue_, parts_.notes);
+  // The visits write CurrentPath: the tree starts from a copy of the /P path.
+  start_ = state_.CurrentPath.value();
+  int refused = 0;
+  tree.CollectDirectoryTree(start_, [&](const DirQueueEntry& entry, size_t position) {
+    DirectoryVisit visit = VisitDirectory(entry, position);
+    if (visit.area.area == AreaOutcome::Area::kRefused) {
+      refused = visit.area.refused_status;
+      tree.Stop();
+      return;
+    }
+    Count(visit, TrimTrailingBlanks(state_.CurrentPath.value()), report_.summary, parts_.notes);
+  });
+  if (refused != 0) return refused;
+  report_.summary.paths_too_long = tree.left_out().path_too_long;
+  report_.summary.past_queue_limit = tree.left_out().queue_full;
+  return 0;
+}
+
+DirectoryVisit ImportRun::VisitDirectory(const DirQueueEntry& entry, size_t position) {
+  if (parts_.read_ahead != nullptr) {
+    parts_.read_ahead->Reached(position, queue_.Count(), upcoming_, state_.CdListName.value());
+  }
+  parts_.fs.SetDirectoriesAhead(queue_.Count() - position);
+  NumberDirectory(entry);
+  DirectoryVisit visit;
+  AreaValues area;
+  if (PassOverImported(&area)) {
+    visit.imported_before = true;
+    return visit;
+  }
+  area.DirName = state_.DirName.view();
+  area.CurrentPath = state_.CurrentPath.value();
+  area.ListFileBase = state_.ListFileBase.view();
+  area.AccessLevel = state_.AccessLevel;
+  area.GroupNumber = state_.GroupNumber;
+  area.StartColumn = state_.StartColumn;
+  area.CdListName = state_.CdListName.value();
+  visit.area = parts_.import.ProcessDirectory(area);
+  return visit;
+}
+
+// The directory's name, path and list file base name go into the state, and
+// it takes the next number: a directory passed over keeps its number, so the
+// others keep theirs.
+void ImportRun::NumberDirectory(const DirQueueEntry& entry) {
+  base_.assign(state_.ListNamePrefix.Trimmed()).append(std::to_string(state_.AreaCount));
+  state_.ListFileBase.Assign(base_);
+  ++state_.AreaCount;
+  state_.DirName.Assign(entry.Name.view());
+  state_.CurrentPath.Assign(entry.Path.view().substr(0, kMaxDirPathLength));
+}
+
+// Whether the directory being visited is passed over as imported before. Its
+// record without its list (a run stopped in between) is not: the area then
+// takes the record's list file, and no second record is made.
+bool ImportRun::PassOverImported(AreaValues* area) {
+  if (imported_.empty()) return false;
+  auto found = imported_.find(DosUpper(TrimTrailingBlanks(state_.CurrentPath.value())));
+  if (found == imported_.end()) return false;
+  if (HoldsData(parts_.fs, found->second)) return true;
+  if (!IsUsableListFileName(found->second)) {
+    parts_.notes.Note("directory " + found->first + " stands in FILECFG.PRO with the list file " +
+                      found->second + ", which cannot be written: passed over");
+    return true;
+  }
+  area->RecordExists = true;
+  area->ListFile = found->second;
+  return false;
+}
+
+// What the disc gave trouble with on the way is counted: the run completed,
+// but not all of it.
+int ImportRun::Finish() {
+  RunSummary& summary = report_.summary;
+  AddDiscProblems(parts_.fs.problems(), &summary);
+  WriteLine(parts_.console, "Done!!!");
+  if (summary.files_not_found > kNamedNotFound) {
+    parts_.notes.Note(std::to_string(summary.files_not_found - kNamedNotFound) +
+                      " more listed files are not in their directories: left out");
+  }
+  // A disc not mounted, or the wrong /P or /F: the run made nothing, and
+  // must not read as success.
+  if (summary.areas_made + summary.already_imported + summary.list_names_too_long == 0) {
+    parts_.notes.Note("nothing was imported: no directory below " +
+                      std::string(TrimTrailingBlanks(start_)) +
+                      " holds a list " + std::string(state_.CdListName.value()) +
+                      " (is the disc mounted there, and are /P and /F right?)");
+    return 1;
+  }
+  return summary.LeftSomethingOut() ? 1 : 0;
 }
 
 }  // namespace
@@ -89,104 +312,7 @@ std::string BannerText() {
 
 int RunMain(std::string_view command_tail, const RunSettings& settings, RunParts& parts,
             RunReport& report) {
-  Notes& notes = parts.notes;
-  RunState state;
-  ReadCommandLine(state, command_tail);
-  SetCursor(parts.screen, 1, 1);
-  ConsoleWrite(parts.console, BannerText());
-  for (const std::string& warning : SwitchWarnings(state)) notes.Note(warning);
-
-  if (!HasRequiredSwitches(state)) {
-    PrintUsage(parts.console);
-    // A script that forgot a switch must not read success.
-    return 1;
-  }
-  std::string problem;
-  if (!ReadSwitches(state, &problem)) {
-    notes.Note(problem);
-    return 1;
-  }
-
-  // Held to the end of the run's writes; a run ended early keeps it until
-  // the process is gone.
-  RunLock lock;
-  if (!settings.dry_run) {
-    if (int status = TakeRunLock(lock, settings.wait, notes); status != 0) return status;
-  }
-  RunChecks checks(parts.fs, parts.data, parts.search, parts.screen, notes);
-  if (int status = checks.CheckBeforeWriting(state); status != 0) return status;
-  // FileDir -> ListFile of the areas an earlier run made.
-  std::map<std::string, std::string> imported;
-  if (settings.skip_imported) {
-    if (int16_t error = ReadImportedAreas(parts.fs, &imported); error != kDosOk) {
-      notes.Note("FILECFG.PRO could not be read for --skip-imported (" + std::to_string(error) +
-                 " - " + std::string(DosErrorText(error)) + "); nothing was written");
-      return error;
-    }
-  }
-  report.checked = true;
-  RunSummary& summary = report.summary;
-
-  DirQueue queue;
-  WriteLine(parts.console, "Getting Directory Tree stucture from CD-Rom...");
-  state.AreaCount = 0;
-  // Each collected directory is processed as soon as the breadth-first
-  // collection reaches it, in the order of the queue: the same order, and
-  // the same files, as collecting the whole tree first, from one reading of
-  // each directory.
-  auto upcoming = [&](size_t i) { return queue.At(i).Path.Trimmed(); };
-  std::string base;  // reused from directory to directory
-  auto process = [&](const DirQueueEntry& entry, size_t index) {
-    if (parts.read_ahead != nullptr) {
-      parts.read_ahead->Reached(index, queue.Count(), upcoming, state.CdListName.value());
-    }
-    parts.fs.SetDirectoriesAhead(queue.Count() - index);
-    base.assign(state.ListNamePrefix.Trimmed()).append(std::to_string(state.AreaCount));
-    state.ListFileBase.Assign(base);
-    // A directory passed over keeps its number, so the others keep theirs.
-    ++state.AreaCount;
-    state.DirName.Assign(entry.Name.view());
-    state.CurrentPath.Assign(entry.Path.view().substr(0, kMaxDirPathLength));
-    AreaValues area;
-    if (!imported.empty()) {
-      auto found = imported.find(DosUpper(TrimTrailingBlanks(state.CurrentPath.value())));
-      if (found != imported.end()) {
-        if (HoldsData(parts.fs, found->second)) {
-          ++summary.already_imported;
-          return;
-        }
-        if (!IsUsableListFileName(found->second)) {
-          notes.Note("directory " + found->first + " stands in FILECFG.PRO with the list file " +
-                     found->second + ", which cannot be written: passed over");
-          ++summary.already_imported;
-          return;
-        }
-        // The record was made, its list not: a run stopped in between.
-        area.RecordExists = true;
-        area.ListFile = found->second;
-      }
-    }
-    area.DirName = state.DirName.view();
-    area.CurrentPath = state.CurrentPath.value();
-    area.ListFileBase = state.ListFileBase.view();
-    area.AccessLevel = state.AccessLevel;
-    area.GroupNumber = state.GroupNumber;
-    area.StartColumn = state.StartColumn;
-    area.CdListName = state.CdListName.value();
-    Count(parts.import.ProcessDirectory(area), summary);
-  };
-  DirectoryTree tree(parts.search, queue, notes);
-  // The visits write CurrentPath: the tree starts from a copy of the /P path.
-  const std::string start(state.CurrentPath.value());
-  tree.CollectDirectoryTree(start, process);
-  summary.paths_too_long = tree.left_out().path_too_long;
-  summary.past_queue_limit = tree.left_out().queue_full;
-
-  // What the disc gave trouble with on the way: counted, and the run
-  // completed, but not all of it.
-  AddDiscProblems(parts.fs.problems(), &summary);
-  WriteLine(parts.console, "Done!!!");
-  return summary.LeftSomethingOut() ? 1 : 0;
+  return ImportRun(settings, parts, report).Run(command_tail);
 }
 
 }  // namespace vorn

@@ -1,9 +1,12 @@
 #pragma once
 
-// The whole run: the banner, the switches, the checks before the first
-// write, the tree of the CD collected breadth-first, and every collected
-// directory handed to the processing in turn, then "Done!!!".
+// The whole run, in its steps: the banner and the switches, the run lock,
+// the checks before the first write, the areas imported before (for
+// --skip-imported), the tree of the CD collected breadth-first with every
+// collected directory visited in turn, then "Done!!!".
 
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -27,6 +30,8 @@ struct RunSettings {
   bool dry_run = false;        // the file system writes nothing: no run lock either
   bool skip_imported = false;  // pass over directories FILECFG.PRO holds already
   bool wait = false;           // wait for another run on the BBS instead of failing
+  bool allow_reimport = false;    // make areas FILECFG.PRO holds already once more
+  bool allow_misaligned = false;  // append to a FILECFG.PRO that is no whole number of records
 };
 
 // The run's pieces. `search` is the one `import` looks listed files up with,
@@ -42,13 +47,30 @@ struct RunParts {
   // Reads the directories the run comes to next, where that pays; none
   // when null.
   ReadAhead* read_ahead = nullptr;
+  // Locks the BBS's directory (the current one) against other runs until
+  // the end of the run, waiting for one that holds it when `wait`: kDosOk,
+  // or the DOS number of the failure (32 when another run holds it). Empty:
+  // the run takes no lock.
+  std::function<int16_t(bool wait)> lock_bbs;
+};
+
+// What became of one directory the run came to.
+struct DirectoryVisit {
+  // Passed over by --skip-imported: FILECFG.PRO holds its area already.
+  bool imported_before = false;
+  // What processing it made, when it was not passed over.
+  AreaOutcome area;
 };
 
 // Runs the job for the command tail, counting in `report` what it did.
 // Returns the exit status of a run that was not ended early: 0; 1 when a
 // required switch is missing, a switch value cannot be used, or something
-// was left out (a limit, a CD list not read to its end); 3 when the /P
-// directory is not there; 32 when another run holds the BBS.
+// was left out (a limit, a CD list not read to its end); before the first
+// write, the DOS number of what stops it: 2 when FILECFG.PRO is missing, 3
+// when the /N or /P directory is not there, 32 when another run holds the
+// BBS or another program FILECFG.PRO, the number of a failed open or read of
+// FILECFG.PRO otherwise. A failure while the areas are written ends the run
+// with EndRun.
 int RunMain(std::string_view command_tail, const RunSettings& settings, RunParts& parts,
             RunReport& report);
 

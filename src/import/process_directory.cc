@@ -1,6 +1,7 @@
 #include "import/process_directory.h"
 
 #include <string>
+#include <utility>
 
 #include "platform/dos_error.h"
 #include "platform/dos_name.h"
@@ -42,12 +43,7 @@ AreaOutcome AreaImport::ProcessDirectory(const AreaValues& area) {
   ConsoleWrite(console_, text_);
 
   std::string_view path = TrimTrailingBlanks(area.CurrentPath);
-  std::string& cd_list = cd_list_;
-  cd_list.assign(path).append(area.CdListName);
-  data_.text_file_name.Assign(cd_list);
-  if (data_.text_file_name.cut()) {
-    notes_.Note("directory " + std::string(path) + " is left out: the name of its list file " +
-                cd_list + " is longer than " + std::to_string(TextFileName::kSize) + " characters");
+  if (!NameCdList(path, area.CdListName)) {
     outcome.area = AreaOutcome::Area::kListNameTooLong;
     return outcome;
   }
@@ -56,8 +52,7 @@ AreaOutcome AreaImport::ProcessDirectory(const AreaValues& area) {
   text_.assign("AREA: ").append(area.DirName).append("\r\n");
   ConsoleWrite(console_, text_);
   if (first_area_check_) {
-    int status = first_area_check_();
-    first_area_check_ = nullptr;
+    int status = std::exchange(first_area_check_, nullptr)();
     if (status != 0) {
       data_.import_file.Close();
       outcome.area = AreaOutcome::Area::kRefused;
@@ -65,71 +60,91 @@ AreaOutcome AreaImport::ProcessDirectory(const AreaValues& area) {
       return outcome;
     }
   }
+  NameListFile(area);
+  // The list is made before its record: a list that cannot be made leaves
+  // no record pointing at it.
+  outcome.list_appended = OpenListFile();
+  if (!area.RecordExists) AppendAreaRecord(area, path);
+  outcome.area = AreaOutcome::Area::kMade;
+  ConvertList(path, area.StartColumn, &outcome);
+  CloseLists();
+  return outcome;
+}
 
-  std::string& list_file = list_file_;
+bool AreaImport::NameCdList(std::string_view path, std::string_view cd_list_name) {
+  cd_list_.assign(path).append(cd_list_name);
+  data_.text_file_name.Assign(cd_list_);
+  if (!data_.text_file_name.cut()) return true;
+  notes_.Note("directory " + std::string(path) + " is left out: the name of its list file " +
+              cd_list_ + " is longer than " + std::to_string(TextFileName::kSize) + " characters");
+  return false;
+}
+
+void AreaImport::NameListFile(const AreaValues& area) {
   if (area.RecordExists) {
-    list_file.assign(area.ListFile);
+    list_file_.assign(area.ListFile);
   } else {
-    list_file.assign(TrimTrailingBlanks(area.ListFileBase)).append(".BBS");
+    list_file_.assign(TrimTrailingBlanks(area.ListFileBase)).append(".BBS");
   }
-  if (list_file.size() > TextFileName::kSize) {
-    notes_.Note("the list file name " + list_file + " is longer than " +
+  if (list_file_.size() > TextFileName::kSize) {
+    notes_.Note("the list file name " + list_file_ + " is longer than " +
                 std::to_string(TextFileName::kSize) + " characters: give /N a shorter prefix");
     EndRun(1);
   }
   // DOS would cut a longer name to 8.3, and two areas would share one list.
   std::string_view list_name =
-      std::string_view(list_file).substr(list_file.find_last_of("\\/:") + 1);
+      std::string_view(list_file_).substr(list_file_.find_last_of("\\/:") + 1);
   if (!IsValidShortName(list_name)) {
-    notes_.Note("the list file name " + list_file +
+    notes_.Note("the list file name " + list_file_ +
                 " is not a DOS 8.3 name: give /N a shorter name part");
     EndRun(1);
   }
+}
 
-  // The list is made before its record: a list that cannot be made leaves
-  // no record pointing at it.
-  data_.text_file_name.Assign(list_file);
+void AreaImport::AppendAreaRecord(const AreaValues& area, std::string_view path) {
+  OpenFileChecked(data_.area_config_file, data_, screen_, &notes_);
+  FileAreaRecord& record = data_.area_record;
+  record.AssignArea(TrimTrailingBlanks(area.DirName), list_file_, path,
+                    AccessLevel(area.AccessLevel), GroupNumber(area.GroupNumber));
+  if (int16_t error = data_.area_config_file.Append(record); error != kDosOk) {
+    EndOnWriteFailure(data_.area_config_file, error);
+  }
+  data_.area_config_file.Close();
+}
+
+bool AreaImport::OpenListFile() {
+  data_.text_file_name.Assign(list_file_);
   OpenFileChecked(data_.export_file, data_, screen_, &notes_);
-  if (data_.export_file.HeldData()) {
-    // Usually a second import under the same /N prefix: two areas would then
-    // share one list.
-    notes_.Note("the list file " + list_file +
-                " already held lines: this run's lines go after them (an earlier import with "
-                "the same /N prefix?)");
-    outcome.list_appended = true;
-  }
+  if (!data_.export_file.HeldData()) return false;
+  // Usually a second import under the same /N prefix: two areas would then
+  // share one list.
+  notes_.Note("the list file " + list_file_ +
+              " already held lines: this run's lines go after them (an earlier import with "
+              "the same /N prefix?)");
+  return true;
+}
 
-
-  if (!area.RecordExists) {
-    OpenFileChecked(data_.area_config_file, data_, screen_, &notes_);
-    FileAreaRecord& record = data_.area_record;
-    record.AssignArea(TrimTrailingBlanks(area.DirName), list_file, path,
-                      AccessLevel(area.AccessLevel), GroupNumber(area.GroupNumber));
-    if (int16_t error = data_.area_config_file.Append(record); error != kDosOk) {
-      EndOnWriteFailure(data_.area_config_file, error);
-    }
-    data_.area_config_file.Close();
-  }
-  outcome.area = AreaOutcome::Area::kMade;
-
+void AreaImport::ConvertList(std::string_view path, int32_t start_column, AreaOutcome* outcome) {
   data_.import_file.Start();
   ConversionResult converted = converter_.ConvertFileList(
-      data_.import_file, data_.export_file, data_.tex, path, static_cast<size_t>(area.StartColumn));
+      data_.import_file, data_.export_file, data_.tex, path, static_cast<size_t>(start_column));
   if (converted.error != kDosOk) EndOnWriteFailure(data_.export_file, converted.error);
-  outcome.entries_written = converted.entries_written;
-  outcome.files_not_found = converted.files_not_found;
-  outcome.entries_without_description = converted.entries_without_description;
-  outcome.lines_cut = converted.lines_cut;
-  outcome.names_not_found = std::move(converted.names_not_found);
+  outcome->entries_written = converted.entries_written;
+  outcome->files_not_found = converted.files_not_found;
+  outcome->entries_without_description = converted.entries_without_description;
+  outcome->lines_cut = converted.lines_cut;
+  outcome->names_not_found = std::move(converted.names_not_found);
   if (data_.import_file.read_failed()) {
     std::string reason;
     if (data_.import_file.read_error() != 0) {
       reason = " (" + HostReason(data_.import_file.read_error()) + ")";
     }
-    notes_.Note("reading " + cd_list + " failed" + reason + ": the rest of its list is left out");
-    outcome.list_read_failed = true;
+    notes_.Note("reading " + cd_list_ + " failed" + reason + ": the rest of its list is left out");
+    outcome->list_read_failed = true;
   }
+}
 
+void AreaImport::CloseLists() {
   ConsoleWrite(console_, kClearFilename);
   data_.import_file.Close();
   // Written while the file is still open, so a failure can take the list back.
@@ -139,7 +154,6 @@ AreaOutcome AreaImport::ProcessDirectory(const AreaValues& area) {
   if (int16_t error = data_.export_file.Close(); error != kDosOk) {
     EndOnWriteFailure(data_.export_file, error);
   }
-  return outcome;
 }
 
 }  // namespace vorn

@@ -81,6 +81,17 @@ class AreaImport {
   void SetFirstAreaCheck(std::function<int()> check) { first_area_check_ = std::move(check); }
 
  private:
+  // The steps of one directory, in their order. The CD's list named in
+  // TextFileName: false, noted, when its path does not fit.
+  bool NameCdList(std::string_view path, std::string_view cd_list_name);
+  // The area's list file named; a name that cannot be written ends the run.
+  void NameListFile(const AreaValues& area);
+  // True when the list file held lines before.
+  bool OpenListFile();
+  void AppendAreaRecord(const AreaValues& area, std::string_view path);
+  void ConvertList(std::string_view path, int32_t start_column, AreaOutcome* outcome);
+  void CloseLists();
+
   // A write to an output file failed (a full disk, an I/O error): reported
   // like a failed open, and the run ends with the error as its status.
   [[noreturn]] void EndOnWriteFailure(const DeclaredFile& file, int16_t error);

@@ -11,6 +11,22 @@ constexpr uint8_t kMaskable = kAttrHidden | kAttrSystem | kAttrDirectory;
 constexpr size_t kBaseWidth = 8;
 constexpr size_t kExtensionWidth = 3;
 
+// The directory part of a search pattern (with its backslash, or "D:"; "."
+// for none) and its name part.
+void SplitPattern(std::string_view pattern, std::string_view* dir, std::string_view* name) {
+  size_t split = pattern.find_last_of("\\/");
+  if (split != std::string_view::npos) {
+    *dir = pattern.substr(0, split + 1);
+    *name = pattern.substr(split + 1);
+  } else if (pattern.size() >= 2 && pattern[1] == ':') {
+    *dir = pattern.substr(0, 2);
+    *name = pattern.substr(2);
+  } else {
+    *dir = ".";
+    *name = pattern;
+  }
+}
+
 }  // namespace
 
 bool DirectorySearch::FindFirst(std::string_view pattern, uint8_t attribute_mask) {
@@ -21,24 +37,33 @@ bool DirectorySearch::FindFirst(std::string_view pattern, uint8_t attribute_mask
   // before: that directory part needs no second look.
   std::string_view name;
   if (!InListedDirectory(pattern, &name)) {
-    pattern = CutAtBlank(pattern);
-    size_t split = pattern.find_last_of("\\/");
     std::string_view dir;
-    if (split != std::string_view::npos) {
-      dir = pattern.substr(0, split + 1);
-      name = pattern.substr(split + 1);
-    } else if (pattern.size() >= 2 && pattern[1] == ':') {
-      dir = pattern.substr(0, 2);
-      name = pattern.substr(2);
-    } else {
-      dir = ".";
-      name = pattern;
-    }
+    SplitPattern(CutAtBlank(pattern), &dir, &name);
     // Wildcards name files of one directory, never the directories on the way.
     if (HasWildcards(dir)) return false;
     if (!LoadListing(dir)) return false;
   }
 
+  SetSearchedName(name);
+  mask_ = attribute_mask;
+  searching_ = true;
+  if (!wildcards_) {
+    // Thousands of listed files are looked up in one directory: an exact
+    // name is found in the sorted listing instead of by scanning it.
+    walk_ = Walk::kRun;
+    position_ = static_cast<size_t>(std::lower_bound(keys_.begin(), keys_.end(), exact_name_) -
+                                    keys_.begin());
+    end_ = listing_.size();
+    return Advance();
+  }
+  walk_ = Walk::kRange;
+  position_ = 0;
+  end_ = listing_.size();
+  if (!compare_fields_) return Advance();
+  return FindFirstByFields();
+}
+
+void DirectorySearch::SetSearchedName(std::string_view name) {
   if (IsValidShortName(name)) {
     // The common case, a listed file: a valid 8.3 name is the name its
     // fields stand for, upper-cased.
@@ -57,22 +82,9 @@ bool DirectorySearch::FindFirst(std::string_view pattern, uint8_t attribute_mask
   // fields, and "*.*" matches every name: neither needs a comparison.
   compare_fields_ =
       wildcards_ && std::any_of(pattern_.begin(), pattern_.end(), [](char c) { return c != '?'; });
-  mask_ = attribute_mask;
-  searching_ = true;
-  if (!wildcards_) {
-    // Thousands of listed files are looked up in one directory: an exact
-    // name is found in the sorted listing instead of by scanning it.
-    walk_ = Walk::kRun;
-    position_ = static_cast<size_t>(std::lower_bound(keys_.begin(), keys_.end(), exact_name_) -
-                                    keys_.begin());
-    end_ = listing_.size();
-    return Advance();
-  }
-  walk_ = Walk::kRange;
-  position_ = 0;
-  end_ = listing_.size();
-  if (!compare_fields_) return Advance();
+}
 
+bool DirectorySearch::FindFirstByFields() {
   IndexFields();
   PlanWildcardWalk();
   char key_bytes[sizeof pattern_ + 1];

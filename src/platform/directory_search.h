@@ -51,6 +51,12 @@ class DirectorySearch {
   // Makes `dir`'s listing the kept one, reading it unless the kept one is
   // of that directory and nothing was created since.
   bool LoadListing(std::string_view dir);
+  // exact_name_ or pattern_, wildcards_ and compare_fields_ for the name
+  // part of a search.
+  void SetSearchedName(std::string_view name);
+  // The first match of a wildcard search that compares fields, remembered
+  // by pattern and mask: a list names the same wildcard again and again.
+  bool FindFirstByFields();
   // Where a wildcard search looks: walk_, and its bounds.
   void PlanWildcardWalk();
   // fields_ and by_extension_, for the kept listing.

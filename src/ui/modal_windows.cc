@@ -63,6 +63,56 @@ void RunSystemWindow(WindowHost& host, const HostInfo& info) {
   host.Update([&](ScreenModel& model) { model.Restore(saved); });
 }
 
+// What a key does in the halt window: moves the focus or the report's lines
+// in `view`, presses a button, or is the end of the input (which answers
+// Halt).
+struct HaltKey {
+  bool moved = false;  // the view changed
+  std::optional<int> pressed;
+  bool end_of_input = false;
+};
+
+HaltKey ApplyHaltKey(const Key& key, int box_rows, int last_first_line, HaltWindowView& view) {
+  HaltKey effect;
+  switch (key.code) {
+    case KeyCode::kEndOfInput:
+      effect.end_of_input = true;
+      break;
+    case KeyCode::kTab:
+    case KeyCode::kRight:
+    case KeyCode::kDown:
+      view.focus = (view.focus + 1) % kHaltButtonCount;
+      effect.moved = true;
+      break;
+    case KeyCode::kShiftTab:
+    case KeyCode::kLeft:
+    case KeyCode::kUp:
+      view.focus = (view.focus + kHaltButtonCount - 1) % kHaltButtonCount;
+      effect.moved = true;
+      break;
+    case KeyCode::kPageUp:
+    case KeyCode::kPageDown: {
+      int step = key.code == KeyCode::kPageUp ? -box_rows : box_rows;
+      int first_line = std::clamp(view.first_line + step, 0, last_first_line);
+      effect.moved = first_line != view.first_line;
+      view.first_line = first_line;
+      break;
+    }
+    case KeyCode::kEnter:
+    case KeyCode::kSpace:
+      effect.pressed = view.focus;
+      break;
+    case KeyCode::kAltLetter:
+      for (int i = 0; i < kHaltButtonCount; ++i) {
+        if (Upper(key.letter) == kHaltButtonLabels[i][0]) effect.pressed = i;
+      }
+      break;
+    default:
+      break;
+  }
+  return effect;
+}
+
 }  // namespace
 
 OkKeyAction OkWindowKeyAction(const Key& key) {
@@ -124,56 +174,20 @@ HaltChoice RunHaltWindow(WindowHost& host, const std::vector<std::string>& lines
 
   std::optional<HaltChoice> choice;
   while (!choice) {
-    Key key = host.ReadKey();
-    std::optional<int> pressed;
-    switch (key.code) {
-      case KeyCode::kEndOfInput:
-        choice = HaltChoice::kHalt;
-        break;
-      case KeyCode::kTab:
-      case KeyCode::kRight:
-      case KeyCode::kDown:
-        view.focus = (view.focus + 1) % kHaltButtonCount;
-        redraw();
-        break;
-      case KeyCode::kShiftTab:
-      case KeyCode::kLeft:
-      case KeyCode::kUp:
-        view.focus = (view.focus + kHaltButtonCount - 1) % kHaltButtonCount;
-        redraw();
-        break;
-      case KeyCode::kPageUp:
-      case KeyCode::kPageDown: {
-        int step = key.code == KeyCode::kPageUp ? -box_rows : box_rows;
-        int first_line = std::clamp(view.first_line + step, 0, last_first_line);
-        if (first_line != view.first_line) {
-          view.first_line = first_line;
-          redraw();
-        }
-        break;
-      }
-      case KeyCode::kEnter:
-      case KeyCode::kSpace:
-        pressed = view.focus;
-        break;
-      case KeyCode::kAltLetter:
-        for (int i = 0; i < kHaltButtonCount; ++i) {
-          if (Upper(key.letter) == kHaltButtonLabels[i][0]) pressed = i;
-        }
-        break;
-      default:
-        break;
-    }
-    if (!pressed) continue;
-    view.focus = *pressed;
+    HaltKey effect = ApplyHaltKey(host.ReadKey(), box_rows, last_first_line, view);
+    if (effect.end_of_input) choice = HaltChoice::kHalt;
+    if (effect.moved) redraw();
+    if (!effect.pressed) continue;
+    int pressed = *effect.pressed;
+    view.focus = pressed;
     view.pressed = true;
     redraw();
     view.pressed = false;
     redraw();
     host.Pause(kButtonPressPauseMs);
-    if (*pressed == kContinueButton) choice = HaltChoice::kContinue;
-    if (*pressed == kHaltButton) choice = HaltChoice::kHalt;
-    if (*pressed == kSystemButton) RunSystemWindow(host, info);
+    if (pressed == kContinueButton) choice = HaltChoice::kContinue;
+    if (pressed == kHaltButton) choice = HaltChoice::kHalt;
+    if (pressed == kSystemButton) RunSystemWindow(host, info);
   }
   host.Update([&](ScreenModel& model) {
     model.Restore(saved);

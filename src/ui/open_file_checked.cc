@@ -40,11 +40,11 @@ bool ReportFileError(std::string_view cause, int16_t number, const DeclaredFile&
                      FileErrorState& errors, Screen& screen) {
   if (number == kDosOk) return false;
   errors.Post(number, file.Name());
-  if (screen.HaltWindow(FileErrorReport(cause, errors)) == HaltChoice::kHalt) EndRun(number);
+  screen.HaltWindow(FileErrorReport(cause, errors));
   return true;
 }
 
-void OpenFileChecked(DeclaredFile& file, DataFiles& data, Screen& screen, Notes* notes) {
+int16_t OpenFileOrReport(DeclaredFile& file, DataFiles& data, Screen& screen, Notes* notes) {
   FileErrorState& errors = data.errors;
   // The window keeps the DOS number and text; the note says what the host said.
   auto note_reason = [&](std::string_view failed) {
@@ -53,7 +53,7 @@ void OpenFileChecked(DeclaredFile& file, DataFiles& data, Screen& screen, Notes*
                 std::string(failed) + ": " + HostReason(file.HostError()));
   };
   int16_t error = file.Open();
-  if (error == kDosOk || error == kDosFileAlreadyOpen) return;
+  if (error == kDosOk || error == kDosFileAlreadyOpen) return kDosOk;
 
   if (error == kDosFileNotFound) {
     if (int16_t refused = file.Create(); refused != kDosOk) {
@@ -67,14 +67,20 @@ void OpenFileChecked(DeclaredFile& file, DataFiles& data, Screen& screen, Notes*
       ShowMessage(lines, screen);
     }
     error = file.Open();
-    if (error == kDosOk) return;
+    if (error == kDosOk) return kDosOk;
     errors.Post(error, file.Name());
-    EndRun(error);
+    return error;
   }
 
   note_reason("opened");
   ReportFileError(file.Name() + " File could not be opened", error, file, errors, screen);
-  EndRun(error);
+  return error;
+}
+
+void OpenFileChecked(DeclaredFile& file, DataFiles& data, Screen& screen, Notes* notes) {
+  if (int16_t status = OpenFileOrReport(file, data, screen, notes); status != kDosOk) {
+    EndRun(status);
+  }
 }
 
 }  // namespace vorn
