@@ -194,16 +194,15 @@ int RunChecks::CheckAreaConfig() {
 int RunChecks::CheckWholeRecords() {
   if (area_config_error_ != kDosOk) {
     notes_.Note("FILECFG.PRO could not be read (" + std::to_string(area_config_error_) + " - " +
-                std::string(DosErrorText(area_config_error_)) + ")" +
-                std::string(kNothingWritten));
+                std::string(DosErrorText(area_config_error_)) + ")" + std::string(kNothingWritten));
     return area_config_error_;
   }
   const uint64_t rest = area_config_.size % kFileAreaRecordSize;
   if (rest == 0 || settings_.allow_misaligned) return 0;
   const uint64_t whole = area_config_.size / kFileAreaRecordSize;
-  notes_.Note("FILECFG.PRO is " + std::to_string(area_config_.size) + " bytes long: " +
-              std::to_string(whole) + " records of " + std::to_string(kFileAreaRecordSize) +
-              " bytes and " + std::to_string(rest) +
+  notes_.Note("FILECFG.PRO is " + std::to_string(area_config_.size) +
+              " bytes long: " + std::to_string(whole) + " records of " +
+              std::to_string(kFileAreaRecordSize) + " bytes and " + std::to_string(rest) +
               " bytes more, so new records would start out of step and every area after them "
               "would be unreadable to the BBS. Restore the file, or cut it to " +
               std::to_string(whole * kFileAreaRecordSize) +
@@ -255,18 +254,18 @@ int RunChecks::CheckListNames(std::string_view prefix) {
   uint64_t capacity = ListFileCapacity(prefix);
   if (capacity == 0) {
     std::string first = ListFileName(prefix, 0);
-    notes_.Note("the list file name " + first + WhyNotUsable(first) +
-                ": give /N a shorter prefix" + BackslashesRemovedHint("/N", prefix) +
-                std::string(kNothingWritten));
+    notes_.Note("the list file name " + first + WhyNotUsable(first) + ": give /N a shorter prefix" +
+                BackslashesRemovedHint("/N", prefix) + std::string(kNothingWritten));
     return 1;
   }
   if (!plan_.over_capacity) return 0;
   std::string name = ListFileName(prefix, plan_.over_number);
-  notes_.Note("directory " + plan_.over_path + " becomes area number " +
-              std::to_string(plan_.over_number) + " (numbers go to every directory, those "
-              "without a list too), and its list file name " + name + WhyNotUsable(name) +
-              ": the /N name part numbers only " + std::to_string(capacity) +
-              " directories; give /N a shorter name part" + std::string(kNothingWritten));
+  notes_.Note(
+      "directory " + plan_.over_path + " becomes area number " + std::to_string(plan_.over_number) +
+      " (numbers go to every directory, those "
+      "without a list too), and its list file name " +
+      name + WhyNotUsable(name) + ": the /N name part numbers only " + std::to_string(capacity) +
+      " directories; give /N a shorter name part" + std::string(kNothingWritten));
   return 1;
 }
 
@@ -274,7 +273,8 @@ int RunChecks::CheckImportedBefore() {
   if (plan_.imported == 0) return 0;
   notes_.Note(std::to_string(plan_.imported) + " of the " + std::to_string(plan_.areas) +
               " areas to be made stand in FILECFG.PRO already with the same file directory and "
-              "list file (" + plan_.imported_example +
+              "list file (" +
+              plan_.imported_example +
               "): this disc was imported before. Give --skip-imported to pass over them (it "
               "completes a run that stopped half-way), or --allow-reimport to make them again" +
               std::string(kNothingWritten));

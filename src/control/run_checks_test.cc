@@ -92,15 +92,19 @@ TEST(RunChecksTest, EachFailureHasItsStatusAndWindow) {
     std::string halt;                  // part of the halt window's report; empty: none
     std::string note;                  // part of the notes; empty: none
   };
+  const std::string kNotThere =
+      "FILECFG.PRO is not in the current directory: VORN never creates it. Run VORN in the "
+      "BBS's directory, the one that holds it; for a new BBS, make an empty one there first "
+      "(touch FILECFG.PRO)";
   const std::vector<Case> cases = {
       {"all there", 3, kSwitches + "/NC:\\BBS\\CDLIST\\DISC", nullptr, 0, {}, "", ""},
       {"FILECFG.PRO missing", 3, kSwitches + "/NC:\\BBS\\CDLIST\\DISC",
        [](MemoryFileSystem& fs) { fs.FailOpen("C:\\BBS\\FILECFG.PRO", kDosFileNotFound); }, 2,
-       kNoCreate, "", ""},
+       kNoCreate, "", kNotThere},
       // Both wrong: FILECFG.PRO is told, the /N directory not.
       {"FILECFG.PRO missing before the /N directory", 3, kSwitches + "/NC:\\NOWHERE\\DISC",
        [](MemoryFileSystem& fs) { fs.FailOpen("C:\\BBS\\FILECFG.PRO", kDosFileNotFound); }, 2,
-       kNoCreate, "", ""},
+       kNoCreate, "", kNotThere},
       {"FILECFG.PRO locked",
        3,
        kSwitches + "/NC:\\BBS\\CDLIST\\DISC",
@@ -183,6 +187,7 @@ TEST(RunChecksTest, EachFailureHasItsStatusAndWindow) {
   for (const Case& c : cases) {
     Bbs bbs(c.directories);
     if (c.stage) c.stage(bbs.fs);
+    const std::string config_before = bbs.fs.Content("C:\\BBS\\FILECFG.PRO").value_or("");
     EXPECT_EQ(bbs.Check(c.switches), c.status) << c.what;
     if (c.message.empty()) {
       EXPECT_TRUE(bbs.screen.messages.empty()) << c.what;
@@ -202,7 +207,7 @@ TEST(RunChecksTest, EachFailureHasItsStatusAndWindow) {
       EXPECT_NE(Joined(bbs.notes.lines).find(c.note), std::string::npos)
           << c.what << ": " << Joined(bbs.notes.lines);
     }
-    EXPECT_EQ(bbs.fs.Content("C:\\BBS\\FILECFG.PRO").value_or(""), "") << c.what;
+    EXPECT_EQ(bbs.fs.Content("C:\\BBS\\FILECFG.PRO").value_or(""), config_before) << c.what;
     EXPECT_FALSE(bbs.fs.Exists("C:\\BBS\\CDLIST\\DISC0.BBS")) << c.what;
     EXPECT_FALSE(bbs.fs.Exists("C:\\BBS\\CDLIST\\DISCABC0.BBS")) << c.what;
   }

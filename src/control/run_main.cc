@@ -29,8 +29,7 @@ void WriteLine(Console& console, std::string_view text) {
 // counts them all.
 constexpr uint64_t kNamedNotFound = 10;
 
-void Count(const DirectoryVisit& visit, std::string_view path, RunSummary& summary,
-           Notes& notes) {
+void Count(const DirectoryVisit& visit, std::string_view path, RunSummary& summary, Notes& notes) {
   if (visit.imported_before) {
     ++summary.already_imported;
     return;
@@ -51,7 +50,8 @@ void Count(const DirectoryVisit& visit, std::string_view path, RunSummary& summa
   }
   const std::vector<std::string>& names = outcome.names_not_found;
   for (size_t i = 0; i < names.size() && summary.files_not_found + i < kNamedNotFound; ++i) {
-    notes.Note("listed file " + std::string(path) + names[i] + " is not in its directory: left out");
+    notes.Note("listed file " + std::string(path) + names[i] +
+               " is not in its directory: left out");
   }
   summary.files_not_found += outcome.files_not_found;
   summary.entries_without_description += outcome.entries_without_description;
@@ -294,8 +294,8 @@ int ImportRun::Finish() {
   // must not read as success.
   if (summary.areas_made + summary.already_imported + summary.list_names_too_long == 0) {
     parts_.notes.Note("nothing was imported: no directory below " +
-                      std::string(TrimTrailingBlanks(start_)) +
-                      " holds a list " + std::string(state_.CdListName.value()) +
+                      std::string(TrimTrailingBlanks(start_)) + " holds a list " +
+                      std::string(state_.CdListName.value()) +
                       " (is the disc mounted there, and are /P and /F right?)");
     return 1;
   }

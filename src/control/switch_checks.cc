@@ -72,8 +72,9 @@ std::string CutTailProblem(std::string_view tail) {
   if (lost.empty()) return "";
   return "the command line is " + std::to_string(tail.size()) +
          " characters long and only its first " + std::to_string(kReadLength) +
-         " are read, which " + Joined(lost) + ": read \"" + std::string(tail.substr(0, kReadLength)) +
-         "\", after them \"" + std::string(tail.substr(kReadLength)) +
+         " are read, which " + Joined(lost) + ": read \"" +
+         std::string(tail.substr(0, kReadLength)) + "\", after them \"" +
+         std::string(tail.substr(kReadLength)) +
          "\"; shorten it (a shorter /P path or /N prefix, /C and /F left out where the defaults "
          "serve); nothing was written";
 }

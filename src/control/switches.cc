@@ -56,7 +56,7 @@ enum class WhenEmpty { kEmpty, kAsAbsent };
 constexpr SwitchDefinition Optional(std::string_view code, SwitchValueKind kind,
                                     std::string_view absent_value, WhenEmpty empty, Store store,
                                     std::string_view placeholder, std::string_view help) {
-  return {code,  false, kind,        0, absent_value, empty == WhenEmpty::kAsAbsent,
+  return {code,  false,       kind, 0, absent_value, empty == WhenEmpty::kAsAbsent,
           store, placeholder, help};
 }
 

@@ -31,7 +31,6 @@ struct AreaConfigContents {
 int16_t ReadAreaConfig(FileSystem& fs, AreaConfigContents* contents);
 // The map ReadImportedAreas gives, from contents read already: the first
 // record of a directory names its list.
-void ImportedAreasOf(const AreaConfigContents& contents,
-                     std::map<std::string, std::string>* areas);
+void ImportedAreasOf(const AreaConfigContents& contents, std::map<std::string, std::string>* areas);
 
 }  // namespace vorn

@@ -2,8 +2,8 @@
 
 // One collected CD directory becomes one file area: when the directory has
 // its list file, the area's list file is made, one record is appended to
-// FILECFG.PRO, and the list is written from the CD's. A directory without a readable list file leaves
-// no trace in any file.
+// FILECFG.PRO, and the list is written from the CD's. A directory without a readable list file
+// leaves no trace in any file.
 
 #include <cstddef>
 #include <cstdint>
@@ -40,8 +40,8 @@ struct AreaValues {
 // What became of one directory.
 struct AreaOutcome {
   enum class Area {
-    kMade,            // a record and a list file
-    kNoList,          // no readable list file: nothing written
+    kMade,             // a record and a list file
+    kNoList,           // no readable list file: nothing written
     kListNameTooLong,  // its list file's path does not fit TextFileName: left out
     kRefused           // the check before the first area failed: nothing written
   };
