@@ -18,7 +18,7 @@ constexpr OptionDefinition kOptions[] = {
     Flag("--help", "-h", &LongOptions::help, "show this help and exit"),
     Flag("--version", "", &LongOptions::version, "show the version and exit"),
     Flag("--dry-run", "", &LongOptions::dry_run, "do the whole run, console texts included"),
-    Flag("--quiet", "", &LongOptions::quiet, "write notes and the summary only when"),
+    Flag("--quiet", "", &LongOptions::quiet, "write nothing, no screen either, unless"),
     Flag("--skip-imported", "", &LongOptions::skip_imported,
          "pass over every directory that already stands as an area's file directory"),
     Flag("--allow-reimport", "", &LongOptions::allow_reimport,
