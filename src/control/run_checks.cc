@@ -200,8 +200,8 @@ int RunChecks::CheckWholeRecords() {
   const uint64_t rest = area_config_.size % kFileAreaRecordSize;
   if (rest == 0 || settings_.allow_misaligned) return 0;
   const uint64_t whole = area_config_.size / kFileAreaRecordSize;
-  notes_.Note("FILECFG.PRO is " + std::to_string(area_config_.size) +
-              " bytes long: " + std::to_string(whole) + " records of " +
+  notes_.Note("FILECFG.PRO is " + std::to_string(area_config_.size) + " bytes long: " +
+              std::to_string(whole) + (whole == 1 ? " whole record of " : " whole records of ") +
               std::to_string(kFileAreaRecordSize) + " bytes and " + std::to_string(rest) +
               " bytes more, so new records would start out of step and every area after them "
               "would be unreadable to the BBS. Restore the file, or cut it to " +

@@ -147,7 +147,7 @@ TEST(RunChecksTest, EachFailureHasItsStatusAndWindow) {
        1,
        {},
        "",
-       "FILECFG.PRO is 600 bytes long: 2 records of 266 bytes and 68 bytes more"},
+       "FILECFG.PRO is 600 bytes long: 2 whole records of 266 bytes and 68 bytes more"},
       {"the /P directory missing",
        3,
        "/A1 /G1 /PD:\\NOWHERE /NC:\\BBS\\CDLIST\\DISC",
