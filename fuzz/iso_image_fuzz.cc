@@ -78,7 +78,7 @@ void Walk(const vorn::IsoImage& image) {
 // The image as drive D:, walked breadth-first as a run collects a tree.
 void WalkDrive() {
   vorn::HostFileSystem fs({{'D', InputPath()}}, "/", [](std::string_view) {});
-  vorn::DirectorySearch search(fs);
+  vorn::DirectorySearch search(fs, fs.creations());
   std::vector<std::string> pending = {"D:\\"};
   std::set<std::pair<uint64_t, uint64_t>> seen;
   for (size_t i = 0; i < pending.size() && i < kMaxDirectories; ++i) {

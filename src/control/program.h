@@ -5,6 +5,8 @@
 
 #include "control/long_options.h"
 #include "control/run_report.h"
+#include "platform/creation_count.h"
+#include "platform/directories_ahead.h"
 #include "platform/file_system.h"
 #include "platform/notes.h"
 #include "platform/read_ahead.h"
@@ -22,12 +24,17 @@ int RunProgram(int argc, char** argv);
 // test.
 struct RunHost {
   FileSystem& fs;
+  // Goes up with every file `fs` creates, so a listing taken earlier is
+  // known stale.
+  const CreationCount& creations;
   Console& console;
   Screen& screen;
   Notes& notes;
   ReadAhead* read_ahead = nullptr;  // none when null
   // Locks the BBS's directory for the run (RunParts::lock_bbs); empty: none.
   std::function<int16_t(bool wait)> lock_bbs;
+  // Told how many directories are still ahead (RunParts::directories_ahead).
+  DirectoriesAhead* directories_ahead = nullptr;
 };
 
 // The run of the split command line on `host`: for --dry-run a file system

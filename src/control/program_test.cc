@@ -34,7 +34,7 @@ struct MemoryHost {
     CommandLineArguments arguments;
     arguments.options = options;
     arguments.dos_arguments = {"/A35", "/G1", "/PD:", "/NC:\\BBS\\CDLIST\\DISC"};
-    RunHost host{fs, console, screen, notes, nullptr, [this](bool wait) {
+    RunHost host{fs, fs.creations(), console, screen, notes, nullptr, [this](bool wait) {
                    lock_calls.push_back(wait);
                    if (lock_answers.empty()) return static_cast<int16_t>(kDosOk);
                    int16_t answer = lock_answers.front();

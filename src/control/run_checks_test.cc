@@ -22,7 +22,7 @@ namespace {
 // on D: of `directories` directories D0, D1, ..., each with a list (or only
 // the first `with_list` of them).
 struct Bbs {
-  explicit Bbs(int directories, int with_list = -1) : data(fs), search(fs) {
+  explicit Bbs(int directories, int with_list = -1) : data(fs), search(fs, fs.creations()) {
     fs.SetCurrentDirectory("C:\\BBS\\");
     fs.AddFile("C:\\BBS\\FILECFG.PRO", "");
     fs.AddDirectory("C:\\BBS\\CDLIST\\");

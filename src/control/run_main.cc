@@ -5,6 +5,7 @@
 #include <string>
 
 #include "control/list_file_names.h"
+#include "control/report_file.h"
 #include "control/run_checks.h"
 #include "control/run_state.h"
 #include "control/switch_checks.h"
@@ -48,13 +49,17 @@ void Count(const DirectoryVisit& visit, std::string_view path, RunSummary& summa
     case AreaOutcome::Area::kRefused:
       return;
   }
-  const std::vector<std::string>& names = outcome.names_not_found;
-  for (size_t i = 0; i < names.size() && summary.files_not_found + i < kNamedNotFound; ++i) {
-    notes.Note("listed file " + std::string(path) + names[i] +
+  // Each name is followed by a blank.
+  std::string_view names = outcome.names_not_found;
+  for (uint64_t named = summary.files_not_found; named < kNamedNotFound && !names.empty();
+       ++named) {
+    size_t end = names.find(' ');
+    notes.Note("listed file " + std::string(path) + std::string(names.substr(0, end)) +
                " is not in its directory: left out");
+    names.remove_prefix(end == std::string_view::npos ? names.size() : end + 1);
   }
   summary.files_not_found += outcome.files_not_found;
-  summary.entries_without_description += outcome.entries_without_description;
+  summary.entries_without_description += outcome.without_description;
   summary.lines_cut += outcome.lines_cut;
   summary.entries_written += outcome.entries_written;
   if (outcome.list_read_failed) ++summary.lists_damaged;
@@ -109,6 +114,8 @@ class ImportRun {
   int CollectAndProcess();
   DirectoryVisit VisitDirectory(const DirQueueEntry& entry, size_t position);
   void NumberDirectory(const DirQueueEntry& entry);
+  // The line of the directory just visited, when there is a report.
+  void ReportVisit(const DirectoryVisit& visit);
   bool PassOverImported(AreaValues* area);
   int Finish();
 
@@ -214,13 +221,14 @@ int ImportRun::CollectAndProcess() {
   start_ = state_.CurrentPath.value();
   int refused = 0;
   tree.CollectDirectoryTree(start_, [&](const DirQueueEntry& entry, size_t position) {
-    DirectoryVisit visit = VisitDirectory(entry, position);
+    const DirectoryVisit visit = VisitDirectory(entry, position);
     if (visit.area.area == AreaOutcome::Area::kRefused) {
       refused = visit.area.refused_status;
       tree.Stop();
       return;
     }
     Count(visit, TrimTrailingBlanks(state_.CurrentPath.value()), report_.summary, parts_.notes);
+    ReportVisit(visit);
   });
   if (refused != 0) return refused;
   report_.summary.paths_too_long = tree.left_out().path_too_long;
@@ -232,8 +240,14 @@ DirectoryVisit ImportRun::VisitDirectory(const DirQueueEntry& entry, size_t posi
   if (parts_.read_ahead != nullptr) {
     parts_.read_ahead->Reached(position, queue_.Count(), upcoming_, state_.CdListName.value());
   }
-  parts_.fs.SetDirectoriesAhead(queue_.Count() - position);
+  if (parts_.directories_ahead != nullptr) {
+    parts_.directories_ahead->SetDirectoriesAhead(queue_.Count() - position);
+  }
   NumberDirectory(entry);
+  if (report_.file != nullptr) {
+    report_.file->Reached(static_cast<size_t>(state_.AreaCount - 1),
+                          TrimTrailingBlanks(state_.CurrentPath.value()));
+  }
   DirectoryVisit visit;
   AreaValues area;
   if (PassOverImported(&area)) {
@@ -249,6 +263,19 @@ DirectoryVisit ImportRun::VisitDirectory(const DirQueueEntry& entry, size_t posi
   area.CdListName = state_.CdListName.value();
   visit.area = parts_.import.ProcessDirectory(area);
   return visit;
+}
+
+void ImportRun::ReportVisit(const DirectoryVisit& visit) {
+  if (report_.file == nullptr) return;
+  ReportedDirectory reported;
+  // Its number, the one its list file is named with.
+  reported.number = static_cast<size_t>(state_.AreaCount - 1);
+  reported.path = TrimTrailingBlanks(state_.CurrentPath.value());
+  reported.name = TrimTrailingBlanks(state_.DirName.view());
+  reported.cd_list_name = state_.CdListName.value();
+  reported.imported_before = visit.imported_before;
+  reported.outcome = &visit.area;
+  report_.file->Directory(reported);
 }
 
 // The directory's name, path and list file base name go into the state, and

@@ -13,6 +13,7 @@
 #include "control/run_report.h"
 #include "datafiles/data_files.h"
 #include "import/process_directory.h"
+#include "platform/directories_ahead.h"
 #include "platform/directory_search.h"
 #include "platform/file_system.h"
 #include "platform/notes.h"
@@ -52,6 +53,8 @@ struct RunParts {
   // or the DOS number of the failure (32 when another run holds it). Empty:
   // the run takes no lock.
   std::function<int16_t(bool wait)> lock_bbs;
+  // Told how many directories are still ahead, before each; none when null.
+  DirectoriesAhead* directories_ahead = nullptr;
 };
 
 // What became of one directory the run came to.

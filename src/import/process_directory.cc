@@ -66,6 +66,7 @@ AreaOutcome AreaImport::ProcessDirectory(const AreaValues& area) {
   outcome.list_appended = OpenListFile();
   if (!area.RecordExists) AppendAreaRecord(area, path);
   outcome.area = AreaOutcome::Area::kMade;
+  outcome.list_file = list_file_;
   ConvertList(path, area.StartColumn, &outcome);
   CloseLists();
   return outcome;
@@ -131,9 +132,9 @@ void AreaImport::ConvertList(std::string_view path, int32_t start_column, AreaOu
   if (converted.error != kDosOk) EndOnWriteFailure(data_.export_file, converted.error);
   outcome->entries_written = converted.entries_written;
   outcome->files_not_found = converted.files_not_found;
-  outcome->entries_without_description = converted.entries_without_description;
-  outcome->lines_cut = converted.lines_cut;
   outcome->names_not_found = std::move(converted.names_not_found);
+  outcome->without_description = converted.without_description;
+  outcome->lines_cut = converted.lines_cut;
   if (data_.import_file.read_failed()) {
     std::string reason;
     if (data_.import_file.read_error() != 0) {
@@ -141,6 +142,7 @@ void AreaImport::ConvertList(std::string_view path, int32_t start_column, AreaOu
     }
     notes_.Note("reading " + cd_list_ + " failed" + reason + ": the rest of its list is left out");
     outcome->list_read_failed = true;
+    outcome->list_read_error = data_.import_file.read_error();
   }
 }
 

@@ -47,14 +47,15 @@ struct AreaOutcome {
   };
   Area area = Area::kNoList;
   int refused_status = 0;  // kRefused: the run's exit status
+  std::string list_file;   // the area's list file, when it was made
   size_t entries_written = 0;
   size_t files_not_found = 0;
-  size_t entries_without_description = 0;
-  size_t lines_cut = 0;  // CD list lines longer than its record: their rest is lost
-  // The listed names whose file is not in the directory, in list order.
-  std::vector<std::string> names_not_found;
+  std::string names_not_found;     // as the list gives them, each followed by a blank
+  size_t without_description = 0;  // entries left out for want of a description
+  size_t lines_cut = 0;            // CD list lines longer than its record: their rest is lost
   // The CD's list could not be read to its end: the rest of it is left out.
   bool list_read_failed = false;
+  int list_read_error = 0;  // the host's errno for it, when it gave one
   // The area's list file held lines before: this run's went after them.
   bool list_appended = false;
 };

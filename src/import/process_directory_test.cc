@@ -33,7 +33,9 @@ std::string CrLf(const std::vector<std::string>& lines) {
 class ProcessDirectoryTest : public ::testing::Test {
  protected:
   ProcessDirectoryTest()
-      : data_(fs_), search_(fs_), import_(data_, search_, console_, screen_, notes_) {
+      : data_(fs_),
+        search_(fs_, fs_.creations()),
+        import_(data_, search_, console_, screen_, notes_) {
     fs_.SetCurrentDirectory("C:\\BBS\\");
     fs_.AddFile("C:\\BBS\\FILECFG.PRO", "");
     fs_.AddDirectory("C:\\BBS\\LISTS\\");

@@ -11,40 +11,14 @@ constexpr uint8_t kMaskable = kAttrHidden | kAttrSystem | kAttrDirectory;
 constexpr size_t kBaseWidth = 8;
 constexpr size_t kExtensionWidth = 3;
 
-// The directory part of a search pattern (with its backslash, or "D:"; "."
-// for none) and its name part.
-void SplitPattern(std::string_view pattern, std::string_view* dir, std::string_view* name) {
-  size_t split = pattern.find_last_of("\\/");
-  if (split != std::string_view::npos) {
-    *dir = pattern.substr(0, split + 1);
-    *name = pattern.substr(split + 1);
-  } else if (pattern.size() >= 2 && pattern[1] == ':') {
-    *dir = pattern.substr(0, 2);
-    *name = pattern.substr(2);
-  } else {
-    *dir = ".";
-    *name = pattern;
-  }
-}
-
 }  // namespace
 
 bool DirectorySearch::FindFirst(std::string_view pattern, uint8_t attribute_mask) {
   searching_ = false;
   has_found_ = false;
-
-  // Every file of a list is looked up in the directory read for the one
-  // before: that directory part needs no second look.
   std::string_view name;
-  if (!InListedDirectory(pattern, &name)) {
-    std::string_view dir;
-    SplitPattern(CutAtBlank(pattern), &dir, &name);
-    // Wildcards name files of one directory, never the directories on the way.
-    if (HasWildcards(dir)) return false;
-    if (!LoadListing(dir)) return false;
-  }
-
-  SetSearchedName(name);
+  if (!LoadPatternDirectory(pattern, &name)) return false;
+  SetNamePattern(name);
   mask_ = attribute_mask;
   searching_ = true;
   if (!wildcards_) {
@@ -59,11 +33,31 @@ bool DirectorySearch::FindFirst(std::string_view pattern, uint8_t attribute_mask
   walk_ = Walk::kRange;
   position_ = 0;
   end_ = listing_.size();
-  if (!compare_fields_) return Advance();
-  return FindFirstByFields();
+  return compare_fields_ ? FirstWildcardMatch() : Advance();
 }
 
-void DirectorySearch::SetSearchedName(std::string_view name) {
+bool DirectorySearch::LoadPatternDirectory(std::string_view pattern, std::string_view* name) {
+  // Every file of a list is looked up in the directory read for the one
+  // before: that directory part needs no second look.
+  if (InListedDirectory(pattern, name)) return true;
+  pattern = CutAtBlank(pattern);
+  size_t split = pattern.find_last_of("\\/");
+  std::string_view dir;
+  if (split != std::string_view::npos) {
+    dir = pattern.substr(0, split + 1);
+    *name = pattern.substr(split + 1);
+  } else if (pattern.size() >= 2 && pattern[1] == ':') {
+    dir = pattern.substr(0, 2);
+    *name = pattern.substr(2);
+  } else {
+    dir = ".";
+    *name = pattern;
+  }
+  // Wildcards name files of one directory, never the directories on the way.
+  return !HasWildcards(dir) && LoadListing(dir);
+}
+
+void DirectorySearch::SetNamePattern(std::string_view name) {
   if (IsValidShortName(name)) {
     // The common case, a listed file: a valid 8.3 name is the name its
     // fields stand for, upper-cased.
@@ -84,7 +78,7 @@ void DirectorySearch::SetSearchedName(std::string_view name) {
       wildcards_ && std::any_of(pattern_.begin(), pattern_.end(), [](char c) { return c != '?'; });
 }
 
-bool DirectorySearch::FindFirstByFields() {
+bool DirectorySearch::FirstWildcardMatch() {
   IndexFields();
   PlanWildcardWalk();
   char key_bytes[sizeof pattern_ + 1];
@@ -132,7 +126,7 @@ int16_t DirectorySearch::Examine(FileInfo* info) {
 }
 
 bool DirectorySearch::InListedDirectory(std::string_view pattern, std::string_view* name) const {
-  if (!listing_valid_ || !listing_dir_is_prefix_ || listing_creations_ != fs_.creations()) {
+  if (!listing_valid_ || !listing_dir_is_prefix_ || listing_creations_ != creations_.count()) {
     return false;
   }
   if (pattern.substr(0, listing_dir_.size()) != listing_dir_) return false;
@@ -149,11 +143,12 @@ bool DirectorySearch::InListedDirectory(std::string_view pattern, std::string_vi
 }
 
 bool DirectorySearch::LoadListing(std::string_view dir) {
-  if (listing_valid_ && listing_dir_ == dir && listing_creations_ == fs_.creations()) return true;
+  if (listing_valid_ && listing_dir_ == dir && listing_creations_ == creations_.count())
+    return true;
   listing_valid_ = false;
   listing_dir_.assign(dir);
   listing_dir_is_prefix_ = dir != ".";
-  listing_creations_ = fs_.creations();
+  listing_creations_ = creations_.count();
   keys_.clear();
   fields_valid_ = false;
   first_matches_.clear();

@@ -19,6 +19,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/creation_count.h"
 #include "platform/dos_name.h"
 #include "platform/file_system.h"
 
@@ -26,7 +27,10 @@ namespace vorn {
 
 class DirectorySearch {
  public:
-  explicit DirectorySearch(FileSystem& fs) : fs_(fs) {}
+  // `creations` counts the files made on `fs`: a listing read before one
+  // was made is read again.
+  DirectorySearch(FileSystem& fs, const CreationCount& creations)
+      : fs_(fs), creations_(creations) {}
 
   FileSystem& file_system() { return fs_; }
 
@@ -48,15 +52,18 @@ class DirectorySearch {
   // When `pattern` names a file of the kept listing's directory, spelt as
   // the pattern that read it spelt that directory: *name is its name part.
   bool InListedDirectory(std::string_view pattern, std::string_view* name) const;
+  // Makes the listing of the pattern's directory the kept one; *name is
+  // the pattern's name part. False when it cannot be read.
+  bool LoadPatternDirectory(std::string_view pattern, std::string_view* name);
+  // exact_name_, or pattern_ and whether its fields hold wildcards, for
+  // the name part `name`.
+  void SetNamePattern(std::string_view name);
+  // The first match of a wildcard pattern that compares fields, remembered
+  // for the pattern searched again.
+  bool FirstWildcardMatch();
   // Makes `dir`'s listing the kept one, reading it unless the kept one is
   // of that directory and nothing was created since.
   bool LoadListing(std::string_view dir);
-  // exact_name_ or pattern_, wildcards_ and compare_fields_ for the name
-  // part of a search.
-  void SetSearchedName(std::string_view name);
-  // The first match of a wildcard search that compares fields, remembered
-  // by pattern and mask: a list names the same wildcard again and again.
-  bool FindFirstByFields();
   // Where a wildcard search looks: walk_, and its bounds.
   void PlanWildcardWalk();
   // fields_ and by_extension_, for the kept listing.
@@ -81,6 +88,7 @@ class DirectorySearch {
   };
 
   FileSystem& fs_;
+  const CreationCount& creations_;
   std::vector<DirEntry> listing_;
   std::vector<PackedName> keys_;  // of listing_'s names, for the binary search
   // Made when a search first compares fields in the kept listing: each

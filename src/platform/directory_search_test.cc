@@ -40,7 +40,7 @@ class DirectorySearchTest : public ::testing::Test {
   }
 
   MemoryFileSystem fs_;
-  DirectorySearch search_{fs_};
+  DirectorySearch search_{fs_, fs_.creations()};
 };
 
 TEST_F(DirectorySearchTest, AttributeMasks) {
@@ -150,7 +150,7 @@ TEST(DirectorySearchWildcardTest, NameAndExtensionMatchAsTheirFields) {
   for (const char* name : {"D:\\GAME.ZIP", "D:\\README", "D:\\OK.TX", "D:\\\xe4.TXT"}) {
     fs.AddFile(name, "");
   }
-  DirectorySearch search(fs);
+  DirectorySearch search(fs, fs.creations());
   struct Case {
     const char* pattern;
     Names names;
@@ -188,9 +188,12 @@ class FixedListing : public FileSystem {
   int16_t IdentifyDirectory(std::string_view, uint64_t*, uint64_t*) override {
     return kDosPathNotFound;
   }
+  // It makes no files.
+  const CreationCount& creations() const { return creations_; }
 
  private:
   std::vector<DirEntry> entries_;
+  CreationCount creations_;
 };
 
 TEST(DirectorySearchDuplicatesTest, ExactNameTakesEveryEntryOfThatName) {
@@ -199,7 +202,7 @@ TEST(DirectorySearchDuplicatesTest, ExactNameTakesEveryEntryOfThatName) {
                    {"B.TXT", "b.txt", 0},
                    {"B.TXT", "b.txT", 0},
                    {"C.TXT", "c.txt", 0}});
-  DirectorySearch search(fs);
+  DirectorySearch search(fs, fs.creations());
   ASSERT_TRUE(search.FindFirst("X:\\B.TXT", 0));
   EXPECT_EQ(search.found().host_name, "b.txt");
   ASSERT_TRUE(search.FindNext());
@@ -264,7 +267,7 @@ std::vector<DirEntry> WideListing() {
 TEST(DirectorySearchWideTest, WildcardsDeliverEveryMatchInListingOrder) {
   const std::vector<DirEntry> listing = WideListing();
   FixedListing fs(listing);
-  DirectorySearch search(fs);
+  DirectorySearch search(fs, fs.creations());
   const char* patterns[] = {
       "*.*",      "*",          "*.ZIP",       "*.Z",     "*.Z?",     "*.?",         "*.",
       "AB*.*",    "AB*",        "AB.*",        "AB?.*",   "AB??.ZIP", "AB.Z*",       "ABCDEFGH.*",
@@ -287,7 +290,7 @@ TEST(DirectorySearchWideTest, WildcardsDeliverEveryMatchInListingOrder) {
 
 TEST(DirectorySearchWideTest, FirstMatchOfARepeatedPatternAfterItsFindNext) {
   FixedListing fs(WideListing());
-  DirectorySearch search(fs);
+  DirectorySearch search(fs, fs.creations());
   ASSERT_TRUE(search.FindFirst("X:\\*.ZIP", 0));
   const std::string first = search.found().host_name;
   ASSERT_TRUE(search.FindNext());

@@ -125,6 +125,20 @@ std::string FormatDosPath(const DosPath& path) {
   return text;
 }
 
+std::string DosDirectoryText(const DosPath& path, size_t count, std::string_view name) {
+  std::string text;
+  if (path.drive != 0) {
+    text.push_back(path.drive);
+    text.push_back(':');
+  }
+  text.push_back('\\');
+  for (size_t i = 0; i < count && i < path.components.size(); ++i) {
+    text.append(path.components[i]).push_back('\\');
+  }
+  text.append(name);
+  return text;
+}
+
 bool IsValidShortName(std::string_view name) {
   // One pass: every name of every directory read comes by here.
   size_t i = 0;

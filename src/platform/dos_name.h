@@ -47,6 +47,9 @@ void NormalizeDosName(std::string_view name, const DosPath& current, DosPath* re
 
 // "C:\BBS\FILE.TXT", "C:\" for a root; "\BBS" when the drive is 0.
 std::string FormatDosPath(const DosPath& path);
+// The first `count` components of `path` as DOS writes a directory
+// ("D:\GAMES\", "\GAMES\" when the drive is 0), followed by `name`.
+std::string DosDirectoryText(const DosPath& path, size_t count, std::string_view name = {});
 
 // The widths of an 8.3 name: a base of up to 8 characters, a point and an
 // extension of up to 3; 12 at most in all.

@@ -1,7 +1,6 @@
 #include "platform/drive_map.h"
 
 #include <stdlib.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <vector>
@@ -54,18 +53,15 @@ DriveMap::DriveMap(const std::map<char, std::string>& entries, const std::string
     if (path.empty()) continue;
     std::string absolute = path;
     if (path[0] != '/') absolute = (real_cwd == "/" ? real_cwd : real_cwd + "/") + path;
-    std::string real = RealPathOr(absolute);
-    struct stat st;
-    bool image = ::stat(real.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-    drives_[DosUpper(letter)] = Drive{image ? DriveKind::kImage : DriveKind::kHostDirectory, real};
+    drives_[DosUpper(letter)] = DriveEntry{RealPathOr(absolute)};
   }
 
   current_.drive = 0;
   Below("/", real_cwd, &current_.components);
   size_t deepest = 0;
   std::vector<std::string> components;
+  // A drive that is a file holds no working directory.
   for (const auto& [letter, drive] : drives_) {
-    if (drive.kind != DriveKind::kHostDirectory) continue;
     const std::string& root = drive.host_path;
     if ((current_.drive == 0 || root.size() > deepest) && Below(root, real_cwd, &components)) {
       deepest = root.size();
@@ -95,8 +91,8 @@ std::string DriveMap::WorkingDirectory() {
   return cwd;
 }
 
-const Drive* DriveMap::Find(char letter) {
-  static const Drive kHostRoot{DriveKind::kHostDirectory, "/"};
+const DriveEntry* DriveMap::Find(char letter) {
+  static const DriveEntry kHostRoot{"/"};
   if (letter == 0) return &kHostRoot;
   auto it = drives_.find(letter);
   if (it != drives_.end()) return &it->second;

@@ -1,17 +1,15 @@
 #pragma once
 
-// The DOS drives and what stands behind each. Drive X: is the host directory
-// that an entry names (VORN_DRIVE_X), or the disc image when the entry names
-// a regular file; the current drive is the mapped directory drive whose
-// directory holds the working directory (the deepest one), else the host's
-// root "/" stands for the current drive's root. Trouble with a drive
-// (unmapped, mapped to no existing directory, an image that cannot be read)
-// is noted once per drive.
+// The DOS drives and the host path behind each. Drive X: is what an entry
+// names (VORN_DRIVE_X): a host directory, or a file that is a drive of its
+// own (platform/make_drive.h makes each); the current drive is the mapped
+// drive whose directory holds the working directory (the deepest one), else
+// the host's root "/" stands for the current drive's root. Trouble with a
+// drive (unmapped, mapped to no existing directory, an image that cannot be
+// read) is noted once per drive.
 //
 // Entries come from the environment; another source (an emulator's
-// configuration) can supply the same map. Each drive has a kind, so that a
-// drive backed by something other than a host directory (a disc image) can
-// be told apart by the code that reaches its files.
+// configuration) can supply the same map.
 
 #include <array>
 #include <functional>
@@ -26,14 +24,8 @@ namespace vorn {
 // Receives a one-line note for the user, without prefix or line end.
 using NoteFunction = std::function<void(std::string_view)>;
 
-enum class DriveKind {
-  kHostDirectory,
-  kImage,  // a disc image: its entry names a regular file
-};
-
-struct Drive {
-  DriveKind kind = DriveKind::kHostDirectory;
-  // The real path of the drive's root on the host, or of its image.
+struct DriveEntry {
+  // The real path of the drive's root on the host, or of its file.
   std::string host_path;
 };
 
@@ -55,7 +47,7 @@ class DriveMap {
 
   // The drive of `letter` (0: the host's root); null for an unmapped one,
   // which is noted the first time.
-  const Drive* Find(char letter);
+  const DriveEntry* Find(char letter);
   // The drive's root turned out not to be an existing directory: noted the
   // first time.
   void NoteUnusable(char letter);
@@ -64,7 +56,7 @@ class DriveMap {
   void NoteUnusableImage(char letter, std::string_view why);
 
  private:
-  std::map<char, Drive> drives_;
+  std::map<char, DriveEntry> drives_;
   std::array<bool, 26> noted_{};  // drives whose trouble was told already
   DosPath current_;
   NoteFunction note_;

@@ -55,16 +55,11 @@ TEST_F(DriveMapTest, CurrentDriveIsTheDeepestMappedRootHoldingTheWorkingDirector
   EXPECT_EQ(none.current().components.back(), "cd");
 }
 
-TEST_F(DriveMapTest, ARegularFileIsAnImageDrive) {
+TEST_F(DriveMapTest, AnImageThatCannotBeReadIsNotedOnce) {
   WriteHostFile(dir_.path() / "cd" / "disc.iso", "");
-  DriveMap drives({{'C', Path("bbs")}, {'D', "disc.iso"}, {'E', Path("none")}}, Path("cd"),
-                  Notes());
+  DriveMap drives({{'C', Path("bbs")}, {'D', "disc.iso"}}, Path("cd"), Notes());
   ASSERT_NE(drives.Find('D'), nullptr);
-  EXPECT_EQ(drives.Find('D')->kind, DriveKind::kImage);
   EXPECT_EQ(drives.Find('D')->host_path, Path("cd/disc.iso"));
-  EXPECT_EQ(drives.Find('C')->kind, DriveKind::kHostDirectory);
-  // A path that is not there is a directory drive that cannot be used.
-  EXPECT_EQ(drives.Find('E')->kind, DriveKind::kHostDirectory);
   drives.NoteUnusableImage('D', "not an ISO 9660 image");
   drives.NoteUnusableImage('D', "not an ISO 9660 image");
   EXPECT_EQ(notes_,
@@ -77,7 +72,6 @@ TEST_F(DriveMapTest, EntriesAreRealPathsTakenFromTheWorkingDirectory) {
   DriveMap drives({{'d', "cdlink/"}, {'E', Path("bbs") + "//"}}, Path(""), nullptr);
   ASSERT_NE(drives.Find('D'), nullptr);
   EXPECT_EQ(drives.Find('D')->host_path, Path("cd"));
-  EXPECT_EQ(drives.Find('D')->kind, DriveKind::kHostDirectory);
   ASSERT_NE(drives.Find('E'), nullptr);
   EXPECT_EQ(drives.Find('E')->host_path, Path("bbs"));
 }

@@ -3,8 +3,7 @@
 // A run that writes nothing (--dry-run): reads go to the file system below as
 // they are; a writing open opens the file for reading only and takes no lock,
 // and its writes and cuts move a size of its own, not the file; a create
-// makes nothing (where its directory would take the file), and the open that
-// follows gets an empty file. It counts what
+// makes nothing, and the open that follows gets an empty file. It counts what
 // a real run would have written, so the run's summary can say it.
 
 #include <cstdint>
@@ -33,6 +32,7 @@ class DryRunFileSystem : public FileSystem {
   int16_t IdentifyDirectory(std::string_view dos_dir, uint64_t* device, uint64_t* inode) override {
     return real_.IdentifyDirectory(dos_dir, device, inode);
   }
+  int16_t ProbeCreate(std::string_view dos_name) override { return real_.ProbeCreate(dos_name); }
   bool CaseTwinOnPath(std::string_view dos_dir, std::string* component,
                       std::vector<std::string>* host_names) override {
     return real_.CaseTwinOnPath(dos_dir, component, host_names);
@@ -40,8 +40,6 @@ class DryRunFileSystem : public FileSystem {
   void WorkingDirectory(std::string* host, std::string* dos) const override {
     real_.WorkingDirectory(host, dos);
   }
-  int16_t ProbeCreate(std::string_view dos_name) override { return real_.ProbeCreate(dos_name); }
-  void SetDirectoriesAhead(size_t count) override { real_.SetDirectoriesAhead(count); }
   const DiscProblems& problems() const override { return real_.problems(); }
   int host_error() const override { return real_.host_error(); }
 

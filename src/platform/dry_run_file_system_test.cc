@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "doubles/file_contents.h"
 #include "doubles/memory_file_system.h"
 #include "platform/dos_error.h"
 
@@ -15,17 +16,6 @@ class DryRunFileSystemTest : public ::testing::Test {
   DryRunFileSystemTest() {
     real_.AddDirectory("C:\\BBS\\CDLIST\\");
     real_.AddFile("C:\\BBS\\FILECFG.PRO", "RECORDS");
-  }
-
-  std::string ReadAll(File& file) {
-    std::string text;
-    char buffer[4];
-    size_t count = 0;
-    file.Seek(0);
-    while (file.Read(buffer, sizeof buffer, &count) == kDosOk && count > 0) {
-      text.append(buffer, count);
-    }
-    return text;
   }
 
   MemoryFileSystem real_;

@@ -20,7 +20,12 @@
 
 #include <signal.h>
 
+#include <string>
+
 namespace vorn {
+
+// The name of a signal that ends a run ("SIGTERM"); "signal N" for another.
+std::string EndingSignalName(int signal_number);
 
 class ExitSignals {
  public:

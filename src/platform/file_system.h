@@ -122,7 +122,6 @@ class FileSystem {
     (void)host_names;
     return false;
   }
-
   // The current directory, where FILECFG.PRO is looked up: as the host
   // names it and as DOS does ("C:\BBS"); empty texts when not known.
   virtual void WorkingDirectory(std::string* host, std::string* dos) const {
@@ -130,21 +129,9 @@ class FileSystem {
     dos->clear();
   }
 
-  // Goes up with every Create, so a listing taken earlier is known stale.
-  uint64_t creations() const { return creations_; }
-  // How many more directories the run knows it will come to, told before
-  // each: what pays off only over many more creations may be kept while
-  // there are enough.
-  virtual void SetDirectoriesAhead(size_t count) { (void)count; }
-
  protected:
-  void CountCreation() { ++creations_; }
-
   DiscProblems problems_;
   int host_error_ = 0;
-
- private:
-  uint64_t creations_ = 0;
 };
 
 }  // namespace vorn

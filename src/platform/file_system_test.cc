@@ -11,6 +11,7 @@
 #include <functional>
 #include <optional>
 
+#include "doubles/file_contents.h"
 #include "doubles/host_files.h"
 #include "doubles/memory_file_system.h"
 #include "platform/dos_error.h"
@@ -27,6 +28,7 @@ class MemoryTree {
   static constexpr const char* kName = "Memory";
   MemoryTree() { fs_.AddDirectory("D:\\"); }
   FileSystem& fs() { return fs_; }
+  uint64_t creations() const { return fs_.creations().count(); }
   void AddFile(std::string_view dos_name, std::string content, uint16_t date = kDate) {
     fs_.AddFile(dos_name, std::move(content), date);
   }
@@ -58,6 +60,7 @@ class HostTree {
     }
     return *fs_;
   }
+  uint64_t creations() const { return fs_ ? fs_->creations().count() : 0; }
   void AddFile(std::string_view dos_name, std::string content, uint16_t date = kDate) {
     const std::filesystem::path path = HostPath(dos_name);
     WriteHostFile(path, content);
@@ -105,16 +108,6 @@ class FileSystemTest : public ::testing::Test {
 using Trees = ::testing::Types<MemoryTree, HostTree>;
 TYPED_TEST_SUITE(FileSystemTest, Trees, TreeName);
 
-std::string ReadAll(File& file) {
-  std::string text;
-  char buffer[7];
-  size_t count = 0;
-  while (file.Read(buffer, sizeof buffer, &count) == kDosOk && count > 0) {
-    text.append(buffer, count);
-  }
-  return text;
-}
-
 std::vector<std::string> Names(const std::vector<DirEntry>& entries) {
   std::vector<std::string> names;
   for (const DirEntry& entry : entries) names.push_back(entry.name);
@@ -152,7 +145,7 @@ TYPED_TEST(FileSystemTest, OpenAndCreateErrors) {
   EXPECT_EQ(this->fs().Create("D:\\GAMES\\FILES.BBS\\NEW.BBS"), kDosPathNotFound);
   EXPECT_EQ(this->fs().Create("C:\\"), kDosAccessDenied);
   EXPECT_EQ(this->fs().Create("C:\\FILECFG.PRO"), kDosAccessDenied);
-  EXPECT_EQ(this->fs().creations(), 0u);
+  EXPECT_EQ(this->tree_.creations(), 0u);
 }
 
 TYPED_TEST(FileSystemTest, DenyWriteOpenLocksOutOtherWriters) {
@@ -218,7 +211,7 @@ TYPED_TEST(FileSystemTest, CreateMakesAnEmptyFileForTheOpenThatFollows) {
   ASSERT_EQ(this->fs().Create("C:\\LISTS\\OLD.BBS"), kDosOk);
   EXPECT_EQ(this->tree_.Content("C:\\LISTS\\OLD.BBS"), "");
   ASSERT_EQ(this->fs().Create("c:\\lists\\new.bbs"), kDosOk);
-  EXPECT_EQ(this->fs().creations(), 2u);
+  EXPECT_EQ(this->tree_.creations(), 2u);
 
   std::unique_ptr<File> file;
   ASSERT_EQ(this->fs().Open("C:\\LISTS\\NEW.BBS", OpenMode::kReadWriteDenyWrite, &file), kDosOk);

@@ -22,6 +22,16 @@ namespace vorn {
 // stops a write at a page boundary), a torn record.
 void StopHostFileWrites(int timeout_ms);
 
+// Held by a write of a host file for its whole length; once the writes are
+// stopped, the thread that would start one waits for the process's end.
+class WholeHostWrite {
+ public:
+  WholeHostWrite();
+  ~WholeHostWrite();
+  WholeHostWrite(const WholeHostWrite&) = delete;
+  WholeHostWrite& operator=(const WholeHostWrite&) = delete;
+};
+
 class HostFile : public File {
  public:
   // `size`: what the file held at the open, seen after any lock was taken

@@ -22,11 +22,22 @@ std::string DosPathText(char letter, const DosPath& path, size_t count) {
 
 }  // namespace
 
-ImageDrive::ImageDrive(std::unique_ptr<IsoImage> image, char letter, NoteFunction note)
-    : image_(std::move(image)),
-      letter_(letter),
-      note_(std::move(note)),
+ImageDrive::ImageDrive(char letter, std::string path, DriveMap& map)
+    : letter_(letter),
+      path_(std::move(path)),
+      map_(map),
+      note_(map.note()),
       device_(kImageDevice | static_cast<unsigned char>(letter)) {}
+
+bool ImageDrive::Ready() {
+  if (!opened_) {
+    opened_ = true;
+    std::string why;
+    image_ = IsoImage::Open(path_, &why);
+    if (!image_) map_.NoteUnusableImage(letter_, why);
+  }
+  return image_ != nullptr;
+}
 
 const ImageDrive::Indexed* ImageDrive::Index(const IsoDirectory& dir, const DosPath& path,
                                              size_t count) {
@@ -78,6 +89,7 @@ const IsoEntry* ImageDrive::Lookup(const Indexed& dir, const std::string& compon
 }
 
 int16_t ImageDrive::Locate(const DosPath& path, size_t count, const Indexed** dir) {
+  if (!Ready()) return kDosPathNotFound;
   const Indexed* here = Index(image_->root(), path, 0);
   for (size_t i = 0; i < count && here != nullptr; ++i) {
     const IsoEntry* record = Lookup(*here, path.components[i]);
@@ -105,12 +117,18 @@ int16_t ImageDrive::Open(const DosPath& path, OpenMode mode, std::unique_ptr<Fil
   return kDosOk;
 }
 
-int16_t ImageDrive::ListDirectory(const DosPath& path, uint64_t listing,
-                                  std::vector<DirEntry>* entries) {
+int16_t ImageDrive::Create(const DosPath& path, std::unique_ptr<File>* made) {
+  (void)path;
+  made->reset();
+  return Ready() ? int16_t{kDosAccessDenied} : int16_t{kDosPathNotFound};
+}
+
+int16_t ImageDrive::ListDirectory(const DosPath& path, std::vector<DirEntry>* entries) {
   entries->clear();
   const Indexed* dir = nullptr;
   int16_t error = Locate(path, path.components.size(), &dir);
   if (error != kDosOk) return error;
+  const uint64_t listing = NewListingId();
   entries->reserve(dir->order.size());
   for (uint32_t i : dir->order) {
     const IsoEntry& record = (*dir->entries)[i];
@@ -153,6 +171,11 @@ int16_t ImageDrive::IdentifyDirectory(const DosPath& path, uint64_t* device, uin
   *device = device_;
   *inode = dir->extent;
   return kDosOk;
+}
+
+int16_t ImageDrive::ProbeCreate(const DosPath& path) {
+  (void)path;
+  return kDosAccessDenied;
 }
 
 }  // namespace vorn

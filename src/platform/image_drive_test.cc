@@ -60,7 +60,7 @@ TEST_F(ImageDriveTest, ListsTheRecordsAsADosSearchDelivers) {
   EXPECT_EQ(entries[2].attributes, kAttrHidden);
 
   // A search sees it as on any drive, the hidden file only when asked for.
-  DirectorySearch search(*fs);
+  DirectorySearch search(*fs, fs->creations());
   ASSERT_TRUE(search.FindFirst("d:\\games\\*.ZIP", 0));
   EXPECT_EQ(search.found().name, "A.ZIP");
   FileInfo info;
@@ -148,7 +148,7 @@ TEST_F(ImageDriveTest, ADirectoryWhoseRecordsCannotBeReadIsLeftOutOnce) {
   EXPECT_NE(notes_[0].find("directory D:\\GAMES\\ is left out: its records cannot be read"),
             std::string::npos)
       << notes_[0];
-  EXPECT_EQ(fs->unreadable_image_directories(), 1u);
+  EXPECT_EQ(fs->unreadable_directories(), 1u);
   EXPECT_EQ(fs->Open("D:\\README", OpenMode::kRead, &file), kDosOk);
 }
 

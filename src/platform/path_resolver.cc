@@ -29,7 +29,7 @@ int16_t DirectoryError(int error) { return DosErrorFromErrno(error, HostErrorCon
 }  // namespace
 
 const std::string* PathResolver::DriveRoot(char drive) {
-  const Drive* found = drives_.Find(drive);
+  const DriveEntry* found = drives_.Find(drive);
   return found == nullptr ? nullptr : &found->host_path;
 }
 

@@ -16,7 +16,7 @@ namespace {
 
 class DirectoryTreeTest : public ::testing::Test {
  protected:
-  DirectoryTreeTest() : search_(fs_) {}
+  DirectoryTreeTest() : search_(fs_, fs_.creations()) {}
 
   std::vector<std::string> Collect(const std::string& start,
                                    std::vector<std::string>* visited = nullptr) {
@@ -91,7 +91,7 @@ TEST(DirectoryTreeOnHostTest, ADirectoryReachedTwiceIsCollectedOnce) {
   std::filesystem::create_directory_symlink(disc.path() / "R" / "A",
                                             disc.path() / "R" / "B" / "TOA");
   HostFileSystem fs({{'D', disc.str()}}, disc.str(), [](std::string_view) {});
-  DirectorySearch search(fs);
+  DirectorySearch search(fs, fs.creations());
   DirQueue queue;
   StringNotes notes;
   DirectoryTree(search, queue, notes).CollectDirectoryTree("D:\\R\\");
@@ -136,12 +136,12 @@ TEST_F(DirectoryTreeTest, CountStopsOnceThereAreMoreThanEnough) {
     fs_.AddDirectory(dir);
   }
   DirQueue whole;
-  DirectorySearch whole_search(fs_);
+  DirectorySearch whole_search(fs_, fs_.creations());
   EXPECT_EQ(DirectoryTree(whole_search, whole, notes_).CountDirectories("D:\\R\\", 6), 6u);
   int whole_reads = fs_.list_count();
 
   DirQueue part;
-  DirectorySearch part_search(fs_);
+  DirectorySearch part_search(fs_, fs_.creations());
   EXPECT_GT(DirectoryTree(part_search, part, notes_).CountDirectories("D:\\R\\", 2), 2u);
   EXPECT_LT(fs_.list_count() - whole_reads, whole_reads);
   EXPECT_TRUE(notes_.lines.empty());

@@ -1,11 +1,11 @@
 #include "ui/run_output.h"
 
-#include <csignal>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "platform/host_file.h"
+#include "platform/output_stream.h"
+#include "platform/process.h"
 #include "ui/diagnostics.h"
 #include "ui/end_run.h"
 
@@ -24,14 +24,19 @@ RunOutput::RunOutput(bool quiet) {
   FlushBeforeStandardError(console_);
   if (terminal_) terminal_->SetWake([this] { signals_.Wake(); });
   AtEndRun([this] { Finish(); });
-  thread_ = std::thread([this] { Watch(); });
+  thread_.Start([this] { Watch(); });
 }
 
 RunOutput::~RunOutput() {
   stop_ = true;
   signals_.Wake();
-  thread_.join();
+  thread_.Join();
   FlushBeforeStandardError(nullptr);
+}
+
+void RunOutput::OnSignalEnd(std::function<void(int signal_number)> action) {
+  std::lock_guard<std::mutex> lock(on_signal_end_mutex_);
+  on_signal_end_ = std::move(action);
 }
 
 void RunOutput::Watch() {
@@ -68,10 +73,14 @@ void RunOutput::Finish() {
 void RunOutput::EndBySignal(int signal_number) {
   // A record being written is finished first.
   StopHostFileWrites(kExitWriteMs);
+  {
+    std::lock_guard<std::mutex> lock(on_signal_end_mutex_);
+    if (on_signal_end_) on_signal_end_(signal_number);
+  }
   if (terminal_) terminal_->GiveBackNow(kExitWriteMs);
   stream_console_.FlushWithin(kExitWriteMs);
   FlushDiagnosticsWithin(kExitWriteMs);
-  std::_Exit(128 + signal_number);
+  EndProcessNow(128 + signal_number);
 }
 
 }  // namespace vorn

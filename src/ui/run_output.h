@@ -18,10 +18,12 @@
 // the shell, stops the process, and draws the screen anew once it goes on.
 
 #include <atomic>
+#include <functional>
 #include <memory>
-#include <thread>
+#include <mutex>
 
 #include "platform/exit_signals.h"
+#include "platform/process.h"
 #include "ui/console.h"
 #include "ui/no_screen.h"
 #include "ui/screen.h"
@@ -45,6 +47,9 @@ class RunOutput {
   RunOutput& operator=(const RunOutput&) = delete;
 
   Console& console() { return *console_; }
+  // What the end by a signal does first, once a write of a host file in
+  // progress has ended: on the painter's thread, bounded by kExitWriteMs.
+  void OnSignalEnd(std::function<void(int signal_number)> action);
   Screen& screen() { return *screen_; }
 
  private:
@@ -60,8 +65,10 @@ class RunOutput {
   NoScreen no_screen_;
   Console* console_;
   Screen* screen_;
+  std::mutex on_signal_end_mutex_;
+  std::function<void(int)> on_signal_end_;
   std::atomic<bool> stop_{false};
-  std::thread thread_;
+  BackgroundThread thread_;
 };
 
 }  // namespace vorn

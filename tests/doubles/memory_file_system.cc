@@ -242,7 +242,7 @@ int16_t MemoryFileSystem::Create(std::string_view dos_name) {
   } else {
     file = std::make_unique<Node>();
   }
-  CountCreation();
+  creations_.Add();
   return kDosOk;
 }
 

@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/creation_count.h"
 #include "platform/dos_name.h"
 #include "platform/file_system.h"
 
@@ -54,6 +55,8 @@ class MemoryFileSystem : public FileSystem {
   // check that work is not repeated.
   int list_count() const { return list_count_; }
   int open_count() const { return open_count_; }
+  // Goes up with every Create, as the host's does.
+  const CreationCount& creations() const { return creations_; }
 
   int16_t Open(std::string_view dos_name, OpenMode mode, std::unique_ptr<File>* file) override;
   int16_t Create(std::string_view dos_name) override;
@@ -89,6 +92,7 @@ class MemoryFileSystem : public FileSystem {
   uint64_t next_inode_ = 1;
   int list_count_ = 0;
   int open_count_ = 0;
+  CreationCount creations_;
 };
 
 }  // namespace vorn

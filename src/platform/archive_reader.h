@@ -1,0 +1,47 @@
+#pragma once
+
+// The FILE_ID.DIZ at the root of an archive: found by name in any case and
+// read to at most 64 KiB, through the program's own File (so an archive on
+// any drive is read the same way) and never unpacked to disk. ARJ archives
+// are read by the program's own reader (platform/arj_archive.h), every other
+// format by libarchive: ZIP (its central directory and the one member, not
+// the whole file), 7z, RAR, LZH, CAB and tar, plain or gzip, bzip2 or xz
+// compressed. Archives are hostile input: a format that cannot be read, a
+// damaged archive or an encrypted member gives a status and a reason, never
+// a failed run.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/file_system.h"
+
+namespace vorn {
+
+// A FILE_ID.DIZ is read to at most this many bytes, whatever it claims.
+constexpr size_t kMaxDizBytes = 64 * 1024;
+
+enum class ArchiveDizStatus {
+  kFound,       // text holds the member's bytes, at most kMaxDizBytes
+  kNone,        // an archive without a FILE_ID.DIZ at its root
+  kNotArchive,  // no format read here recognises the file
+  kUnreadable,  // damaged, encrypted or in a form not read here: why says which
+};
+
+struct ArchiveDiz {
+  ArchiveDizStatus status = ArchiveDizStatus::kNone;
+  std::string text;
+  std::string why;          // for kUnreadable, e.g. "the member is encrypted"
+  uint64_t bytes_read = 0;  // what was read of the file to find out
+};
+
+// Looks for FILE_ID.DIZ (any case) at the root of the archive `file` holds,
+// reading from its start; the file's position is left anywhere.
+ArchiveDiz ReadArchiveDiz(File& file);
+
+// Whether `name` (a member's path, "/" or "\" between its parts, a leading
+// "./" or "/" ignored) is FILE_ID.DIZ at the archive's root.
+bool IsRootDizName(std::string_view name);
+
+}  // namespace vorn

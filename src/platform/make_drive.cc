@@ -1,0 +1,19 @@
+#include "platform/make_drive.h"
+
+#include <sys/stat.h>
+
+#include "platform/image_drive.h"
+
+namespace vorn {
+
+std::unique_ptr<Drive> MakeDrive(char letter, DriveMap& map, HostDriveShared& host) {
+  const DriveEntry* entry = map.Find(letter);
+  if (entry == nullptr) return nullptr;
+  const std::string& path = entry->host_path;
+  struct stat st;
+  const bool file = ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  if (file) return std::make_unique<ImageDrive>(letter, path, map);
+  return std::make_unique<HostDirectoryDrive>(letter, path, host);
+}
+
+}  // namespace vorn
