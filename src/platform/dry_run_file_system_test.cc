@@ -36,6 +36,8 @@ TEST_F(DryRunFileSystemTest, WritesChangeNothingButAreCounted) {
   EXPECT_EQ(ReadAll(*file), "RECORDS");
   EXPECT_EQ(file->Truncate(3), kDosOk);
   EXPECT_EQ(ReadAll(*file), "REC");
+  file.reset();
+  EXPECT_EQ(dry_.Remove("C:\\BBS\\FILECFG.PRO"), kDosAccessDenied);
   EXPECT_EQ(real_.Content("C:\\BBS\\FILECFG.PRO"), "RECORDS");
   EXPECT_EQ(dry_.bytes_written(), 10u);
 }

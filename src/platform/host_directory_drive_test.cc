@@ -305,6 +305,29 @@ TEST_F(HostDirectoryDriveTest, CreateNamesTheFileInUpperCaseOrCutsTheExistingOne
   EXPECT_EQ(Read("bbs/list/NEW.BBS"), "line\r\n");
 }
 
+TEST_F(HostDirectoryDriveTest, RemoveDeletesAFileFoundByCase) {
+  Write("bbs/list/old.bbs", "old lines");
+  fs::create_directories(root_ / "bbs/list/sub.bbs");
+  EXPECT_EQ(Host().Create("C:\\LIST\\NEW.BBS"), kDosOk);
+  std::unique_ptr<File> file;
+  ASSERT_EQ(Host().Open("C:\\LIST\\NEW.BBS", OpenMode::kReadWriteDenyWrite, &file), kDosOk);
+  ASSERT_EQ(file->Write("line\r\n", 6), kDosOk);
+  EXPECT_EQ(file->Sync(), kDosOk);
+  file.reset();
+
+  EXPECT_EQ(Host().Remove("C:\\LIST\\OLD.BBS"), kDosOk);
+  EXPECT_FALSE(fs::exists(root_ / "bbs/list/old.bbs"));
+  EXPECT_EQ(Host().Remove("C:\\LIST\\NEW.BBS"), kDosOk);
+  EXPECT_EQ(Host().Remove("C:\\LIST\\NEW.BBS"), kDosFileNotFound);
+  EXPECT_EQ(Host().Open("C:\\LIST\\NEW.BBS", OpenMode::kReadBbs, &file), kDosFileNotFound);
+  EXPECT_EQ(Host().Remove("C:\\LIST\\SUB.BBS"), kDosAccessDenied);
+  EXPECT_TRUE(fs::is_directory(root_ / "bbs/list/sub.bbs"));
+  EXPECT_EQ(Host().Remove("C:\\NOWHERE\\X.BBS"), kDosPathNotFound);
+  // Made again after its removal, it is found again.
+  EXPECT_EQ(Host().Create("C:\\LIST\\NEW.BBS"), kDosOk);
+  EXPECT_EQ(Host().Open("C:\\LIST\\NEW.BBS", OpenMode::kReadBbs, &file), kDosOk);
+}
+
 // The open that follows a create takes the created file over (tested with
 // the memory file system's); here, that nothing else leaves it locked.
 TEST_F(HostDirectoryDriveTest, OpenAndCreateFindACaseVariantThatAppeared) {

@@ -149,4 +149,17 @@ int16_t HostFile::Truncate(uint64_t size) {
   return kDosOk;
 }
 
+int16_t HostFile::Sync() {
+  if (!writable_) return kDosOk;
+  int result;
+  do {
+    result = ::fsync(fd_.get());
+  } while (result < 0 && errno == EINTR);
+  if (result != 0) {
+    error_ = errno;
+    return kDosAccessDenied;
+  }
+  return kDosOk;
+}
+
 }  // namespace vorn
