@@ -130,16 +130,20 @@ void RunChecks::Plan(const RunState& state, const CheckSettings& settings) {
   DirectoryTree tree(search_, queue, silent);
   const std::string list_name(state.CdListName.value());
   // A pattern opens no file.
-  if (list_name.find_first_of("*?") != std::string::npos) return;
+  const bool pattern = list_name.find_first_of("*?") != std::string::npos;
   std::string list_path;
   std::string dir;
   tree.CollectDirectoryTree(start, [&](const DirQueueEntry& entry, size_t position) {
     // As the run opens it: by its path, hidden or not.
     list_path.assign(entry.Path.Trimmed()).append(list_name);
-    if (list_path.size() > TextFileName::kSize ||
-        !search_.FindFirst(list_path, kAttrHidden | kAttrSystem)) {
-      return;
+    if (list_path.size() > TextFileName::kSize) return;
+    bool area = !pattern && search_.FindFirst(list_path, kAttrHidden | kAttrSystem);
+    if (!area && settings_.describe) {
+      // Without its list, a list is made from its files.
+      list_path.assign(entry.Path.Trimmed()).append("*.*");
+      area = search_.FindFirst(list_path, 0);
     }
+    if (!area) return;
     ++plan_.areas;
     const uint64_t number = position - 1;
     if (names_limited && number >= capacity && !plan_.over_capacity) {

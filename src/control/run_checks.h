@@ -36,6 +36,7 @@ struct CheckSettings {
   bool skip_imported = false;     // areas FILECFG.PRO holds are passed over, not refused
   bool allow_reimport = false;    // areas FILECFG.PRO holds are made again
   bool allow_misaligned = false;  // append to a FILECFG.PRO of broken records
+  bool describe = false;          // a directory with files and no list becomes an area too
 };
 
 // What the walk beforehand learnt of the areas to be made.

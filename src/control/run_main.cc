@@ -62,6 +62,10 @@ void Count(const DirectoryVisit& visit, std::string_view path, RunSummary& summa
   summary.entries_without_description += outcome.without_description;
   summary.lines_cut += outcome.lines_cut;
   summary.entries_written += outcome.entries_written;
+  if (outcome.list_made) ++summary.lists_made;
+  summary.described_from_descript_ion += outcome.described_from_descript_ion;
+  summary.described_from_diz += outcome.described_from_diz;
+  summary.written_without_description += outcome.written_without_description;
   if (outcome.list_read_failed) ++summary.lists_damaged;
   if (outcome.list_appended) ++summary.lists_appended;
 }
@@ -88,6 +92,7 @@ class ImportRun {
         parts_(parts),
         report_(report),
         checks_(parts.fs, parts.data, parts.search, parts.screen, parts.notes),
+        namer_(settings.area_names, parts.fs, parts.notes),
         upcoming_([this](size_t i) { return queue_.At(i).Path.Trimmed(); }) {}
   ImportRun(const ImportRun&) = delete;
   ImportRun& operator=(const ImportRun&) = delete;
@@ -125,6 +130,9 @@ class ImportRun {
   RunState state_;
   RunChecks checks_;
   std::string start_;  // the /P directory with its backslash
+  AreaNamer namer_;
+  // The name --area-names gave the directory being visited; empty for its own.
+  std::string_view area_name_;
   // FileDir -> ListFile of the areas an earlier run made (--skip-imported).
   std::map<std::string, std::string> imported_;
   DirQueue queue_;
@@ -196,6 +204,7 @@ void ImportRun::PlanTheAreas() {
   settings.skip_imported = settings_.skip_imported;
   settings.allow_reimport = settings_.allow_reimport;
   settings.allow_misaligned = settings_.allow_misaligned;
+  settings.describe = settings_.describe;
   checks_.Plan(state_, settings);
   if (settings_.skip_imported && checks_.area_config_error() == kDosOk) {
     ImportedAreasOf(checks_.area_config(), &imported_);
@@ -219,6 +228,7 @@ int ImportRun::CollectAndProcess() {
   DirectoryTree tree(parts_.search, queue_, parts_.notes);
   // The visits write CurrentPath: the tree starts from a copy of the /P path.
   start_ = state_.CurrentPath.value();
+  namer_.SetStart(TrimTrailingBlanks(start_));
   int refused = 0;
   tree.CollectDirectoryTree(start_, [&](const DirQueueEntry& entry, size_t position) {
     const DirectoryVisit visit = VisitDirectory(entry, position);
@@ -250,6 +260,7 @@ DirectoryVisit ImportRun::VisitDirectory(const DirQueueEntry& entry, size_t posi
   }
   DirectoryVisit visit;
   AreaValues area;
+  area_name_ = {};
   if (PassOverImported(&area)) {
     visit.imported_before = true;
     return visit;
@@ -261,6 +272,9 @@ DirectoryVisit ImportRun::VisitDirectory(const DirQueueEntry& entry, size_t posi
   area.GroupNumber = state_.GroupNumber;
   area.StartColumn = state_.StartColumn;
   area.CdListName = state_.CdListName.value();
+  area_name_ = namer_.NameFor(state_.DirName.Trimmed(), TrimTrailingBlanks(area.CurrentPath));
+  area.AreaName = area_name_;
+  area.Describe = settings_.describe;
   visit.area = parts_.import.ProcessDirectory(area);
   return visit;
 }
@@ -271,7 +285,7 @@ void ImportRun::ReportVisit(const DirectoryVisit& visit) {
   // Its number, the one its list file is named with.
   reported.number = static_cast<size_t>(state_.AreaCount - 1);
   reported.path = TrimTrailingBlanks(state_.CurrentPath.value());
-  reported.name = TrimTrailingBlanks(state_.DirName.view());
+  reported.name = area_name_.empty() ? TrimTrailingBlanks(state_.DirName.view()) : area_name_;
   reported.cd_list_name = state_.CdListName.value();
   reported.imported_before = visit.imported_before;
   reported.outcome = &visit.area;
@@ -312,6 +326,15 @@ bool ImportRun::PassOverImported(AreaValues* area) {
 int ImportRun::Finish() {
   RunSummary& summary = report_.summary;
   AddDiscProblems(parts_.fs.problems(), &summary);
+  if (settings_.describe) {
+    summary.describing = true;
+    summary.archives_unread = parts_.import.description_stats().archives_unread;
+    if (summary.archives_unread > FileDescriptions::kNamedUnread) {
+      parts_.notes.Note("no FILE_ID.DIZ read from " +
+                        std::to_string(summary.archives_unread - FileDescriptions::kNamedUnread) +
+                        " more archives: they are listed without that description");
+    }
+  }
   WriteLine(parts_.console, "Done!!!");
   if (summary.files_not_found > kNamedNotFound) {
     parts_.notes.Note(std::to_string(summary.files_not_found - kNamedNotFound) +

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "control/area_names.h"
 #include "control/run_report.h"
 #include "datafiles/data_files.h"
 #include "import/process_directory.h"
@@ -33,6 +34,9 @@ struct RunSettings {
   bool wait = false;              // wait for another run on the BBS instead of failing
   bool allow_reimport = false;    // make areas FILECFG.PRO holds already once more
   bool allow_misaligned = false;  // append to a FILECFG.PRO that is no whole number of records
+  // Lists made from directories without one, descriptions for entries without.
+  bool describe = false;
+  AreaNameRule area_names;  // what the areas are named
 };
 
 // The run's pieces. `search` is the one `import` looks listed files up with,
