@@ -256,6 +256,20 @@ TEST(RunChecksTest, NamesAreCheckedForTheAreasNumbers) {
   }
 }
 
+// With --describe a directory of files without a list becomes an area too,
+// and its number needs a name.
+TEST(RunChecksTest, MadeListsAreAreasToo) {
+  CheckSettings describe;
+  describe.describe = true;
+  for (bool describing : {false, true}) {
+    Bbs bbs(11, 1);
+    bbs.fs.AddFile("D:\\D10\\X.ZIP", "x");
+    EXPECT_EQ(bbs.Check("/A1 /G1 /PD: /NC:\\BBS\\CDLIST\\DISCABC",
+                        describing ? describe : CheckSettings{}),
+              describing ? 1 : 0);
+  }
+}
+
 // A second import of the same disc is refused: an area to be made whose
 // file directory and list file stand in FILECFG.PRO already. Another
 // directory, another list name or another prefix is no second import; the
