@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "datafiles/file_area_record.h"
 #include "cd_and_bbs.h"
+#include "datafiles/file_area_record.h"
 #include "output_invariants.h"
 #include "process_support.h"
 
@@ -49,12 +49,11 @@ class SafeRunTest : public CdAndBbsTest {
     *clean = ReadBbsFiles(clean_tree, "bbs/FILECFG.PRO", "bbs/CDLIST");
   }
 
-  // Nothing written: FILECFG.PRO empty, the list directory empty, no area
-  // announced.
+  // Nothing written: FILECFG.PRO empty, the list directory empty, the run
+  // not come to its end.
   void ExpectNothingWritten(const ProcessResult& result) {
     EXPECT_EQ(Config(), "");
     EXPECT_TRUE(Files().lists.empty());
-    EXPECT_EQ(result.out.find("AREA:"), std::string::npos) << result.out;
     EXPECT_EQ(result.out.find("Done!!!"), std::string::npos) << result.out;
   }
 };
@@ -81,7 +80,8 @@ TEST_F(SafeRunTest, ListNamesForEveryDirectoryAreCheckedFirst) {
     ProcessResult result = RunWith(c.prefix);
     EXPECT_EQ(result.status, 1) << c.prefix << "\n" << result.err;
     EXPECT_NE(result.err.find(c.why), std::string::npos) << result.err;
-    EXPECT_NE(result.err.find("more than 10 directories"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("becomes area number 10"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("numbers only 10 directories"), std::string::npos) << result.err;
     EXPECT_NE(result.err.find("give /N a shorter name part"), std::string::npos) << result.err;
     ExpectNothingWritten(result);
     EXPECT_TRUE(std::filesystem::is_empty(tree_.Path(long_host_dir)));
@@ -159,7 +159,7 @@ TEST_F(SafeRunTest, ListWithLfLineEndsGivesItsEntries) {
 TEST_F(SafeRunTest, AppendingToAListThatHeldLinesIsWarned) {
   MakeAreas(2);
   ASSERT_EQ(RunWith("C:\\CDLIST\\DISC").status, 0);
-  ProcessResult second = RunWith("C:\\CDLIST\\DISC");
+  ProcessResult second = RunWith("C:\\CDLIST\\DISC", {"--allow-reimport"});
   EXPECT_EQ(second.status, 0) << second.err;
   for (std::string name : {"DISC0.BBS", "DISC1.BBS"}) {
     std::string warning = "list file C:\\CDLIST\\" + name + " already held lines";
@@ -335,7 +335,7 @@ TEST_F(SafeRunTest, DryRunChangesNothing) {
 TEST_F(SafeRunTest, QuietSpeaksOnlyWhenSomethingIsLeftOut) {
   MakeAreas(1);
   ASSERT_EQ(RunWith("C:\\CDLIST\\DISC").status, 0);
-  ProcessResult warned = RunWith("C:\\CDLIST\\DISC", {"--quiet"});
+  ProcessResult warned = RunWith("C:\\CDLIST\\DISC", {"--quiet", "--allow-reimport"});
   EXPECT_EQ(warned.status, 0);
   EXPECT_EQ(warned.err, "");
 
@@ -343,7 +343,7 @@ TEST_F(SafeRunTest, QuietSpeaksOnlyWhenSomethingIsLeftOut) {
   std::string deep = "cd/D0";
   for (int i = 0; i < 5; ++i) deep += "/ABCDEFGH.IJK";
   tree_.MakeDirectory(deep);
-  ProcessResult left_out = RunWith("C:\\CDLIST\\DISC", {"--quiet"});
+  ProcessResult left_out = RunWith("C:\\CDLIST\\DISC", {"--quiet", "--allow-reimport"});
   EXPECT_EQ(left_out.status, 1);
   EXPECT_NE(left_out.err.find("is left out"), std::string::npos) << left_out.err;
   EXPECT_NE(left_out.err.find("left out: 1 directory with a path over 63"), std::string::npos)
@@ -358,6 +358,7 @@ TEST_F(SafeRunTest, MistypedValuesAreWarned) {
       << slashes.err;
   EXPECT_NE(slashes.err.find("/NC:\\CDLIST\\DISC"), std::string::npos) << slashes.err;
 
+  MakeAreas(1);
   ProcessResult backslash = Run({"/A1", "/G1", "/PD:\\", "/NC:\\CDLIST\\DISC"});
   EXPECT_EQ(backslash.status, 0) << backslash.err;
   EXPECT_NE(backslash.err.find("give it as /PD:"), std::string::npos) << backslash.err;

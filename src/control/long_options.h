@@ -23,6 +23,8 @@ struct LongOptions {
   bool dry_run = false;
   bool quiet = false;
   bool skip_imported = false;
+  bool allow_reimport = false;
+  bool allow_misaligned = false;
   bool wait = false;
   bool no_read_ahead = false;
   bool describe = false;

@@ -121,6 +121,8 @@ int RunOnHost(const CommandLineArguments& arguments, const RunHost& host, RunRep
   settings.dry_run = options.dry_run;
   settings.skip_imported = options.skip_imported;
   settings.wait = options.wait;
+  settings.allow_reimport = options.allow_reimport;
+  settings.allow_misaligned = options.allow_misaligned;
   settings.describe = options.describe;
   RunParts parts{fs,          data,       search,          import,        host.console,
                  host.screen, host.notes, host.read_ahead, host.lock_bbs, host.directories_ahead};

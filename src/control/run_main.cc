@@ -8,6 +8,7 @@
 #include "control/report_file.h"
 #include "control/run_checks.h"
 #include "control/run_state.h"
+#include "control/switch_checks.h"
 #include "control/switch_warnings.h"
 #include "control/switches.h"
 #include "datafiles/file_error_state.h"
@@ -25,7 +26,11 @@ void WriteLine(Console& console, std::string_view text) {
   ConsoleWrite(console, "\r\n");
 }
 
-void Count(const DirectoryVisit& visit, RunSummary& summary) {
+// Listed files not found are named one by one up to this many; the summary
+// counts them all.
+constexpr uint64_t kNamedNotFound = 10;
+
+void Count(const DirectoryVisit& visit, std::string_view path, RunSummary& summary, Notes& notes) {
   if (visit.imported_before) {
     ++summary.already_imported;
     return;
@@ -41,9 +46,22 @@ void Count(const DirectoryVisit& visit, RunSummary& summary) {
     case AreaOutcome::Area::kListNameTooLong:
       ++summary.list_names_too_long;
       break;
+    case AreaOutcome::Area::kRefused:
+      return;
   }
-  summary.entries_written += outcome.entries_written;
+  // Each name is followed by a blank.
+  std::string_view names = outcome.names_not_found;
+  for (uint64_t named = summary.files_not_found; named < kNamedNotFound && !names.empty();
+       ++named) {
+    size_t end = names.find(' ');
+    notes.Note("listed file " + std::string(path) + std::string(names.substr(0, end)) +
+               " is not in its directory: left out");
+    names.remove_prefix(end == std::string_view::npos ? names.size() : end + 1);
+  }
   summary.files_not_found += outcome.files_not_found;
+  summary.entries_without_description += outcome.without_description;
+  summary.lines_cut += outcome.lines_cut;
+  summary.entries_written += outcome.entries_written;
   if (outcome.list_made) ++summary.lists_made;
   summary.described_from_descript_ion += outcome.described_from_descript_ion;
   summary.described_from_diz += outcome.described_from_diz;
@@ -73,27 +91,32 @@ class ImportRun {
       : settings_(settings),
         parts_(parts),
         report_(report),
+        checks_(parts.fs, parts.data, parts.search, parts.screen, parts.notes),
         namer_(settings.area_names, parts.fs, parts.notes),
         upcoming_([this](size_t i) { return queue_.At(i).Path.Trimmed(); }) {}
   ImportRun(const ImportRun&) = delete;
   ImportRun& operator=(const ImportRun&) = delete;
 
+  // The checks that need an area at all are made at the first one, after
+  // its "AREA:" line (RunChecks): the console shows what it would have
+  // shown up to there, then the failure.
   int Run(std::string_view command_tail) {
     if (int status = ReadTheSwitches(command_tail); status != 0) return status;
     if (int status = LockTheBbs(); status != 0) return status;
-    if (int status = CheckBeforeWriting(); status != 0) return status;
-    if (int status = ReadAreasImportedBefore(); status != 0) return status;
+    WriteLine(parts_.console, "Getting Directory Tree stucture from CD-Rom...");
+    if (int status = checks_.CheckStartDirectory(state_); status != 0) return status;
+    PlanTheAreas();
+    if (int status = CollectAndProcess(); status != 0) return status;
     report_.checked = true;
-    CollectAndProcess();
     return Finish();
   }
 
  private:
   int ReadTheSwitches(std::string_view command_tail);
   int LockTheBbs();
-  int CheckBeforeWriting();
-  int ReadAreasImportedBefore();
-  void CollectAndProcess();
+  void PlanTheAreas();
+  int CheckBeforeFirstArea();
+  int CollectAndProcess();
   DirectoryVisit VisitDirectory(const DirQueueEntry& entry, size_t position);
   void NumberDirectory(const DirQueueEntry& entry);
   // The line of the directory just visited, when there is a report.
@@ -105,6 +128,8 @@ class ImportRun {
   RunParts& parts_;
   RunReport& report_;
   RunState state_;
+  RunChecks checks_;
+  std::string start_;  // the /P directory with its backslash
   AreaNamer namer_;
   // The name --area-names gave the directory being visited; empty for its own.
   std::string_view area_name_;
@@ -116,19 +141,28 @@ class ImportRun {
 };
 
 int ImportRun::ReadTheSwitches(std::string_view command_tail) {
+  Notes& notes = parts_.notes;
   ReadCommandLine(state_, command_tail);
   SetCursor(parts_.screen, 1, 1);
   ConsoleWrite(parts_.console, BannerText());
-  for (const std::string& warning : SwitchWarnings(state_)) parts_.notes.Note(warning);
+  for (const std::string& warning : SwitchWarnings(state_)) notes.Note(warning);
+  // A switch the cut drops or shortens would be read otherwise than typed.
+  if (std::string cut = CutTailProblem(command_tail); !cut.empty()) {
+    notes.Note(cut);
+    return 1;
+  }
 
   if (!HasRequiredSwitches(state_)) {
     PrintUsage(parts_.console);
+    notes.Note(MissingSwitchesNote(state_));
     // A script that forgot a switch must not read success.
     return 1;
   }
-  std::string problem;
-  if (!ReadSwitches(state_, &problem)) {
-    parts_.notes.Note(problem);
+  std::vector<std::string> warnings;
+  std::string problem = CheckSwitchNumbers(state_, &warnings);
+  for (const std::string& warning : warnings) notes.Note(warning);
+  if (!problem.empty() || !ReadSwitches(state_, &problem)) {
+    notes.Note(problem);
     return 1;
   }
   return 0;
@@ -162,38 +196,54 @@ int ImportRun::LockTheBbs() {
   return 0;
 }
 
-int ImportRun::CheckBeforeWriting() {
-  RunChecks checks(parts_.fs, parts_.data, parts_.search, parts_.screen, parts_.notes);
-  return checks.CheckBeforeWriting(state_);
+// What FILECFG.PRO holds, and where an answer hangs on the tree, which
+// directories become areas: read before the walk, told only at the first
+// area.
+void ImportRun::PlanTheAreas() {
+  CheckSettings settings;
+  settings.skip_imported = settings_.skip_imported;
+  settings.allow_reimport = settings_.allow_reimport;
+  settings.allow_misaligned = settings_.allow_misaligned;
+  settings.describe = settings_.describe;
+  checks_.Plan(state_, settings);
+  if (settings_.skip_imported && checks_.area_config_error() == kDosOk) {
+    ImportedAreasOf(checks_.area_config(), &imported_);
+  }
+  parts_.import.SetFirstAreaCheck([this] { return CheckBeforeFirstArea(); });
 }
 
-int ImportRun::ReadAreasImportedBefore() {
-  if (!settings_.skip_imported) return 0;
-  int16_t error = ReadImportedAreas(parts_.fs, &imported_);
-  if (error == kDosOk) return 0;
-  parts_.notes.Note("FILECFG.PRO could not be read for --skip-imported (" + std::to_string(error) +
-                    " - " + std::string(DosErrorText(error)) + "); nothing was written");
-  return error;
+int ImportRun::CheckBeforeFirstArea() {
+  int status = checks_.CheckBeforeFirstArea(state_);
+  if (status == 0) report_.checked = true;
+  return status;
 }
 
 // Each collected directory is visited as soon as the breadth-first
 // collection reaches it, in the order of the queue: the same order, and the
 // same files, as collecting the whole tree first, from one reading of each
 // directory.
-void ImportRun::CollectAndProcess() {
-  WriteLine(parts_.console, "Getting Directory Tree stucture from CD-Rom...");
+// 0, or the status of the check at the first area that refused it.
+int ImportRun::CollectAndProcess() {
   state_.AreaCount = 0;
   DirectoryTree tree(parts_.search, queue_, parts_.notes);
   // The visits write CurrentPath: the tree starts from a copy of the /P path.
-  const std::string start(state_.CurrentPath.value());
-  namer_.SetStart(TrimTrailingBlanks(start));
-  tree.CollectDirectoryTree(start, [this](const DirQueueEntry& entry, size_t position) {
+  start_ = state_.CurrentPath.value();
+  namer_.SetStart(TrimTrailingBlanks(start_));
+  int refused = 0;
+  tree.CollectDirectoryTree(start_, [&](const DirQueueEntry& entry, size_t position) {
     const DirectoryVisit visit = VisitDirectory(entry, position);
-    Count(visit, report_.summary);
+    if (visit.area.area == AreaOutcome::Area::kRefused) {
+      refused = visit.area.refused_status;
+      tree.Stop();
+      return;
+    }
+    Count(visit, TrimTrailingBlanks(state_.CurrentPath.value()), report_.summary, parts_.notes);
     ReportVisit(visit);
   });
+  if (refused != 0) return refused;
   report_.summary.paths_too_long = tree.left_out().path_too_long;
   report_.summary.past_queue_limit = tree.left_out().queue_full;
+  return 0;
 }
 
 DirectoryVisit ImportRun::VisitDirectory(const DirQueueEntry& entry, size_t position) {
@@ -274,9 +324,9 @@ bool ImportRun::PassOverImported(AreaValues* area) {
 // What the disc gave trouble with on the way is counted: the run completed,
 // but not all of it.
 int ImportRun::Finish() {
-  AddDiscProblems(parts_.fs.problems(), &report_.summary);
+  RunSummary& summary = report_.summary;
+  AddDiscProblems(parts_.fs.problems(), &summary);
   if (settings_.describe) {
-    RunSummary& summary = report_.summary;
     summary.describing = true;
     summary.archives_unread = parts_.import.description_stats().archives_unread;
     if (summary.archives_unread > FileDescriptions::kNamedUnread) {
@@ -286,7 +336,20 @@ int ImportRun::Finish() {
     }
   }
   WriteLine(parts_.console, "Done!!!");
-  return report_.summary.LeftSomethingOut() ? 1 : 0;
+  if (summary.files_not_found > kNamedNotFound) {
+    parts_.notes.Note(std::to_string(summary.files_not_found - kNamedNotFound) +
+                      " more listed files are not in their directories: left out");
+  }
+  // A disc not mounted, or the wrong /P or /F: the run made nothing, and
+  // must not read as success.
+  if (summary.areas_made + summary.already_imported + summary.list_names_too_long == 0) {
+    parts_.notes.Note("nothing was imported: no directory below " +
+                      std::string(TrimTrailingBlanks(start_)) + " holds a list " +
+                      std::string(state_.CdListName.value()) +
+                      " (is the disc mounted there, and are /P and /F right?)");
+    return 1;
+  }
+  return summary.LeftSomethingOut() ? 1 : 0;
 }
 
 }  // namespace

@@ -29,9 +29,11 @@ std::string BannerText();
 
 // The options that change what a run does.
 struct RunSettings {
-  bool dry_run = false;        // the file system writes nothing: no run lock either
-  bool skip_imported = false;  // pass over directories FILECFG.PRO holds already
-  bool wait = false;           // wait for another run on the BBS instead of failing
+  bool dry_run = false;           // the file system writes nothing: no run lock either
+  bool skip_imported = false;     // pass over directories FILECFG.PRO holds already
+  bool wait = false;              // wait for another run on the BBS instead of failing
+  bool allow_reimport = false;    // make areas FILECFG.PRO holds already once more
+  bool allow_misaligned = false;  // append to a FILECFG.PRO that is no whole number of records
   // Lists made from directories without one, descriptions for entries without.
   bool describe = false;
   AreaNameRule area_names;  // what the areas are named

@@ -1,6 +1,7 @@
 #include "import/process_directory.h"
 
 #include <string>
+#include <utility>
 
 #include "platform/dos_error.h"
 #include "platform/dos_name.h"
@@ -66,11 +67,22 @@ AreaOutcome AreaImport::ProcessDirectory(const AreaValues& area) {
   }
   text_.append("\r\n");
   ConsoleWrite(console_, text_);
+  if (first_area_check_) {
+    int status = std::exchange(first_area_check_, nullptr)();
+    if (status != 0) {
+      data_.import_file.Close();
+      outcome.area = AreaOutcome::Area::kRefused;
+      outcome.refused_status = status;
+      return outcome;
+    }
+  }
   NameListFile(area);
+  // The list is made before its record: a list that cannot be made leaves
+  // no record pointing at it.
+  outcome.list_appended = OpenListFile();
   if (!area.RecordExists) AppendAreaRecord(area, path);
   outcome.area = AreaOutcome::Area::kMade;
   outcome.list_file = list_file_;
-  outcome.list_appended = OpenListFile();
   ConvertList(area, path, &outcome);
   CloseLists(outcome.list_made);
   return outcome;
@@ -148,8 +160,9 @@ void AreaImport::ConvertList(const AreaValues& area, std::string_view path, Area
   if (converted.error != kDosOk) EndOnWriteFailure(data_.export_file, converted.error);
   outcome->entries_written = converted.entries_written;
   outcome->files_not_found = converted.files_not_found;
-  outcome->names_not_found = converted.names_not_found;
+  outcome->names_not_found = std::move(converted.names_not_found);
   outcome->without_description = converted.without_description;
+  outcome->lines_cut = converted.lines_cut;
   outcome->described_from_descript_ion = converted.described_from_descript_ion;
   outcome->described_from_diz = converted.described_from_diz;
   outcome->written_without_description = converted.written_without_description;

@@ -1,15 +1,17 @@
 #pragma once
 
 // One collected CD directory becomes one file area: when the directory has
-// its list file, one record is appended to FILECFG.PRO and the area's list
-// file is written from it. A directory without a readable list file leaves
-// no trace in any file; with --describe, one that has no list file but has
-// files gets a list made from the directory itself.
+// its list file, the area's list file is made, one record is appended to
+// FILECFG.PRO, and the list is written from the CD's. A directory without a
+// readable list file leaves no trace in any file; with --describe, one that
+// has no list file but has files gets a list made from the directory itself.
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "datafiles/data_files.h"
 #include "import/convert_file_list.h"
@@ -47,16 +49,19 @@ struct AreaValues {
 // What became of one directory.
 struct AreaOutcome {
   enum class Area {
-    kMade,            // a record and a list file
-    kNoList,          // no readable list file: nothing written
-    kListNameTooLong  // its list file's path does not fit TextFileName: left out
+    kMade,             // a record and a list file
+    kNoList,           // no readable list file: nothing written
+    kListNameTooLong,  // its list file's path does not fit TextFileName: left out
+    kRefused           // the check before the first area failed: nothing written
   };
   Area area = Area::kNoList;
-  std::string list_file;  // the area's list file, when it was made
+  int refused_status = 0;  // kRefused: the run's exit status
+  std::string list_file;   // the area's list file, when it was made
   size_t entries_written = 0;
   size_t files_not_found = 0;
   std::string names_not_found;     // as the list gives them, each followed by a blank
   size_t without_description = 0;  // entries left out for want of a description
+  size_t lines_cut = 0;            // CD list lines longer than its record: their rest is lost
   // The CD's list could not be read to its end: the rest of it is left out.
   bool list_read_failed = false;
   int list_read_error = 0;  // the host's errno for it, when it gave one
@@ -87,6 +92,12 @@ class AreaImport {
   // run (with the DOS error number as exit status).
   AreaOutcome ProcessDirectory(const AreaValues& area);
 
+  // Called once, at the first directory whose list opens, after its "AREA:"
+  // line and before anything is written for it: what the run checks only
+  // when it makes an area at all. 0 lets the run go on; any other status
+  // refuses the area, which is then kRefused with that status.
+  void SetFirstAreaCheck(std::function<int()> check) { first_area_check_ = std::move(check); }
+
   // What describing cost and gave over the run so far.
   const DescriptionStats& description_stats() const { return descriptions_.stats(); }
 
@@ -96,9 +107,9 @@ class AreaImport {
   bool NameCdList(std::string_view path, std::string_view cd_list_name);
   // The area's list file named; a name that cannot be written ends the run.
   void NameListFile(const AreaValues& area);
-  void AppendAreaRecord(const AreaValues& area, std::string_view path);
   // True when the list file held lines before.
   bool OpenListFile();
+  void AppendAreaRecord(const AreaValues& area, std::string_view path);
   void ConvertList(const AreaValues& area, std::string_view path, AreaOutcome* outcome);
   void CloseLists(bool list_made);
 
@@ -111,6 +122,7 @@ class AreaImport {
   Screen& screen_;
   Notes& notes_;
   FileListConverter converter_;
+  std::function<int()> first_area_check_;
   FileDescriptions descriptions_;
   MadeList made_list_;
   // Reused from directory to directory, so the common path allocates

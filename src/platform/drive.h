@@ -51,6 +51,21 @@ class Drive {
   virtual int16_t Examine(const DosPath& dir, const DirEntry& entry, FileInfo* info) = 0;
   virtual int16_t IdentifyDirectory(const DosPath& dir, uint64_t* device, uint64_t* inode) = 0;
 
+  // What a Create of `path` would meet, making nothing
+  // (FileSystem::ProbeCreate); a read-only drive refuses with 5.
+  virtual int16_t ProbeCreate(const DosPath& path) {
+    (void)path;
+    return kDosAccessDenied;
+  }
+  // The number of leading components of `dir` whose last one two or more
+  // host names reach that differ only in case, with those names; 0 when
+  // every one is reached by one name.
+  virtual size_t CaseTwinDepth(const DosPath& dir, std::vector<std::string>* host_names) {
+    (void)dir;
+    host_names->clear();
+    return 0;
+  }
+
   virtual ReadAheadUse read_ahead_use() { return ReadAheadUse::kNone; }
   // A worker's part, on a drive that says kFetch: reads `dir` as the run
   // will, with its list file `list` (a path in it), into *out

@@ -83,6 +83,10 @@ class HostDirectoryDrive : public Drive {
   int16_t ListDirectory(const DosPath& dir, std::vector<DirEntry>* entries) override;
   int16_t Examine(const DosPath& dir, const DirEntry& entry, FileInfo* info) override;
   int16_t IdentifyDirectory(const DosPath& dir, uint64_t* device, uint64_t* inode) override;
+  // Makes a file without a name in the directory, gone at its close: what
+  // the directory takes shows, and nothing is left in it.
+  int16_t ProbeCreate(const DosPath& path) override;
+  size_t CaseTwinDepth(const DosPath& dir, std::vector<std::string>* host_names) override;
 
   // kFetch, unless the drive holds a mount that must be sent one request at
   // a time (platform/serial_mounts.h), learnt when first asked.
