@@ -233,6 +233,18 @@ TEST_F(ImageDrivesTest, TheDrivesOfADosboxConfiguration) {
   // A variable wins for its drive: D: the extracted tree, C: from the file.
   RunOutcome overridden = RunOn(Extract(Image(), "extracted"), conf);
   ExpectSameRun(overridden, from_variables, "variable over configuration");
+
+  // Saved by an editor that puts a byte-order mark first.
+  ExpectSameRun(RunOn("", "\xEF\xBB\xBF" + conf), from_variables, "byte-order mark");
+
+  // One that maps nothing says so, by its name.
+  RunOutcome nothing = RunOn(Image(), "# the BBS is in @BBS@\n[autoexec]\nmount\n");
+  EXPECT_NE(nothing.result.status, 0);
+  EXPECT_NE(nothing.result.err.find("the DOSBox configuration " +
+                                    tree_.Path("confs/bbs" + std::to_string(runs_) + ".conf") +
+                                    " maps no drive"),
+            std::string::npos)
+      << nothing.result.err;
 }
 
 }  // namespace
