@@ -90,6 +90,7 @@ int RunOnHost(const CommandLineArguments& arguments, const RunHost& host, RunRep
   DataFiles data(fs);
   DirectorySearch search(fs, host.creations);
   AreaImport import(data, search, host.console, host.screen, host.notes);
+  if (options.wait) import.WaitForLockedLists();
   PrepareScreen(host.screen);
   RunSettings settings;
   settings.dry_run = options.dry_run;

@@ -1,6 +1,8 @@
 #include "import/process_directory.h"
 
+#include <chrono>
 #include <string>
+#include <thread>
 
 #include "platform/dos_error.h"
 #include "platform/dos_name.h"
@@ -102,6 +104,7 @@ void AreaImport::AppendAreaRecord(const AreaValues& area, std::string_view path)
 
 bool AreaImport::OpenListFile() {
   data_.text_file_name.Assign(list_file_);
+  WaitWhileListLocked();
   OpenFileChecked(data_.export_file, data_, screen_, &notes_);
   if (!data_.export_file.HeldData()) return false;
   // Usually a second import under the same /N prefix: two areas would then
@@ -110,6 +113,20 @@ bool AreaImport::OpenListFile() {
               " already held lines: this run's lines go after them (an earlier import with "
               "the same /N prefix?)");
   return true;
+}
+
+void AreaImport::WaitWhileListLocked() {
+  // An open that succeeds here is the one OpenFileChecked takes.
+  if (list_lock_wait_.count() == 0 || data_.export_file.Open() != kDosFileLocked) return;
+  notes_.Note("the list file " + list_file_ +
+              " is locked by another program (the BBS, with the area open?): waiting up to " +
+              std::to_string(std::chrono::ceil<std::chrono::seconds>(list_lock_wait_).count()) +
+              " seconds for it");
+  const auto give_up = std::chrono::steady_clock::now() + list_lock_wait_;
+  while (std::chrono::steady_clock::now() < give_up) {
+    std::this_thread::sleep_for(list_lock_step_);
+    if (data_.export_file.Open() != kDosFileLocked) return;
+  }
 }
 
 void AreaImport::ConvertList(std::string_view path, int32_t start_column, AreaOutcome* outcome) {

@@ -5,6 +5,7 @@
 // file is written from it. A directory without a readable list file leaves
 // no trace in any file.
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -66,6 +67,17 @@ class AreaImport {
   // run (with the DOS error number as exit status).
   AreaOutcome ProcessDirectory(const AreaValues& area);
 
+  // With --wait: an area's list file that another program holds locked (the
+  // BBS has it open as its area comes) is waited for, once noted, up to
+  // `bound` and in steps of `step`, before its open fails as any other.
+  static constexpr std::chrono::milliseconds kListLockWait{30000};
+  static constexpr std::chrono::milliseconds kListLockStep{250};
+  void WaitForLockedLists(std::chrono::milliseconds bound = kListLockWait,
+                          std::chrono::milliseconds step = kListLockStep) {
+    list_lock_wait_ = bound;
+    list_lock_step_ = step;
+  }
+
  private:
   // The steps of one directory, in their order. The CD's list named in
   // TextFileName: false, noted, when its path does not fit.
@@ -75,6 +87,8 @@ class AreaImport {
   void AppendAreaRecord(const AreaValues& area, std::string_view path);
   // True when the list file held lines before.
   bool OpenListFile();
+  // Until the list file is no longer locked, or the wait is over.
+  void WaitWhileListLocked();
   void ConvertList(std::string_view path, int32_t start_column, AreaOutcome* outcome);
   void CloseLists();
 
@@ -92,6 +106,8 @@ class AreaImport {
   std::string text_;
   std::string cd_list_;
   std::string list_file_;
+  std::chrono::milliseconds list_lock_wait_{0};  // none without --wait
+  std::chrono::milliseconds list_lock_step_{0};
 };
 
 }  // namespace vorn
