@@ -112,11 +112,14 @@ int RunProgram(int argc, char** argv) {
   if (options.help) return WriteToStandardOutput(HelpText());
   if (options.version) return WriteToStandardOutput(VersionText());
 
+  RunReport report;
   // First, before any other thread: it decides how the signals are taken.
-  RunOutput output(options.quiet);
+  // A run ended by one says how far it came.
+  RunOutput output(options.quiet, [&report, dry_run = options.dry_run](std::string_view signal) {
+    return report.progress.EndingNote(signal, dry_run);
+  });
 
   RunNotes notes(options.quiet);
-  RunReport report;
   ReportSettings report_settings = ReportSettingsFor(options);
   // Registered after the output's own end: runs before it, so what it
   // writes waits for the screen to be given back. A run ended early reports

@@ -78,6 +78,7 @@ class ImportRun {
     if (int status = CheckBeforeWriting(); status != 0) return status;
     if (int status = ReadAreasImportedBefore(); status != 0) return status;
     report_.checked = true;
+    report_.progress.Checked();
     CollectAndProcess();
     return Finish();
   }
@@ -177,6 +178,7 @@ void ImportRun::CollectAndProcess() {
   const std::string start(state_.CurrentPath.value());
   tree.CollectDirectoryTree(start, [this](const DirQueueEntry& entry, size_t position) {
     Count(VisitDirectory(entry, position), report_.summary);
+    report_.progress.Left(report_.summary.areas_made);
   });
   report_.summary.paths_too_long = tree.left_out().path_too_long;
   report_.summary.past_queue_limit = tree.left_out().queue_full;
@@ -203,6 +205,7 @@ DirectoryVisit ImportRun::VisitDirectory(const DirQueueEntry& entry, size_t posi
   area.GroupNumber = state_.GroupNumber;
   area.StartColumn = state_.StartColumn;
   area.CdListName = state_.CdListName.value();
+  report_.progress.Entering(TrimTrailingBlanks(area.CurrentPath));
   visit.area = parts_.import.ProcessDirectory(area);
   return visit;
 }
@@ -239,6 +242,7 @@ bool ImportRun::PassOverImported(AreaValues* area) {
 // What the disc gave trouble with on the way is counted: the run completed,
 // but not all of it.
 int ImportRun::Finish() {
+  report_.progress.Finished();
   AddDiscProblems(parts_.fs.problems(), &report_.summary);
   WriteLine(parts_.console, "Done!!!");
   return report_.summary.LeftSomethingOut() ? 1 : 0;

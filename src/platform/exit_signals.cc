@@ -11,6 +11,22 @@
 #include <initializer_list>
 
 namespace vorn {
+
+const char* ExitSignalName(int signal_number) {
+  switch (signal_number) {
+    case SIGINT:
+      return "SIGINT";
+    case SIGTERM:
+      return "SIGTERM";
+    case SIGHUP:
+      return "SIGHUP";
+    case SIGQUIT:
+      return "SIGQUIT";
+    default:
+      return "a signal";
+  }
+}
+
 namespace {
 
 bool Ignored(int signal_number) {

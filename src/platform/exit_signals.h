@@ -22,6 +22,9 @@
 
 namespace vorn {
 
+// "SIGINT", "SIGTERM", "SIGHUP" or "SIGQUIT"; "a signal" for any other.
+const char* ExitSignalName(int signal_number);
+
 class ExitSignals {
  public:
   // Before any other thread starts: threads inherit the blocked signals.

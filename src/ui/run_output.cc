@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "platform/host_file.h"
 #include "ui/diagnostics.h"
@@ -11,7 +12,7 @@
 
 namespace vorn {
 
-RunOutput::RunOutput(bool quiet) {
+RunOutput::RunOutput(bool quiet, EndingNote ending_note) : ending_note_(std::move(ending_note)) {
   if (!quiet) terminal_ = OpenTerminalScreen();
   screen_ = terminal_ ? static_cast<Screen*>(terminal_.get()) : &no_screen_;
   if (terminal_) {
@@ -70,6 +71,8 @@ void RunOutput::EndBySignal(int signal_number) {
   StopHostFileWrites(kExitWriteMs);
   if (terminal_) terminal_->GiveBackNow(kExitWriteMs);
   stream_console_.FlushWithin(kExitWriteMs);
+  // Said even with --quiet: the run did not complete.
+  if (ending_note_) DiagnoseWithin(ending_note_(ExitSignalName(signal_number)), kExitWriteMs);
   FlushDiagnosticsWithin(kExitWriteMs);
   std::_Exit(128 + signal_number);
 }

@@ -18,7 +18,10 @@
 // the shell, stops the process, and draws the screen anew once it goes on.
 
 #include <atomic>
+#include <functional>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <thread>
 
 #include "platform/exit_signals.h"
@@ -39,7 +42,10 @@ class RunOutput {
  public:
   // The program's first step: no other thread may run before it. Quiet:
   // no screen, and the console texts are dropped.
-  explicit RunOutput(bool quiet);
+  // `ending_note` gives the note for a run ended by a signal (its name,
+  // "SIGTERM"), from the thread that ends it: what the run had done.
+  using EndingNote = std::function<std::string(std::string_view signal_name)>;
+  explicit RunOutput(bool quiet, EndingNote ending_note = {});
   ~RunOutput();
   RunOutput(const RunOutput&) = delete;
   RunOutput& operator=(const RunOutput&) = delete;
@@ -53,6 +59,7 @@ class RunOutput {
   void Finish();
   [[noreturn]] void EndBySignal(int signal_number);
 
+  EndingNote ending_note_;
   ExitSignals signals_;
   StreamConsole stream_console_;
   DroppedConsole dropped_console_;
