@@ -1,15 +1,21 @@
 # The install step, as a user runs it: cmake --install BUILD --prefix PREFIX
-# puts the program in PREFIX/bin and its manual page in
+# --strip puts the program, stripped, in PREFIX/bin and its manual page in
 # PREFIX/share/man/man1, and the page renders without a warning.
 #   cmake -DBUILD=... -DPREFIX=... -DSOURCE=... -P check_install.cmake
 file(REMOVE_RECURSE ${PREFIX})
-execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD} --prefix ${PREFIX}
+execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD} --prefix ${PREFIX} --strip
                 RESULT_VARIABLE status OUTPUT_QUIET)
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "cmake --install failed: ${status}")
 endif()
 if(NOT EXISTS ${PREFIX}/bin/vorn)
   message(FATAL_ERROR "no ${PREFIX}/bin/vorn")
+endif()
+# Stripped: smaller than the built program, which keeps its symbols.
+file(SIZE ${BUILD}/vorn built_size)
+file(SIZE ${PREFIX}/bin/vorn installed_size)
+if(NOT installed_size LESS built_size)
+  message(FATAL_ERROR "${PREFIX}/bin/vorn (${installed_size} bytes) is not stripped: the build's has ${built_size}")
 endif()
 # It runs: --version ends with 0.
 execute_process(COMMAND ${PREFIX}/bin/vorn --version RESULT_VARIABLE status OUTPUT_QUIET)

@@ -32,19 +32,21 @@ std::string NameOf(const ::testing::TestParamInfo<Concurrent>& info) {
 
 class ConcurrentRuns : public ::testing::TestWithParam<Concurrent> {
  protected:
-  static void SetUpTestSuite() {
-    cds_ = new TempTree;
-    MakeLargeCd(*cds_, "cd", kAreas);
-    for (int k = 0; k < 8; ++k) MakeLargeCd(*cds_, "cd" + std::to_string(k), kAreas);
-  }
+  static void SetUpTestSuite() { cds_ = new TempTree; }
   static void TearDownTestSuite() {
     delete cds_;
     cds_ = nullptr;
   }
-
-  std::string Cd(int k) const {
-    return cds_->Path(GetParam().same_cd ? "cd" : "cd" + std::to_string(k));
+  // The CDs are made as the tests come to need them: where each test runs in
+  // a process of its own, it makes only those its runs read.
+  void SetUp() override {
+    for (int k = 0; k < GetParam().runs; ++k) {
+      if (!cds_->Exists(CdName(k))) MakeLargeCd(*cds_, CdName(k), kAreas);
+    }
   }
+
+  std::string CdName(int k) const { return GetParam().same_cd ? "cd" : "cd" + std::to_string(k); }
+  std::string Cd(int k) const { return cds_->Path(CdName(k)); }
 
   // Starts the runs all at once, then waits for every one. They wait at a
   // gate until all are forked, so a slow start (under the sanitizers) does

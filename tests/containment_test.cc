@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "datafiles/file_area_record.h"
+#include "cd_and_bbs.h"
 #include "output_invariants.h"
 #include "process_support.h"
 
@@ -20,26 +21,15 @@ namespace {
 
 // A CD on drive D: (cd/), a BBS on drive C: (bbs/) with an empty
 // FILECFG.PRO, and outside/, a host directory on neither drive.
-class ContainmentTest : public ::testing::Test {
+class ContainmentTest : public CdAndBbsTest {
  protected:
-  ContainmentTest() {
-    tree_.MakeDirectory("cd");
-    tree_.MakeDirectory("bbs/CDLIST");
-    tree_.MakeDirectory("outside");
-    tree_.WriteFile("bbs/FILECFG.PRO", "");
-    options_.cwd = tree_.Path("bbs");
-    options_.env = {{"VORN_DRIVE_D", tree_.Path("cd")}, {"VORN_DRIVE_C", tree_.Path("bbs")}};
-  }
+  ContainmentTest() { tree_.MakeDirectory("outside"); }
 
   ProcessResult Run() { return RunVorn(kSmallBbsArgs, options_); }
-  std::string Config() { return tree_.ReadFile("bbs/FILECFG.PRO"); }
   std::string List(int n) { return tree_.ReadFile("bbs/CDLIST/DISC" + std::to_string(n) + ".BBS"); }
   void Link(const std::string& target, const std::string& link) {
     ASSERT_EQ(symlink(target.c_str(), tree_.Path(link).c_str()), 0) << link;
   }
-
-  TempTree tree_;
-  RunOptions options_;
 };
 
 TEST_F(ContainmentTest, LinkToAFileInsideTheDriveIsFollowed) {

@@ -56,13 +56,9 @@ TEST(DosboxCheckTest, EveryPathWrittenExistsForDos) {
   tree.MakeFile("img/DOCS/README.TXT", 10, 1997, 1, 2);
   ASSERT_TRUE(MakeIsoImage(tree.Path("img"), tree.Path("disc.iso"), "-r -J"));
 
-  tree.MakeDirectory("bbs/CDLIST");
-  tree.WriteFile("bbs/FILECFG.PRO", "");
   RunOptions options;
-  options.cwd = tree.Path("bbs");
-  options.env = {{"VORN_DRIVE_C", tree.Path("bbs")},
-                 {"VORN_DRIVE_D", tree.Path("cd")},
-                 {"VORN_DRIVE_E", tree.Path("disc.iso")}};
+  MakeEmptyBbs(tree, tree.Path("cd"), &options);
+  options.env["VORN_DRIVE_E"] = tree.Path("disc.iso");
   for (const char* drive : {"D", "E"}) {
     ProcessResult run = RunVorn(
         {"/A10", "/G2", std::string("/P") + drive + ":", std::string("/NC:\\CDLIST\\") + drive},

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "datafiles/file_area_record.h"
 #include "doubles/disc_images.h"
 #include "doubles/host_files.h"
 #include "process_support.h"
@@ -84,13 +85,9 @@ class ImageDrivesTest : public ::testing::Test {
   // BBS's directory), the drives the variables do not map come from it.
   RunOutcome RunOn(const std::string& drive, const std::string& conf = "") {
     std::string bbs = "bbs" + std::to_string(++runs_);
-    tree_.MakeDirectory(bbs + "/CDLIST");
-    tree_.WriteFile(bbs + "/FILECFG.PRO", "");
     RunOptions options;
-    options.cwd = tree_.Path(bbs);
-    if (conf.empty()) {
-      options.env = {{"VORN_DRIVE_D", drive}, {"VORN_DRIVE_C", tree_.Path(bbs)}};
-    } else {
+    MakeEmptyBbs(tree_, drive, &options, bbs);
+    if (!conf.empty()) {
       std::string text = conf;
       text.replace(text.find("@BBS@"), 5, tree_.Path(bbs));
       tree_.WriteFile("confs/" + bbs + ".conf", text);
@@ -119,7 +116,7 @@ class ImageDrivesTest : public ::testing::Test {
 TEST_F(ImageDrivesTest, AnImageGivesWhatItsExtractedTreeGives) {
   RunOutcome from_image = RunOn(Image());
   ASSERT_EQ(from_image.result.status, 0) << from_image.result.err;
-  EXPECT_EQ(from_image.filecfg.size(), 4 * 266u);
+  EXPECT_EQ(from_image.filecfg.size(), 4 * kFileAreaRecordSize);
   EXPECT_TRUE(ListsHold(from_image, "DOOM.ZIP      2400000 12/10/94"));
   ExpectSameRun(from_image, RunOn(Extract(Image(), "extracted")), "level 1");
 
@@ -146,7 +143,7 @@ TEST_F(ImageDrivesTest, RockRidgeAndJolietNamesAreNotUsed) {
   ExpectSameRun(from_image, RunOn(Extract(image, "rrj-extracted")), "-r -J");
   // The long directory is there under its ISO 9660 name: a host directory
   // of its Rock Ridge name would not be delivered at all.
-  EXPECT_EQ(from_image.filecfg.size(), 2 * 266u);
+  EXPECT_EQ(from_image.filecfg.size(), 2 * kFileAreaRecordSize);
   EXPECT_EQ(from_image.filecfg.find("Long Directory"), std::string::npos);
   EXPECT_NE(from_image.filecfg.find("D:\\LONG_DIR"), std::string::npos);
   EXPECT_TRUE(ListsHold(from_image, "A.ZIP             300 06/15/96"));

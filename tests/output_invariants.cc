@@ -131,13 +131,11 @@ void MakeSmallBbs(const TempTree& tree, RunOptions* options) {
 }
 
 void MakeBbs(const TempTree& tree, const std::string& cd, RunOptions* options) {
+  MakeEmptyBbs(tree, cd, options);
   std::string old_records(2 * kFileAreaRecordSize, '\0');
   for (size_t i = 0; i < old_records.size(); ++i) old_records[i] = static_cast<char>('a' + i % 26);
   tree.WriteFile("bbs/FILECFG.PRO", old_records);
   tree.WriteFile("bbs/CDLIST/DISC1.BBS", CrLf({"OLD LINE ONE", "OLD LINE TWO"}));
-  options->cwd = tree.Path("bbs");
-  options->env["VORN_DRIVE_D"] = cd;
-  options->env["VORN_DRIVE_C"] = tree.Path("bbs");
 }
 
 void MakeLargeCd(const TempTree& tree, const std::string& dir, int areas) {

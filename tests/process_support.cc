@@ -5,69 +5,37 @@
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/resource.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 
 namespace vorn::testing {
 namespace fs = std::filesystem;
-
-TempTree::TempTree() {
-  char pattern[] = "/tmp/vorn-test.XXXXXX";
-  if (mkdtemp(pattern) == nullptr) throw std::runtime_error("mkdtemp failed");
-  root_ = pattern;
-}
-
-TempTree::~TempTree() {
-  std::error_code ignored;
-  fs::remove_all(root_, ignored);
-}
 
 void TempTree::MakeDirectory(const std::string& relative) const {
   fs::create_directories(Path(relative));
 }
 
 void TempTree::WriteFile(const std::string& relative, const std::string& bytes) const {
-  fs::path path = Path(relative);
-  fs::create_directories(path.parent_path());
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << bytes;
+  WriteHostFile(Path(relative), bytes);
 }
 
 void TempTree::MakeFile(const std::string& relative, uint64_t size, int year, int month,
                         int day) const {
   fs::path path = Path(relative);
-  fs::create_directories(path.parent_path());
-  { std::ofstream out(path, std::ios::binary | std::ios::trunc); }
+  WriteHostFile(path, "");
   fs::resize_file(path, size);
-  tm local = {};
-  local.tm_year = year - 1900;
-  local.tm_mon = month - 1;
-  local.tm_mday = day;
-  local.tm_hour = 12;
-  local.tm_isdst = -1;
-  timespec times[2] = {{mktime(&local), 0}, {mktime(&local), 0}};
-  utimensat(AT_FDCWD, path.c_str(), times, 0);
+  SetHostTime(path, LocalNoon(year, month, day));
 }
 
 std::string TempTree::ReadFile(const std::string& relative) const {
-  std::ifstream in(Path(relative), std::ios::binary);
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
+  return ReadHostFile(Path(relative));
 }
 
 bool TempTree::Exists(const std::string& relative) const { return fs::exists(Path(relative)); }
-
-namespace {
 
 std::string ReadAll(int fd) {
   std::string bytes;
@@ -79,8 +47,6 @@ std::string ReadAll(int fd) {
   }
   return bytes;
 }
-
-}  // namespace
 
 StartedRun StartVorn(const std::vector<std::string>& args, const RunOptions& options) {
   char out_name[] = "/tmp/vorn-out.XXXXXX";
@@ -181,6 +147,15 @@ void PreloadFaultShim(RunOptions* options) {
   // Under the sanitizers their runtime need not come first: the library's
   // calls reach it through the next definition.
   options->env["ASAN_OPTIONS"] = "verify_asan_link_order=0";
+}
+
+void MakeEmptyBbs(const TempTree& tree, const std::string& cd, RunOptions* options,
+                  const std::string& bbs) {
+  tree.MakeDirectory(bbs + "/CDLIST");
+  tree.WriteFile(bbs + "/FILECFG.PRO", "");
+  options->cwd = tree.Path(bbs);
+  options->env["VORN_DRIVE_C"] = tree.Path(bbs);
+  options->env["VORN_DRIVE_D"] = cd;
 }
 
 std::string CrLf(const std::vector<std::string>& lines) {

@@ -4,22 +4,25 @@
 // files, and running the built program in it as a separate process.
 
 #include <cstdint>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "doubles/host_files.h"
+
 namespace vorn::testing {
 
-// A temporary directory, removed with everything in it at the end.
-class TempTree {
+// A temporary directory (doubles/host_files.h) with a test's files laid out
+// in it by paths relative to its root.
+class TempTree : public TempDir {
  public:
-  TempTree();
-  ~TempTree();
-  TempTree(const TempTree&) = delete;
-  TempTree& operator=(const TempTree&) = delete;
+  TempTree() = default;
+  // In `parent`, such as ManyEntriesTempParent().
+  explicit TempTree(const std::filesystem::path& parent) : TempDir(parent) {}
 
-  const std::string& root() const { return root_; }
-  std::string Path(const std::string& relative) const { return root_ + "/" + relative; }
+  const std::string& root() const { return path().native(); }
+  std::string Path(const std::string& relative) const { return root() + "/" + relative; }
 
   void MakeDirectory(const std::string& relative) const;
   // Writes the bytes, making the directories on the way.
@@ -28,9 +31,6 @@ class TempTree {
   void MakeFile(const std::string& relative, uint64_t size, int year, int month, int day) const;
   std::string ReadFile(const std::string& relative) const;
   bool Exists(const std::string& relative) const;
-
- private:
-  std::string root_;
 };
 
 struct ProcessResult {
@@ -79,6 +79,15 @@ void PreloadFaultShim(RunOptions* options);
 // Runs the built vorn with these arguments, in a session of its own with no
 // terminal (so it has no screen), and waits for it.
 ProcessResult RunVorn(const std::vector<std::string>& args, const RunOptions& options);
+
+// Lays out the BBS directory `bbs` of the tree (an empty FILECFG.PRO and the
+// list directory CDLIST) and sets `options` to run in it, with it on drive
+// C: and the host directory `cd` on D:; the options' other variables stay.
+void MakeEmptyBbs(const TempTree& tree, const std::string& cd, RunOptions* options,
+                  const std::string& bbs = "bbs");
+
+// What is left to read from the descriptor, up to its end.
+std::string ReadAll(int fd);
 
 // Lines of text joined with CR LF after each.
 std::string CrLf(const std::vector<std::string>& lines);

@@ -12,28 +12,14 @@
 #include <string>
 #include <vector>
 
+#include "cd_and_bbs.h"
 #include "control/run_main.h"
 #include "datafiles/file_area_record.h"
+#include "doubles/console_texts.h"
 #include "process_support.h"
 
 namespace vorn::testing {
 namespace {
-
-std::string Padded(std::string text, size_t width) {
-  text.resize(width, ' ');
-  return text;
-}
-
-std::string Processing(const std::string& path) {
-  return "Processing Directory: " + Padded(path, 63) + "\r";
-}
-std::string Area(const std::string& name) { return "AREA: " + Padded(name, 45) + "\r\n"; }
-std::string Filename(const std::string& name) {
-  return "Filename: " + name + std::string(12, ' ') + "\r";
-}
-const std::string kListEnd = std::string(47, ' ') + "\r";
-const std::string kGetting = "Getting Directory Tree stucture from CD-Rom...\r\n";
-const std::string kDone = "Done!!!\r\n";
 
 const std::vector<std::string> kWorkedList = {
     "GAMEPACK.ZIP  Twenty classic arcade games for DOS, with sound card and joystick support, VGA",
@@ -55,19 +41,8 @@ const std::vector<std::string> kWorkedResult = {
     " +stuvwxyz0123456789 end",
 };
 
-// A CD on drive D: (cd/) and a BBS directory on drive C: (bbs/) holding an
-// empty FILECFG.PRO and the list directory CDLIST.
-class RunTest : public ::testing::Test {
+class RunTest : public CdAndBbsTest {
  protected:
-  RunTest() {
-    tree_.MakeDirectory("cd");
-    tree_.MakeDirectory("bbs/CDLIST");
-    tree_.WriteFile("bbs/FILECFG.PRO", "");
-    options_.cwd = tree_.Path("bbs");
-    options_.env = {{"VORN_DRIVE_D", tree_.Path("cd")}, {"VORN_DRIVE_C", tree_.Path("bbs")}};
-  }
-
-  ProcessResult Run(const std::vector<std::string>& args) { return RunVorn(args, options_); }
   ProcessResult RunDefault() { return Run({"/A35", "/G1", "/PD:", "/NC:\\CDLIST\\DISC"}); }
 
   void MakeWorkedExample(const std::string& dir) {
@@ -79,13 +54,9 @@ class RunTest : public ::testing::Test {
     tree_.MakeFile(dir + "/EMPTY.DAT", 10, 1990, 1, 1);
   }
 
-  std::string Config() { return tree_.ReadFile("bbs/FILECFG.PRO"); }
   std::string Record(size_t k) {
     return Config().substr(kFileAreaRecordSize * k, kFileAreaRecordSize);
   }
-
-  TempTree tree_;
-  RunOptions options_;
 };
 
 // The bytes of a record that holds these texts over a buffer that was zero.

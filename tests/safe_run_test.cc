@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "cd_and_bbs.h"
 #include "datafiles/file_area_record.h"
 #include "doubles/host_locks.h"
 #include "output_invariants.h"
@@ -21,19 +22,8 @@
 namespace vorn::testing {
 namespace {
 
-// A CD on D: (cd/) and a BBS on C: (bbs/) with an empty FILECFG.PRO and the
-// list directory CDLIST.
-class SafeRunTest : public ::testing::Test {
+class SafeRunTest : public CdAndBbsTest {
  protected:
-  SafeRunTest() {
-    tree_.MakeDirectory("cd");
-    tree_.MakeDirectory("bbs/CDLIST");
-    tree_.WriteFile("bbs/FILECFG.PRO", "");
-    options_.cwd = tree_.Path("bbs");
-    options_.env = {{"VORN_DRIVE_D", tree_.Path("cd")}, {"VORN_DRIVE_C", tree_.Path("bbs")}};
-  }
-
-  ProcessResult Run(const std::vector<std::string>& args) { return RunVorn(args, options_); }
   ProcessResult RunWith(const std::string& prefix, std::vector<std::string> more = {}) {
     std::vector<std::string> args = std::move(more);
     for (std::string arg : {"/A1", "/G1", "/PD:"}) args.push_back(arg);
@@ -55,15 +45,11 @@ class SafeRunTest : public ::testing::Test {
   // What one undisturbed run over the same CD writes, into a BBS of its own.
   void CleanRun(BbsFiles* clean) const {
     TempTree clean_tree;
-    clean_tree.MakeDirectory("bbs/CDLIST");
-    clean_tree.WriteFile("bbs/FILECFG.PRO", "");
     RunOptions clean_options = options_;
-    clean_options.cwd = clean_tree.Path("bbs");
-    clean_options.env["VORN_DRIVE_C"] = clean_tree.Path("bbs");
+    MakeEmptyBbs(clean_tree, options_.env.at("VORN_DRIVE_D"), &clean_options);
     ASSERT_EQ(RunVorn({"/A1", "/G1", "/PD:", "/NC:\\CDLIST\\DISC"}, clean_options).status, 0);
     *clean = ReadBbsFiles(clean_tree, "bbs/FILECFG.PRO", "bbs/CDLIST");
   }
-  std::string Config() const { return tree_.ReadFile("bbs/FILECFG.PRO"); }
 
   // Nothing written: FILECFG.PRO empty, the list directory empty, no area
   // announced.
@@ -73,9 +59,6 @@ class SafeRunTest : public ::testing::Test {
     EXPECT_EQ(result.out.find("AREA:"), std::string::npos) << result.out;
     EXPECT_EQ(result.out.find("Done!!!"), std::string::npos) << result.out;
   }
-
-  TempTree tree_;
-  RunOptions options_;
 };
 
 // List names that cannot number every directory are seen before the first
@@ -142,9 +125,16 @@ TEST_F(SafeRunTest, MissingStartDirectoryIsStatusThree) {
 // Directories past the queue's 65,535 are counted, named in the summary,
 // and the run ends with 1.
 TEST_F(SafeRunTest, DirectoriesPastTheQueueLimitGiveStatusOne) {
+  // Empty directories made relative to their parent, in memory where the
+  // host allows: a disk takes many seconds to make and remove 65,536.
+  TempTree cd(ManyEntriesTempParent());
+  int root = open(cd.root().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(root, 0);
   for (int k = 0; k <= 65535; ++k) {
-    ASSERT_EQ(mkdir(tree_.Path("cd/" + std::to_string(k)).c_str(), 0755), 0);
+    ASSERT_EQ(mkdirat(root, std::to_string(k).c_str(), 0755), 0) << k;
   }
+  close(root);
+  options_.env["VORN_DRIVE_D"] = cd.root();
   ProcessResult result = RunWith("C:\\CDLIST\\D");
   EXPECT_EQ(result.status, 1) << result.err;
   EXPECT_NE(result.err.find("left out: 1 directory past the 65535-directory limit"),

@@ -6,10 +6,11 @@
 #include <fstream>
 #include <map>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "cd_and_bbs.h"
+#include "datafiles/file_area_record.h"
 #include "process_support.h"
 
 namespace vorn::testing {
@@ -67,25 +68,11 @@ std::map<std::string, uint64_t> LayOut(const TempTree& tree, const std::string& 
     if (path == "FILES.BBS") continue;
     tree.MakeFile("cd/" + top + "/" + path, size, 1996, 6, 15);
   }
-  std::ifstream list(dir + "/FILES.BBS", std::ios::binary);
-  std::stringstream bytes;
-  bytes << list.rdbuf();
-  tree.WriteFile("cd/" + top + "/FILES.BBS", bytes.str());
+  tree.WriteFile("cd/" + top + "/FILES.BBS", ReadHostFile(dir + "/FILES.BBS"));
   return files;
 }
 
-class SampleCollectionsTest : public ::testing::Test {
- protected:
-  SampleCollectionsTest() {
-    tree_.MakeDirectory("bbs/CDLIST");
-    tree_.WriteFile("bbs/FILECFG.PRO", "");
-    options_.cwd = tree_.Path("bbs");
-    options_.env = {{"VORN_DRIVE_D", tree_.Path("cd")}, {"VORN_DRIVE_C", tree_.Path("bbs")}};
-  }
-
-  TempTree tree_;
-  RunOptions options_;
-};
+using SampleCollectionsTest = CdAndBbsTest;
 
 // Every written line: at most 80 characters, no trailing blank, CR LF.
 void ExpectWellFormed(const std::string& list) {
@@ -101,7 +88,7 @@ TEST_F(SampleCollectionsTest, UtilitiesCollectionInOneDirectory) {
   std::map<std::string, uint64_t> files = LayOut(tree_, "bfds", "BFDS");
   ProcessResult result = RunVorn({"/A10", "/G2", "/PD:", "/NC:\\CDLIST\\B"}, options_);
   ASSERT_EQ(result.status, 0) << result.err;
-  EXPECT_EQ(tree_.ReadFile("bbs/FILECFG.PRO").size(), 266u);
+  EXPECT_EQ(tree_.ReadFile("bbs/FILECFG.PRO").size(), kFileAreaRecordSize);
   std::string list = tree_.ReadFile("bbs/CDLIST/B0.BBS");
   ExpectWellFormed(list);
 
@@ -162,7 +149,7 @@ TEST_F(SampleCollectionsTest, DocumentationCdWithLongAndNonAsciiNames) {
   // Only SH has a list, and its lines end in LF alone, each a line of its
   // own. All but the last name subdirectories, which are not files; the last
   // names the list itself.
-  EXPECT_EQ(tree_.ReadFile("bbs/FILECFG.PRO").size(), 266u);
+  EXPECT_EQ(tree_.ReadFile("bbs/FILECFG.PRO").size(), kFileAreaRecordSize);
   std::string list = tree_.ReadFile("bbs/CDLIST/S0.BBS");
   ExpectWellFormed(list);
   EXPECT_EQ(Lines(list, "\r\n").size(), 1u) << list;

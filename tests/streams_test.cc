@@ -10,6 +10,7 @@
 #include <string>
 
 #include "datafiles/file_area_record.h"
+#include "cd_and_bbs.h"
 #include "process_support.h"
 #include "tmux_session.h"
 
@@ -33,13 +34,8 @@ int RunDetached(const std::string& script) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
-class StreamsTest : public ::testing::Test {
+class StreamsTest : public CdAndBbsTest {
  protected:
-  StreamsTest() {
-    tree_.MakeDirectory("bbs/CDLIST");
-    tree_.WriteFile("bbs/FILECFG.PRO", "");
-  }
-
   // The command that runs vorn on the CD in cd/ with the BBS in bbs/,
   // started through `launcher` when one is given.
   std::string Vorn(const std::string& launcher = "") const {
@@ -50,8 +46,6 @@ class StreamsTest : public ::testing::Test {
   }
 
   std::string Path(const std::string& relative) const { return ShellQuote(tree_.Path(relative)); }
-
-  TempTree tree_;
 };
 
 // A cron log takes both streams: the banner and the progress come before the

@@ -70,6 +70,25 @@ TEST_F(TerminalTest, NormalRunLeavesItsTextAndTheCursorAfterIt) {
   ExpectUsableTerminal(*tmux);
 }
 
+// Below the screen given back, the summary names the report.
+TEST_F(TerminalTest, TheSummaryBelowTheScreenSaysWhereTheReportIs) {
+  tree_.WriteFile("bbs/FILECFG.PRO", "");
+  std::unique_ptr<TmuxSession> tmux = Start(PaneRun{.options = "--report runs.txt"});
+  EXPECT_EQ(Status(*tmux), 0);
+  ASSERT_TRUE(tmux->WaitFor(
+      [](const PaneContents& pane) { return pane.All().find("AFTER") != std::string::npos; }));
+  std::string all = tmux->Capture().All();
+  size_t done = all.find("Done!!!");
+  size_t summary = all.find("vorn: 1 area made", done);
+  size_t named = all.find("vorn: the report of every directory is in /", summary);
+  ASSERT_NE(done, std::string::npos) << all;
+  EXPECT_NE(summary, std::string::npos) << all;
+  EXPECT_NE(named, std::string::npos) << all;
+  EXPECT_LT(named, all.find("AFTER")) << all;
+  EXPECT_NE(tree_.ReadFile("bbs/runs.txt").find("\n0\tD:\\GAMES\\\tmade\t"), std::string::npos);
+  ExpectUsableTerminal(*tmux);
+}
+
 // A note on standard error waits until the screen is given back, so it does
 // not tear the screen, and is not lost.
 TEST_F(TerminalTest, NotesOnStandardErrorComeAfterTheRun) {

@@ -11,6 +11,8 @@
 #include <sstream>
 #include <thread>
 
+#include "process_support.h"
+
 namespace vorn::testing {
 namespace {
 
@@ -30,10 +32,7 @@ std::string RunAndCapture(const std::vector<std::string>& argv) {
     _exit(127);
   }
   close(out[1]);
-  std::string text;
-  char buffer[4096];
-  ssize_t got;
-  while ((got = read(out[0], buffer, sizeof buffer)) > 0) text.append(buffer, got);
+  std::string text = ReadAll(out[0]);
   close(out[0]);
   int status;
   waitpid(pid, &status, 0);

@@ -25,15 +25,19 @@ any case; a value ends at the next blank):
 Drives: DOS drive X: is the host directory (or ISO/CUE disc image) named by
 the environment variable VORN_DRIVE_X. The current drive is the mapped drive
 whose directory holds the working directory; FILECFG.PRO is looked up there.
+DOS sees a CD's 8.3 names: a drive on an iso9660 mount without norock,nojoliet
+or on a fuseiso mount (Rock Ridge or Joliet names) gets a note; name the
+image file as the drive instead.
   cd /srv/bbs
   VORN_DRIVE_C=/srv VORN_DRIVE_D=/mnt/cdrom \
     vorn /A35 /G1 /PD: '/NC:\BBS\CDLIST\DISC'
 In a Unix shell, put values with backslashes in single quotes or double each
 backslash (/NC:\\BBS\\CDLIST\\DISC).
 
-Options (taken before the switches are read; they never change a switch):
+Options (taken before the switches are read; they never change a switch;
+/? alone on the command line shows this help too):
   -h, --help            show this help and exit
-      --version         show the version and exit
+  -V, --version         show the version and exit
       --dry-run         do the whole run, console texts included, but create,
                         append and lock nothing; the summary says what would
                         have been made
@@ -52,9 +56,14 @@ Options (taken before the switches are read; they never change a switch):
                         map the drives that the [autoexec] mount and imgmount
                         lines of a DOSBox configuration mount (also
                         VORN_DOSBOX_CONF); VORN_DRIVE_X still wins for X:
+      --report FILE     append a line for every directory the run comes to
+                        (tab-separated: number, directory, outcome, area,
+                        list file, entries, not found, their names, left
+                        out; see the manual page); - writes it to standard
+                        output, which then carries the report alone
 
 Exit status:
-  0    the run completed
+  0    the run completed; also --help, -h, /?, --version and -V
   1    the run completed, but something was left out or could not be read (a
        damaged list or disc, a directory over a limit, a link leading outside
        its drive, a name differing from another only in case), or nothing was
@@ -63,7 +72,7 @@ Exit status:
        number, an unknown option, a DOSBox configuration that cannot be read)
   2    FILECFG.PRO is missing (VORN never creates it)
   3    a path does not exist (the /N or /P directory, an unmapped drive, a
-       disc image that cannot be read)
+       disc image that cannot be read, the --report file's directory)
   4    too many open files
   5    access denied: a file cannot be opened for writing, or a write failed
   8    not enough memory

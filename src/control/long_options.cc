@@ -16,7 +16,7 @@ constexpr OptionDefinition WithValue(std::string_view name, std::string_view val
 
 constexpr OptionDefinition kOptions[] = {
     Flag("--help", "-h", &LongOptions::help, "show this help and exit"),
-    Flag("--version", "", &LongOptions::version, "show the version and exit"),
+    Flag("--version", "-V", &LongOptions::version, "show the version and exit"),
     Flag("--dry-run", "", &LongOptions::dry_run, "do the whole run, console texts included"),
     Flag("--quiet", "", &LongOptions::quiet, "write nothing, no screen either, unless"),
     Flag("--skip-imported", "", &LongOptions::skip_imported,
@@ -27,6 +27,9 @@ constexpr OptionDefinition kOptions[] = {
     WithValue("--dosbox-conf", "FILE", &LongOptions::dosbox_conf,
               "the name of a DOSBox configuration file",
               "map the drives that the [autoexec] mount and imgmount lines"),
+    WithValue("--report", "FILE", &LongOptions::report,
+              "the name of the report file (- for standard output)",
+              "append a line for every directory the run comes to"),
 };
 
 const OptionDefinition* FindOption(std::string_view spelling) {

@@ -26,6 +26,7 @@ struct LongOptions {
   bool wait = false;
   bool no_read_ahead = false;
   std::string dosbox_conf;  // empty when not given
+  std::string report;       // the --report file, "-" for standard output; empty when not given
 };
 
 // One option. A flag sets `flag`; an option with a value (`value_name` not

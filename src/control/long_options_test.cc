@@ -27,9 +27,8 @@ Split SplitOf(std::vector<std::string> words) {
 }
 
 TEST(LongOptionsTest, OptionsTakeNoPartInTheTail) {
-  Split split = SplitOf(
-      {"--dry-run", "/A35", "--quiet", "/G1", "--skip-imported", "/PD:", "--wait", "/NC:\\X",
-       "--no-read-ahead"});
+  Split split = SplitOf({"--dry-run", "/A35", "--quiet", "/G1", "--skip-imported", "/PD:", "--wait",
+                         "/NC:\\X", "--no-read-ahead"});
   ASSERT_TRUE(split.ok) << split.problem;
   const LongOptions& options = split.arguments.options;
   EXPECT_TRUE(options.dry_run && options.quiet && options.skip_imported && options.wait &&
@@ -49,6 +48,7 @@ TEST(LongOptionsTest, HelpVersionAndTheConfiguration) {
       {{"--help"}, true, false, ""},
       {{"-h"}, true, false, ""},
       {{"--version"}, false, true, ""},
+      {{"-V"}, false, true, ""},
       {{"--dosbox-conf", "/etc/dosbox.conf", "/A1"}, false, false, "/etc/dosbox.conf"},
       {{"--dosbox-conf=my dosbox.conf"}, false, false, "my dosbox.conf"},
   };
@@ -59,6 +59,17 @@ TEST(LongOptionsTest, HelpVersionAndTheConfiguration) {
     EXPECT_EQ(split.arguments.options.version, c.version) << c.words[0];
     EXPECT_EQ(split.arguments.options.dosbox_conf, c.conf) << c.words[0];
   }
+}
+
+TEST(LongOptionsTest, TheReportFileAndStandardOutput) {
+  Split split = SplitOf({"--report", "-", "/A1"});
+  ASSERT_TRUE(split.ok) << split.problem;
+  EXPECT_EQ(split.arguments.options.report, "-");
+  EXPECT_EQ(CommandTail(split.arguments.dos_arguments), " /A1");
+  split = SplitOf({"--report=runs.txt"});
+  ASSERT_TRUE(split.ok) << split.problem;
+  EXPECT_EQ(split.arguments.options.report, "runs.txt");
+  EXPECT_FALSE(SplitOf({"--report"}).ok);
 }
 
 TEST(LongOptionsTest, DosArgumentsStayAsTyped) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "control/help_text.h"
+#include "control/report_file.h"
 #include "control/run_drives.h"
 #include "control/run_main.h"
 #include "control/switches.h"
@@ -14,6 +15,7 @@
 #include "platform/drive_map.h"
 #include "platform/dry_run_file_system.h"
 #include "platform/host_file_system.h"
+#include "platform/mount_table.h"
 #include "platform/output_stream.h"
 #include "platform/run_lock.h"
 #include "ui/diagnostics.h"
@@ -74,6 +76,24 @@ ReportSettings ReportSettingsFor(const LongOptions& options) {
   return settings;
 }
 
+// The disc of the command tail for the report's "#run" line: the /P value
+// and the host directory or image of its drive.
+std::string DiscOf(std::string_view tail, const std::map<char, std::string>& drives) {
+  RunState state;
+  ReadCommandLine(state, tail);
+  if (FindSwitch(state, "/P") == 0) return "";
+  std::string disc(SwitchValue(state, "/P"));
+  if (disc.size() < 2 || disc[1] != ':') return disc;
+  auto drive = drives.find(disc[0]);
+  return disc + (drive == drives.end() ? " (no such drive)" : " on " + drive->second);
+}
+
+// How the run ended, for the report's "#end" line.
+std::string_view HowItEnded(const RunReport& report) {
+  if (!report.checked) return "nothing imported";
+  return report.completed ? "completed" : "ended early";
+}
+
 }  // namespace
 
 int RunOnHost(const CommandLineArguments& arguments, const RunHost& host, RunReport& report) {
@@ -111,12 +131,33 @@ int RunProgram(int argc, char** argv) {
   const LongOptions& options = arguments.options;
   if (options.help) return WriteToStandardOutput(HelpText());
   if (options.version) return WriteToStandardOutput(VersionText());
+  if (AsksForHelp(CommandTail(arguments.dos_arguments))) {
+    return WriteToStandardOutput(HelpText());
+  }
+
+  // Opened before anything else is done: a report that cannot be written
+  // is known before the run.
+  std::unique_ptr<ReportFile> report_file;
+  if (!options.report.empty()) {
+    std::string why;
+    if (int16_t error = ReportFile::Open(options.report, &report_file, &why); error != 0) {
+      Diagnose("the report " + options.report + " cannot be opened (" + why +
+               "): nothing was imported");
+      return error;
+    }
+  }
+  // With the report on standard output, it carries the report alone: no
+  // screen, and the console texts are dropped as with --quiet.
+  const bool report_on_stdout = report_file && report_file->to_standard_output();
 
   RunReport report;
   // First, before any other thread: it decides how the signals are taken.
-  // A run ended by one says how far it came.
-  RunOutput output(options.quiet, [&report, dry_run = options.dry_run](std::string_view signal) {
-    return report.progress.EndingNote(signal, dry_run);
+  RunOutput output(options.quiet || report_on_stdout);
+  // A run ended by a signal says how far it came, whatever --quiet says:
+  // it did not complete.
+  output.OnSignalEnd([&report, dry_run = options.dry_run](int signal_number) {
+    DiagnoseWithin(report.progress.EndingNote(EndingSignalName(signal_number), dry_run),
+                   kExitWriteMs);
   });
 
   RunNotes notes(options.quiet);
@@ -125,11 +166,36 @@ int RunProgram(int argc, char** argv) {
   // writes waits for the screen to be given back. A run ended early reports
   // here too.
   AtEndRun([&] { WriteRunReport(report, report_settings, notes); });
+  if (report_file) {
+    report.file = report_file.get();
+    // Before the summary, which says where the report is.
+    AtEndRun([&] {
+      const int status = report.completed ? report.status : EndRunStatus();
+      report_file->End(status, HowItEnded(report), JoinedSummary(report, options.dry_run));
+    });
+    output.OnSignalEnd(
+        [&](int signal_number) { report_file->EndBySignal(signal_number, kExitWriteMs); });
+    if (report_file->cut_partial_line()) {
+      notes.Note("the report " + report_file->where() +
+                 " ended in a line cut short (a run killed while it wrote it): cut back to its "
+                 "last whole line");
+    }
+  }
 
   HostPieces pieces;
   if (!MakeHostPieces(options, notes, &pieces)) {
+    report.status = 1;
+    report.completed = true;
+    if (report_file) report_file->Start(ShellWords(argc, argv), "");
     FinishRun();
     return 1;
+  }
+  for (const std::string& note : DiscNameNotes(pieces.drives, ReadMountTable())) {
+    notes.Note(note);
+  }
+  if (report_file) {
+    report_file->Start(ShellWords(argc, argv),
+                       DiscOf(CommandTail(arguments.dos_arguments), pieces.drives));
   }
   RunLock& lock = pieces.lock;
   RunHost host{*pieces.host,

@@ -1,6 +1,7 @@
 #include "control/run_drives.h"
 
 #include "control/dosbox_config.h"
+#include "platform/disc_name_mounts.h"
 #include "platform/drive_map.h"
 #include "platform/environment.h"
 
@@ -37,6 +38,27 @@ bool RunDrives(const std::string& dosbox_conf, Notes& notes, std::map<char, std:
   for (const DosboxDrive& drive : read.drives) configured.emplace(drive.letter, drive.path);
   *drives = MergeDrives(configured, variables);
   return true;
+}
+
+std::vector<std::string> DiscNameNotes(const std::map<char, std::string>& drives,
+                                       const std::vector<MountEntry>& mounts) {
+  std::vector<std::string> notes;
+  for (const auto& [letter, path] : drives) {
+    // An image file is read as DOS reads it.
+    const std::string dir = ResolvedDirectory(path);
+    if (dir.empty()) continue;
+    const MountEntry* mount = MountHolding(mounts, dir);
+    if (mount == nullptr || !ShowsOtherDiscNames(*mount)) continue;
+    const std::string drive = std::string(1, letter) + ":";
+    notes.push_back("drive " + drive + " (" + path + ") is on the " + mount->type + " mount at " +
+                    mount->mount_point +
+                    ", which shows the disc's Rock Ridge or Joliet names, where DOS would see the "
+                    "primary volume's 8.3 names: name the image file as the drive "
+                    "(VORN_DRIVE_" +
+                    std::string(1, letter) +
+                    "=/path/to/disc.iso), or mount it with -o norock,nojoliet");
+  }
+  return notes;
 }
 
 }  // namespace vorn

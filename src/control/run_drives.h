@@ -7,7 +7,9 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
+#include "platform/mount_table.h"
 #include "platform/notes.h"
 
 namespace vorn {
@@ -21,5 +23,11 @@ bool RunDrives(const std::string& dosbox_conf, Notes& notes, std::map<char, std:
 // The same from a configuration's drives and the variables' entries.
 std::map<char, std::string> MergeDrives(const std::map<char, std::string>& configured,
                                         const std::map<char, std::string>& variables);
+
+// A note for every drive whose host directory is on a mount that shows a
+// disc's Rock Ridge or Joliet names (platform/disc_name_mounts.h), where
+// DOS sees the primary volume's 8.3 names; `mounts` as the host lists them.
+std::vector<std::string> DiscNameNotes(const std::map<char, std::string>& drives,
+                                       const std::vector<MountEntry>& mounts);
 
 }  // namespace vorn

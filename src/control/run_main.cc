@@ -5,6 +5,7 @@
 #include <string>
 
 #include "control/list_file_names.h"
+#include "control/report_file.h"
 #include "control/run_checks.h"
 #include "control/run_state.h"
 #include "control/switch_warnings.h"
@@ -91,6 +92,8 @@ class ImportRun {
   void CollectAndProcess();
   DirectoryVisit VisitDirectory(const DirQueueEntry& entry, size_t position);
   void NumberDirectory(const DirQueueEntry& entry);
+  // The line of the directory just visited, when there is a report.
+  void ReportVisit(const DirectoryVisit& visit);
   bool PassOverImported(AreaValues* area);
   int Finish();
 
@@ -177,7 +180,9 @@ void ImportRun::CollectAndProcess() {
   // The visits write CurrentPath: the tree starts from a copy of the /P path.
   const std::string start(state_.CurrentPath.value());
   tree.CollectDirectoryTree(start, [this](const DirQueueEntry& entry, size_t position) {
-    Count(VisitDirectory(entry, position), report_.summary);
+    const DirectoryVisit visit = VisitDirectory(entry, position);
+    Count(visit, report_.summary);
+    ReportVisit(visit);
     report_.progress.Left(report_.summary.areas_made);
   });
   report_.summary.paths_too_long = tree.left_out().path_too_long;
@@ -192,6 +197,10 @@ DirectoryVisit ImportRun::VisitDirectory(const DirQueueEntry& entry, size_t posi
     parts_.directories_ahead->SetDirectoriesAhead(queue_.Count() - position);
   }
   NumberDirectory(entry);
+  if (report_.file != nullptr) {
+    report_.file->Reached(static_cast<size_t>(state_.AreaCount - 1),
+                          TrimTrailingBlanks(state_.CurrentPath.value()));
+  }
   DirectoryVisit visit;
   AreaValues area;
   if (PassOverImported(&area)) {
@@ -208,6 +217,19 @@ DirectoryVisit ImportRun::VisitDirectory(const DirQueueEntry& entry, size_t posi
   report_.progress.Entering(TrimTrailingBlanks(area.CurrentPath));
   visit.area = parts_.import.ProcessDirectory(area);
   return visit;
+}
+
+void ImportRun::ReportVisit(const DirectoryVisit& visit) {
+  if (report_.file == nullptr) return;
+  ReportedDirectory reported;
+  // Its number, the one its list file is named with.
+  reported.number = static_cast<size_t>(state_.AreaCount - 1);
+  reported.path = TrimTrailingBlanks(state_.CurrentPath.value());
+  reported.name = TrimTrailingBlanks(state_.DirName.view());
+  reported.cd_list_name = state_.CdListName.value();
+  reported.imported_before = visit.imported_before;
+  reported.outcome = &visit.area;
+  report_.file->Directory(reported);
 }
 
 // The directory's name, path and list file base name go into the state, and

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "control/switches.h"
+#include "datafiles/file_area_record.h"
+#include "doubles/console_texts.h"
 #include "doubles/memory_file_system.h"
 #include "doubles/recording_screen.h"
 #include "doubles/string_console.h"
@@ -19,24 +21,8 @@
 namespace vorn {
 namespace {
 
-constexpr size_t kRecordSize = 266;
 constexpr uint16_t kMarch5th1994 = (14 << 9) | (3 << 5) | 5;
 const std::string kTail = "/A35 /G1 /PD: /NC:\\BBS\\CDLIST\\DISC";
-const std::string kGetting = "Getting Directory Tree stucture from CD-Rom...\r\n";
-const std::string kListEnd = std::string(47, ' ') + "\r";
-const std::string kDone = "Done!!!\r\n";
-
-std::string Padded(std::string text, size_t width) {
-  text.resize(width, ' ');
-  return text;
-}
-std::string Processing(const std::string& path) {
-  return "Processing Directory: " + Padded(path, 63) + "\r";
-}
-std::string Area(const std::string& name) { return "AREA: " + Padded(name, 45) + "\r\n"; }
-std::string Filename(const std::string& name) {
-  return "Filename: " + name + std::string(12, ' ') + "\r";
-}
 
 struct AreaBytes {
   std::string name;
@@ -47,7 +33,7 @@ struct AreaBytes {
 // The records of one run, level 35 and group 1, each written over the one
 // buffer: a shorter text leaves the bytes behind its NUL from a longer one.
 std::string Records(const std::vector<AreaBytes>& areas) {
-  std::string buffer(kRecordSize, '\0');
+  std::string buffer(kFileAreaRecordSize, '\0');
   buffer[240] = 35;
   buffer[246] = 1;
   buffer[253] = 1;
@@ -216,7 +202,7 @@ TEST(RunMainTest, StepsThatFailEndTheRunBeforeAnythingIsWritten) {
       {"FILECFG.PRO unreadable for --skip-imported",
        kTail,
        [](CdRun& t) {
-         t.fs.AddFile("C:\\BBS\\FILECFG.PRO", std::string(kRecordSize, 'r'));
+         t.fs.AddFile("C:\\BBS\\FILECFG.PRO", std::string(kFileAreaRecordSize, 'r'));
          t.fs.FailReadsAfter("C:\\BBS\\FILECFG.PRO", 0);
          t.skip_imported = true;
        },
@@ -254,7 +240,7 @@ TEST(RunMainTest, AFailureWhileWritingEndsTheRunWhereItIsMet) {
         t.fs.FailCreate("C:\\BBS\\CDLIST\\DISC1.BBS", kDosAccessDenied);
         AtEndRun([&t] {
           std::fprintf(stderr, "records %zu, DISC0.BBS %s, done %s\n",
-                       t.Config().size() / kRecordSize,
+                       t.Config().size() / kFileAreaRecordSize,
                        t.fs.Exists("C:\\BBS\\CDLIST\\DISC0.BBS") ? "written" : "missing",
                        t.console.bytes.find(kDone) == std::string::npos ? "no" : "yes");
         });

@@ -35,8 +35,12 @@ class RunNotes : public Notes {
   std::vector<std::string> held_;
 };
 
+class ReportFile;
+
 struct RunReport {
   RunSummary summary;
+  // The report of every directory (--report), when one is written.
+  ReportFile* file = nullptr;
   bool checked = false;    // the checks before the first write passed
   bool completed = false;  // the run came to its end rather than being ended
   int status = 0;          // its exit status, when it completed
@@ -52,6 +56,9 @@ struct ReportSettings {
 
 // Whether the summary is written at the end of the run.
 bool WantsSummary(const RunReport& report, const ReportSettings& settings, size_t notes);
+
+// The summary's lines joined into one, for the report's "#end" line.
+std::string JoinedSummary(const RunReport& report, bool dry_run);
 
 // The end of the run (also one ended early): held notes and the summary.
 void WriteRunReport(const RunReport& report, const ReportSettings& settings, RunNotes& notes);

@@ -94,6 +94,12 @@ std::string CommandTail(const std::vector<std::string>& arguments) {
   return tail;
 }
 
+bool AsksForHelp(std::string_view tail) {
+  size_t first = tail.find_first_not_of(' ');
+  size_t last = tail.find_last_not_of(' ');
+  return first != std::string_view::npos && tail.substr(first, last - first + 1) == "/?";
+}
+
 void ReadCommandLine(RunState& state, std::string_view tail) {
   state.CommandLine.Assign(DosUpper(tail.substr(0, state.CommandLine.kSize)));
 }

@@ -46,6 +46,11 @@ std::span<const SwitchDefinition> SwitchTable();
 // without arguments.
 std::string CommandTail(const std::vector<std::string>& arguments);
 
+// Whether the tail asks for the help the DOS way: "/?" and nothing else
+// (blanks aside). Among other arguments "/?" is no switch and changes
+// nothing, as before.
+bool AsksForHelp(std::string_view tail);
+
 // CommandLine := the tail upper-cased (a to z only), cut or filled to 80.
 void ReadCommandLine(RunState& state, std::string_view tail);
 bool HasRequiredSwitches(const RunState& state);

@@ -177,5 +177,17 @@ TEST(SwitchesTest, CommandTail) {
   EXPECT_EQ(CommandTail({}), "");
 }
 
+TEST(SwitchesTest, OnlyATailOfSlashQuestionMarkAsksForHelp) {
+  struct Case {
+    const char* tail;
+    bool help;
+  } cases[] = {
+      {" /?", true},      {"   /?  ", true}, {"", false},
+      {" /? /A1", false},  // among switches it is no switch
+      {" /A1 /?", false}, {" /P/?", false},  {" /??", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(AsksForHelp(c.tail), c.help) << c.tail;
+}
+
 }  // namespace
 }  // namespace vorn

@@ -32,6 +32,7 @@ int16_t ExportFile::Open() {
   }
   held_data_ = data_end_ > 0;
   data_end_at_open_ = data_end_;
+  appended_ = Crc32();
   return kDosOk;
 }
 
@@ -116,6 +117,7 @@ int16_t ExportFile::Flush() {
   if (file_->Seek(data_end_) != kDosOk || file_->Write(buffer_.get(), pending_size_) != kDosOk) {
     return FailWrite();
   }
+  appended_.Add(std::string_view(buffer_.get(), pending_size_));
   data_end_ += pending_size_;
   pending_size_ = 0;
   return kDosOk;

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "datafiles/crc32.h"
 #include "datafiles/declared_file.h"
 #include "datafiles/fields.h"
 #include "datafiles/list_line_columns.h"
@@ -53,6 +54,11 @@ class ExportFile : public DeclaredFile, private TextFile {
   // Whether the open file held data of its own (lines of an earlier run)
   // before this open's first append.
   bool HeldData() const { return held_data_; }
+  // Where the data ends now (the lines written so far included), and the
+  // CRC-32 of the bytes this open wrote from the old data end on: what the
+  // run journal keeps of the area's list.
+  uint64_t data_end() const { return data_end_; }
+  uint32_t appended_crc() const { return appended_.value(); }
 
   FixedText<kExpRecordSize> FIELD1;
 
@@ -75,6 +81,7 @@ class ExportFile : public DeclaredFile, private TextFile {
   bool write_failed_ = false;
   bool held_data_ = false;
   uint64_t data_end_at_open_ = 0;
+  Crc32 appended_;
 };
 
 }  // namespace vorn

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "datafiles/crc32.h"
 #include "doubles/host_files.h"
 #include "doubles/memory_file_system.h"
 #include "platform/dos_error.h"
@@ -84,6 +85,18 @@ TEST_F(ExportFileTest, LinesGoAfterTheFilesData) {
   for (const Case& c : cases) {
     EXPECT_EQ(AppendTo(c.before, c.records), c.after) << c.what;
   }
+}
+
+// What the run journal keeps of a list: where its data ends and the CRC of
+// what this open wrote, across the blocks it is written in.
+TEST_F(ExportFileTest, SaysWhereItsDataEndsAndWhatItAppended) {
+  std::vector<std::string> records(3000, std::string(70, 'L'));
+  const std::string after = AppendTo("OLD\r\n\x1a\x1a", records);
+  EXPECT_EQ(file_.data_end(), after.size());
+  EXPECT_EQ(file_.appended_crc(), Crc32Of(after.substr(5)));
+  AppendTo("OLD\r\n\x1a", {});
+  EXPECT_EQ(file_.data_end(), 5u);
+  EXPECT_EQ(file_.appended_crc(), Crc32Of(""));
 }
 
 TEST_F(ExportFileTest, ASecondRunAppendsASecondCopy) {

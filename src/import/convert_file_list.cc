@@ -23,7 +23,11 @@ ConversionResult FileListConverter::ConvertFileList(ImportFile& in, ExportFile& 
   out_ = &out;
   tex_ = &tex;
   start_column_ = start_column;
+  // Cleared, not made anew: the names' buffer is kept from list to list.
+  std::string names = std::move(result_.names_not_found);
+  names.clear();
   result_ = ConversionResult();
+  result_.names_not_found = std::move(names);
   work_.EntrySeen = false;
   // Every listed file is looked up in this directory.
   search_path_.assign(dir_path);
@@ -81,13 +85,17 @@ int16_t FileListConverter::ConvertEntry(std::string_view fil, size_t stored) {
   size_t start = start_column_;
   size_t e = stored;
   while (e >= start && fil[e - 1] == ' ') --e;
-  if (e < start) return kDosOk;
+  if (e < start) {
+    ++result_.without_description;
+    return kDosOk;
+  }
   size_t s = start;
   while (fil[s - 1] == ' ') ++s;
   WrapDescription(fil, s, e, &work_.DescLines);
 
   if (!FindListedFile(name)) {
     ++result_.files_not_found;
+    result_.names_not_found.append(CutAtBlank(name)).push_back(' ');
     return kDosOk;
   }
   const std::string& found = search_.found().name;

@@ -31,6 +31,9 @@ struct ConversionResult {
   int16_t error = 0;           // 0, or the error of the append that failed
   size_t entries_written = 0;  // entries whose file was found and listed
   size_t files_not_found = 0;  // entries with a description whose file is absent
+  // Their names as the list gives them, each followed by a blank.
+  std::string names_not_found;
+  size_t without_description = 0;  // entries left out: nothing from the start column on
 };
 
 // The working variables of one list's conversion.

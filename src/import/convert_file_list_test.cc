@@ -111,9 +111,19 @@ TEST_F(ConvertFileListTest, CountsAndConsole) {
   EXPECT_EQ(result_.error, kDosOk);
   EXPECT_EQ(result_.entries_written, 2u);
   EXPECT_EQ(result_.files_not_found, 1u);
+  EXPECT_EQ(result_.names_not_found, "GONE.ZIP ");
+  EXPECT_EQ(result_.without_description, 1u);
   EXPECT_EQ(console_.bytes,
             "Filename: A.ZIP            \r"
             "Filename: B.TXT            \r");
+}
+
+TEST_F(ConvertFileListTest, TheNamesNotFoundAreThoseOfTheirListOnly) {
+  Convert({"gone.zip      one", "..\\OUT.ZIP    two", "A.ZIP 1/1/94  three"});
+  EXPECT_EQ(result_.names_not_found, "gone.zip ..\\OUT.ZIP ");
+  Convert({"A.ZIP         found"});
+  EXPECT_EQ(result_.names_not_found, "");
+  EXPECT_EQ(result_.files_not_found, 0u);
 }
 
 TEST_F(ConvertFileListTest, StartColumnOneTakesTheNameIntoTheDescription) {

@@ -2,11 +2,11 @@
 
 #include <chrono>
 #include <string>
-#include <thread>
 
 #include "platform/dos_error.h"
 #include "platform/dos_name.h"
 #include "platform/host_error.h"
+#include "platform/process.h"
 #include "ui/end_run.h"
 #include "ui/open_file_checked.h"
 
@@ -55,6 +55,7 @@ AreaOutcome AreaImport::ProcessDirectory(const AreaValues& area) {
   NameListFile(area);
   if (!area.RecordExists) AppendAreaRecord(area, path);
   outcome.area = AreaOutcome::Area::kMade;
+  outcome.list_file = list_file_;
   outcome.list_appended = OpenListFile();
   ConvertList(path, area.StartColumn, &outcome);
   CloseLists();
@@ -124,7 +125,7 @@ void AreaImport::WaitWhileListLocked() {
               " seconds for it");
   const auto give_up = std::chrono::steady_clock::now() + list_lock_wait_;
   while (std::chrono::steady_clock::now() < give_up) {
-    std::this_thread::sleep_for(list_lock_step_);
+    PauseMilliseconds(static_cast<int>(list_lock_step_.count()));
     if (data_.export_file.Open() != kDosFileLocked) return;
   }
 }
@@ -136,6 +137,8 @@ void AreaImport::ConvertList(std::string_view path, int32_t start_column, AreaOu
   if (converted.error != kDosOk) EndOnWriteFailure(data_.export_file, converted.error);
   outcome->entries_written = converted.entries_written;
   outcome->files_not_found = converted.files_not_found;
+  outcome->names_not_found = converted.names_not_found;
+  outcome->without_description = converted.without_description;
   if (data_.import_file.read_failed()) {
     std::string reason;
     if (data_.import_file.read_error() != 0) {
@@ -143,6 +146,7 @@ void AreaImport::ConvertList(std::string_view path, int32_t start_column, AreaOu
     }
     notes_.Note("reading " + cd_list_ + " failed" + reason + ": the rest of its list is left out");
     outcome->list_read_failed = true;
+    outcome->list_read_error = data_.import_file.read_error();
   }
 }
 

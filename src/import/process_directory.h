@@ -44,10 +44,14 @@ struct AreaOutcome {
     kListNameTooLong  // its list file's path does not fit TextFileName: left out
   };
   Area area = Area::kNoList;
+  std::string list_file;  // the area's list file, when it was made
   size_t entries_written = 0;
   size_t files_not_found = 0;
+  std::string names_not_found;     // as the list gives them, each followed by a blank
+  size_t without_description = 0;  // entries left out for want of a description
   // The CD's list could not be read to its end: the rest of it is left out.
   bool list_read_failed = false;
+  int list_read_error = 0;  // the host's errno for it, when it gave one
   // The area's list file held lines before: this run's went after them.
   bool list_appended = false;
 };

@@ -17,6 +17,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/dos_error.h"
 #include "platform/dos_name.h"
 #include "platform/fetched_directory.h"
 #include "platform/file_system.h"
@@ -40,6 +41,11 @@ class Drive {
   // for reading and writing and locked, for the read-write Open of it that
   // follows; left null where the drive cannot hand it over so.
   virtual int16_t Create(const DosPath& path, std::unique_ptr<File>* made) = 0;
+  // Deletes a file (not a directory); a read-only drive refuses with 5.
+  virtual int16_t Remove(const DosPath& path) {
+    (void)path;
+    return kDosAccessDenied;
+  }
   virtual int16_t ListDirectory(const DosPath& dir, std::vector<DirEntry>* entries) = 0;
   virtual int16_t Examine(const DosPath& dir, const DirEntry& entry, FileInfo* info) = 0;
   virtual int16_t IdentifyDirectory(const DosPath& dir, uint64_t* device, uint64_t* inode) = 0;

@@ -23,6 +23,11 @@ class DryRunFileSystem : public FileSystem {
 
   int16_t Open(std::string_view dos_name, OpenMode mode, std::unique_ptr<File>* file) override;
   int16_t Create(std::string_view dos_name) override;
+  // Removes nothing: 5.
+  int16_t Remove(std::string_view dos_name) override {
+    (void)dos_name;
+    return kDosAccessDenied;
+  }
   int16_t ListDirectory(std::string_view dos_dir, std::vector<DirEntry>* entries) override {
     return real_.ListDirectory(dos_dir, entries);
   }

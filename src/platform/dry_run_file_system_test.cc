@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "doubles/file_contents.h"
 #include "doubles/memory_file_system.h"
 #include "platform/dos_error.h"
 
@@ -15,17 +16,6 @@ class DryRunFileSystemTest : public ::testing::Test {
   DryRunFileSystemTest() {
     real_.AddDirectory("C:\\BBS\\CDLIST\\");
     real_.AddFile("C:\\BBS\\FILECFG.PRO", "RECORDS");
-  }
-
-  std::string ReadAll(File& file) {
-    std::string text;
-    char buffer[4];
-    size_t count = 0;
-    file.Seek(0);
-    while (file.Read(buffer, sizeof buffer, &count) == kDosOk && count > 0) {
-      text.append(buffer, count);
-    }
-    return text;
   }
 
   MemoryFileSystem real_;
@@ -46,6 +36,8 @@ TEST_F(DryRunFileSystemTest, WritesChangeNothingButAreCounted) {
   EXPECT_EQ(ReadAll(*file), "RECORDS");
   EXPECT_EQ(file->Truncate(3), kDosOk);
   EXPECT_EQ(ReadAll(*file), "REC");
+  file.reset();
+  EXPECT_EQ(dry_.Remove("C:\\BBS\\FILECFG.PRO"), kDosAccessDenied);
   EXPECT_EQ(real_.Content("C:\\BBS\\FILECFG.PRO"), "RECORDS");
   EXPECT_EQ(dry_.bytes_written(), 10u);
 }

@@ -12,19 +12,18 @@
 
 namespace vorn {
 
-const char* ExitSignalName(int signal_number) {
+std::string EndingSignalName(int signal_number) {
   switch (signal_number) {
-    case SIGINT:
-      return "SIGINT";
-    case SIGTERM:
-      return "SIGTERM";
     case SIGHUP:
       return "SIGHUP";
+    case SIGINT:
+      return "SIGINT";
     case SIGQUIT:
       return "SIGQUIT";
-    default:
-      return "a signal";
+    case SIGTERM:
+      return "SIGTERM";
   }
+  return "signal " + std::to_string(signal_number);
 }
 
 namespace {

@@ -20,10 +20,12 @@
 
 #include <signal.h>
 
+#include <string>
+
 namespace vorn {
 
-// "SIGINT", "SIGTERM", "SIGHUP" or "SIGQUIT"; "a signal" for any other.
-const char* ExitSignalName(int signal_number);
+// The name of a signal that ends a run ("SIGTERM"); "signal N" for another.
+std::string EndingSignalName(int signal_number);
 
 class ExitSignals {
  public:

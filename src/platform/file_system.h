@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/dos_error.h"
+
 namespace vorn {
 
 // Attribute bits of a DOS directory entry.
@@ -66,6 +68,10 @@ class File {
   virtual int16_t Seek(uint64_t offset) = 0;
   virtual int16_t Size(uint64_t* size) = 0;
   virtual int16_t Truncate(uint64_t size) = 0;
+  // Returns once what was written to the file is on the disk, its length
+  // with it (fsync): a write that must not reach the disk before this one
+  // waits for it. Nothing to do for a file that is only read.
+  virtual int16_t Sync() { return kDosOk; }
 };
 
 enum class OpenMode {
@@ -96,6 +102,11 @@ class FileSystem {
   // Makes an empty file (cutting an existing one to length 0). No file is
   // handed out: Open it to use it.
   virtual int16_t Create(std::string_view dos_name) = 0;
+  // Deletes a file (not a directory). Where the system cannot, 5.
+  virtual int16_t Remove(std::string_view dos_name) {
+    (void)dos_name;
+    return kDosAccessDenied;
+  }
   // The entries of a directory that a DOS search can deliver (valid 8.3
   // names, no "." or "..", nothing that cannot be examined), sorted by name.
   virtual int16_t ListDirectory(std::string_view dos_dir, std::vector<DirEntry>* entries) = 0;

@@ -11,6 +11,7 @@
 #include <functional>
 #include <optional>
 
+#include "doubles/file_contents.h"
 #include "doubles/host_files.h"
 #include "doubles/memory_file_system.h"
 #include "platform/dos_error.h"
@@ -106,16 +107,6 @@ class FileSystemTest : public ::testing::Test {
 
 using Trees = ::testing::Types<MemoryTree, HostTree>;
 TYPED_TEST_SUITE(FileSystemTest, Trees, TreeName);
-
-std::string ReadAll(File& file) {
-  std::string text;
-  char buffer[7];
-  size_t count = 0;
-  while (file.Read(buffer, sizeof buffer, &count) == kDosOk && count > 0) {
-    text.append(buffer, count);
-  }
-  return text;
-}
 
 std::vector<std::string> Names(const std::vector<DirEntry>& entries) {
   std::vector<std::string> names;

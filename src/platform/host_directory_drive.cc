@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <new>
@@ -90,13 +91,14 @@ UniqueFd HostDirectoryDrive::OpenFor(OpenMode mode, const std::string& dir,
 }
 
 int16_t HostDirectoryDrive::FindByCase(const std::string& dir, const std::string& name,
-                                       bool writable, std::string* host_name) {
-  // A file opened for reading is a CD's list file, and its directory is
-  // listed next; a writable one is in the BBS's directory, whose names the
-  // resolver keeps up to date across our own creations.
+                                       bool bbs_file, std::string* host_name) {
+  // A file of the CD opened for reading is its list file, and its directory
+  // is listed next; a file of the BBS's (written, or read to see how it
+  // stands) is in the BBS's directories, whose names the resolver keeps up
+  // to date across our own creations.
   PathResolver& resolver = shared_.resolver;
   HeldListing& held = shared_.held;
-  if (IsValidShortName(name) && !writable) {
+  if (IsValidShortName(name) && !bbs_file) {
     if (!held.Holds(dir)) held.Read(Root(), dir, shared_.reader);
     if (held.held() && held.complete()) {
       if (int16_t error = held.Find(name, host_name); error != kDosOk) return error;
@@ -141,10 +143,12 @@ int16_t HostDirectoryDrive::LookUpAndOpen(const DosPath& path, OpenMode mode, Un
   // O_NONBLOCK: opening a FIFO must not wait for a writer.
   const int flags = (writable ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
   // Where names are spelt otherwise, the exact bytes are not tried first;
-  // nor in a watched directory we write in, whose names answer at once.
+  // nor in a watched directory we write in (or read the BBS's files of),
+  // whose names answer at once.
+  const bool bbs_file = mode != OpenMode::kRead;
   bool by_case = resolver.PrefersCase(letter_);
   int16_t error = resolver.InDirectory(path, count, &dir, [&](const std::string& in) {
-    by_case = by_case || (writable && resolver.Watches(in));
+    by_case = by_case || (bbs_file && resolver.Watches(in));
     if (by_case) {
       errno = ENOENT;
       return false;
@@ -155,7 +159,7 @@ int16_t HostDirectoryDrive::LookUpAndOpen(const DosPath& path, OpenMode mode, Un
   if (error != kDosOk || *fd || errno != ENOENT) return error;
 
   std::string host_name;
-  error = FindByCase(dir, name, writable, &host_name);
+  error = FindByCase(dir, name, bbs_file, &host_name);
   // A directory that can be searched but not read still opens by the
   // exact bytes, as it does when they are tried first.
   if (by_case && error != kDosOk && error != kDosFileNotFound) {
@@ -270,6 +274,37 @@ int16_t HostDirectoryDrive::MakeOrCut(const std::string& dir, const std::string&
     *size = static_cast<uint64_t>(st.st_size);
   }
   return kDosOk;
+}
+
+int16_t HostDirectoryDrive::Remove(const DosPath& path) {
+  PathResolver& resolver = shared_.resolver;
+  std::string& dir = shared_.dir;
+  if (path.components.empty()) return resolver.RootAsFile(path);
+  const std::string& name = path.components.back();
+  const size_t count = path.components.size() - 1;
+  auto unlink_in = [this](const std::string& in, std::string_view host_name) {
+    JoinInto(&shared_.host_path, in, host_name);
+    return ::unlink(shared_.host_path.c_str()) == 0;
+  };
+  bool removed = false;
+  const bool by_case = resolver.PrefersCase(letter_);
+  int16_t error = resolver.InDirectory(path, count, &dir, [&](const std::string& in) {
+    if (by_case) {
+      errno = ENOENT;
+      return false;
+    }
+    removed = unlink_in(in, name);
+    return removed;
+  });
+  if (error != kDosOk) return error;
+  if (shared_.held.dir() == dir) shared_.held.Drop();
+  if (removed) return kDosOk;
+  if (errno == ENOENT) {
+    std::string host_name;
+    if (error = resolver.FindByUpperName(dir, name, &host_name); error != kDosOk) return error;
+    if (unlink_in(dir, host_name)) return kDosOk;
+  }
+  return errno == EISDIR ? int16_t{kDosAccessDenied} : HostFailure(errno);
 }
 
 int16_t HostDirectoryDrive::ListDirectory(const DosPath& path, std::vector<DirEntry>* entries) {

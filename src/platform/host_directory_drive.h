@@ -78,6 +78,8 @@ class HostDirectoryDrive : public Drive {
 
   int16_t Open(const DosPath& path, OpenMode mode, std::unique_ptr<File>* file) override;
   int16_t Create(const DosPath& path, std::unique_ptr<File>* made) override;
+  // Unlinks the file found as Open finds it, by case.
+  int16_t Remove(const DosPath& path) override;
   int16_t ListDirectory(const DosPath& dir, std::vector<DirEntry>* entries) override;
   int16_t Examine(const DosPath& dir, const DirEntry& entry, FileInfo* info) override;
   int16_t IdentifyDirectory(const DosPath& dir, uint64_t* device, uint64_t* inode) override;
@@ -108,9 +110,9 @@ class HostDirectoryDrive : public Drive {
   int16_t MakeOrCut(const std::string& dir, const std::string& host_name, bool existed,
                     UniqueFd* fd, uint64_t* size, bool* new_file);
   // The host name in `dir` of `name`, a last component (upper case), by
-  // case: for a file to read, from the held listing of `dir`, read for it
-  // when there is none.
-  int16_t FindByCase(const std::string& dir, const std::string& name, bool writable,
+  // case: for a file of the CD, from the held listing of `dir`, read for it
+  // when there is none; for one of the BBS's, from the resolver's names.
+  int16_t FindByCase(const std::string& dir, const std::string& name, bool bbs_file,
                      std::string* host_name);
   // The stat of an entry that ListDirectory delivered for `dir`: through
   // the open listed directory when `listed`, else by its path.

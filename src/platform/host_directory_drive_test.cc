@@ -9,8 +9,10 @@
 #include <filesystem>
 #include <functional>
 
+#include "doubles/file_contents.h"
 #include "doubles/host_files.h"
 #include "doubles/host_locks.h"
+#include "doubles/host_tree_test_base.h"
 #include "platform/directory_search.h"
 #include "platform/directory_watch.h"
 #include "platform/dos_error.h"
@@ -20,15 +22,6 @@ namespace vorn {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadAll(File& file) {
-  std::string text;
-  char buffer[64];
-  size_t count = 0;
-  while (file.Read(buffer, sizeof buffer, &count) == kDosOk && count > 0)
-    text.append(buffer, count);
-  return text;
-}
 
 // The descriptors this process has open, to see that none is left behind.
 long OpenDescriptors() {
@@ -41,15 +34,9 @@ std::vector<std::string> Names(const std::vector<DirEntry>& entries) {
   return names;
 }
 
-// A temporary tree: D: is <root>/cd (the CD, lower-case names), C: is
-// <root>/bbs, which is also the working directory.
-class HostDirectoryDriveTest : public ::testing::Test {
+// The tree of HostTreeTestBase, with a few more ways to lay it out.
+class HostDirectoryDriveTest : public HostTreeTestBase {
  protected:
-  HostDirectoryDriveTest() : root_(dir_.path()) {
-    fs::create_directories(root_ / "cd");
-    fs::create_directories(root_ / "bbs");
-  }
-
   // Names that differ only in case: an exact upper-case one beside a lower
   // one, two spelt otherwise, and a file where a directory of that name in
   // lower case stands.
@@ -61,25 +48,7 @@ class HostDirectoryDriveTest : public ::testing::Test {
     Write("cd/sub/x", "");
     Write("cd/SUB", "a file of the exact name");
   }
-  void Write(const fs::path& relative, std::string_view content) {
-    WriteHostFile(root_ / relative, std::string(content));
-  }
   std::string Read(const fs::path& relative) { return ReadHostFile(root_ / relative); }
-
-  HostFileSystem& Host() {
-    if (!host_) {
-      host_ = std::make_unique<HostFileSystem>(
-          std::map<char, std::string>{{'D', (root_ / "cd").string()},
-                                      {'C', (root_ / "bbs").string()}},
-          (root_ / "bbs").string(), [this](std::string_view note) { notes_.emplace_back(note); });
-    }
-    return *host_;
-  }
-
-  TempDir dir_;
-  fs::path root_;
-  std::vector<std::string> notes_;
-  std::unique_ptr<HostFileSystem> host_;
 };
 
 TEST_F(HostDirectoryDriveTest, LowerCaseTreeIsServedAsUpperCaseDosNames) {
@@ -334,6 +303,29 @@ TEST_F(HostDirectoryDriveTest, CreateNamesTheFileInUpperCaseOrCutsTheExistingOne
   ASSERT_EQ(file->Write("line\r\n", 6), kDosOk);
   file.reset();
   EXPECT_EQ(Read("bbs/list/NEW.BBS"), "line\r\n");
+}
+
+TEST_F(HostDirectoryDriveTest, RemoveDeletesAFileFoundByCase) {
+  Write("bbs/list/old.bbs", "old lines");
+  fs::create_directories(root_ / "bbs/list/sub.bbs");
+  EXPECT_EQ(Host().Create("C:\\LIST\\NEW.BBS"), kDosOk);
+  std::unique_ptr<File> file;
+  ASSERT_EQ(Host().Open("C:\\LIST\\NEW.BBS", OpenMode::kReadWriteDenyWrite, &file), kDosOk);
+  ASSERT_EQ(file->Write("line\r\n", 6), kDosOk);
+  EXPECT_EQ(file->Sync(), kDosOk);
+  file.reset();
+
+  EXPECT_EQ(Host().Remove("C:\\LIST\\OLD.BBS"), kDosOk);
+  EXPECT_FALSE(fs::exists(root_ / "bbs/list/old.bbs"));
+  EXPECT_EQ(Host().Remove("C:\\LIST\\NEW.BBS"), kDosOk);
+  EXPECT_EQ(Host().Remove("C:\\LIST\\NEW.BBS"), kDosFileNotFound);
+  EXPECT_EQ(Host().Open("C:\\LIST\\NEW.BBS", OpenMode::kReadBbs, &file), kDosFileNotFound);
+  EXPECT_EQ(Host().Remove("C:\\LIST\\SUB.BBS"), kDosAccessDenied);
+  EXPECT_TRUE(fs::is_directory(root_ / "bbs/list/sub.bbs"));
+  EXPECT_EQ(Host().Remove("C:\\NOWHERE\\X.BBS"), kDosPathNotFound);
+  // Made again after its removal, it is found again.
+  EXPECT_EQ(Host().Create("C:\\LIST\\NEW.BBS"), kDosOk);
+  EXPECT_EQ(Host().Open("C:\\LIST\\NEW.BBS", OpenMode::kReadBbs, &file), kDosOk);
 }
 
 // The open that follows a create takes the created file over (tested with

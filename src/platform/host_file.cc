@@ -29,6 +29,16 @@ void StopHostFileWrites(int timeout_ms) {
   (void)writes.try_lock_for(std::chrono::milliseconds(timeout_ms));
 }
 
+WholeHostWrite::WholeHostWrite() {
+  writes.lock();
+  if (writes_stopped) {
+    writes.unlock();
+    for (;;) pause();
+  }
+}
+
+WholeHostWrite::~WholeHostWrite() { writes.unlock(); }
+
 HostFile::HostFile(UniqueFd fd, bool writable, std::optional<uint64_t> size)
     : fd_(std::move(fd)),
       writable_(writable),
@@ -52,11 +62,7 @@ int16_t HostFile::Read(char* buffer, size_t size, size_t* count) {
 
 int16_t HostFile::Write(const char* data, size_t size) {
   if (!writable_) return kDosAccessDenied;
-  std::unique_lock<std::timed_mutex> whole(writes);
-  if (writes_stopped) {
-    whole.unlock();
-    for (;;) pause();
-  }
+  WholeHostWrite whole;
   // What the file held before, to give it back should the write fail.
   uint64_t before = 0;
   int16_t error = Size(&before);
@@ -140,6 +146,19 @@ int16_t HostFile::Truncate(uint64_t size) {
     return kDosAccessDenied;
   }
   size_ = size;
+  return kDosOk;
+}
+
+int16_t HostFile::Sync() {
+  if (!writable_) return kDosOk;
+  int result;
+  do {
+    result = ::fsync(fd_.get());
+  } while (result < 0 && errno == EINTR);
+  if (result != 0) {
+    error_ = errno;
+    return kDosAccessDenied;
+  }
   return kDosOk;
 }
 

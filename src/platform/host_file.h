@@ -22,6 +22,16 @@ namespace vorn {
 // stops a write at a page boundary), a torn record.
 void StopHostFileWrites(int timeout_ms);
 
+// Held by a write of a host file for its whole length; once the writes are
+// stopped, the thread that would start one waits for the process's end.
+class WholeHostWrite {
+ public:
+  WholeHostWrite();
+  ~WholeHostWrite();
+  WholeHostWrite(const WholeHostWrite&) = delete;
+  WholeHostWrite& operator=(const WholeHostWrite&) = delete;
+};
+
 class HostFile : public File {
  public:
   // `size`: what the file held at the open, seen after any lock was taken
@@ -41,6 +51,10 @@ class HostFile : public File {
   // later write with a fresh time and write the inode back for it.
   int16_t Size(uint64_t* size) override;
   int16_t Truncate(uint64_t size) override;
+  // fsync: the data and the length. A new file's name is on the disk with
+  // it where the file system commits the directory with the file (ext4,
+  // XFS, btrfs do).
+  int16_t Sync() override;
 
  private:
   // Takes back the `done` bytes written at `start` before the failure, the

@@ -68,6 +68,14 @@ int16_t HostFileSystem::Create(std::string_view dos_name) {
   return kDosOk;
 }
 
+int16_t HostFileSystem::Remove(std::string_view dos_name) {
+  hand_off_.Drop();
+  host_.host_error = 0;
+  NormalizeDosName(dos_name, drives_.current(), &path_);
+  Drive* drive = DriveOf(path_.drive);
+  return drive != nullptr ? drive->Remove(path_) : int16_t{kDosPathNotFound};
+}
+
 int16_t HostFileSystem::ListDirectory(std::string_view dos_dir, std::vector<DirEntry>* entries) {
   entries->clear();
   hand_off_.Drop();

@@ -62,6 +62,9 @@ class HostFileSystem : public FileSystem, public DirectoriesAhead {
   // ListDirectory: the read/write Open of the same name that follows a
   // Create takes it over instead of opening it again.
   int16_t Create(std::string_view dos_name) override;
+  // Unlinks the file found as Open finds it, by case; 5 on a read-only
+  // drive.
+  int16_t Remove(std::string_view dos_name) override;
   int16_t ListDirectory(std::string_view dos_dir, std::vector<DirEntry>* entries) override;
   int16_t Examine(std::string_view dos_dir, const DirEntry& entry, FileInfo* info) override;
   int16_t IdentifyDirectory(std::string_view dos_dir, uint64_t* device, uint64_t* inode) override;

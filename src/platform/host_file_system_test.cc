@@ -5,7 +5,9 @@
 #include <filesystem>
 #include <functional>
 
+#include "doubles/file_contents.h"
 #include "doubles/host_files.h"
+#include "doubles/host_tree_test_base.h"
 #include "doubles/host_locks.h"
 #include "platform/directory_search.h"
 #include "platform/dos_error.h"
@@ -15,49 +17,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadAll(File& file) {
-  std::string text;
-  char buffer[64];
-  size_t count = 0;
-  while (file.Read(buffer, sizeof buffer, &count) == kDosOk && count > 0)
-    text.append(buffer, count);
-  return text;
-}
-
 std::vector<std::string> Names(const std::vector<DirEntry>& entries) {
   std::vector<std::string> names;
   for (const DirEntry& entry : entries) names.push_back(entry.name);
   return names;
 }
 
-// A temporary tree: D: is <root>/cd (the CD, lower-case names), C: is
-// <root>/bbs, which is also the working directory.
-class HostFileSystemTest : public ::testing::Test {
- protected:
-  HostFileSystemTest() : root_(dir_.path()) {
-    fs::create_directories(root_ / "cd");
-    fs::create_directories(root_ / "bbs");
-  }
-
-  void Write(const fs::path& relative, std::string_view content) {
-    WriteHostFile(root_ / relative, std::string(content));
-  }
-
-  HostFileSystem& Host() {
-    if (!host_) {
-      host_ = std::make_unique<HostFileSystem>(
-          std::map<char, std::string>{{'D', (root_ / "cd").string()},
-                                      {'C', (root_ / "bbs").string()}},
-          (root_ / "bbs").string(), [this](std::string_view note) { notes_.emplace_back(note); });
-    }
-    return *host_;
-  }
-
-  TempDir dir_;
-  fs::path root_;
-  std::vector<std::string> notes_;
-  std::unique_ptr<HostFileSystem> host_;
-};
+using HostFileSystemTest = HostTreeTestBase;
 
 TEST_F(HostFileSystemTest, UnmappedDriveIsNotedOnce) {
   std::unique_ptr<File> file;

@@ -4,20 +4,12 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include "doubles/file_contents.h"
 #include "doubles/host_files.h"
 #include "platform/dos_error.h"
 
 namespace vorn {
 namespace {
-
-std::string ReadAll(File& file) {
-  std::string text;
-  char buffer[64];
-  size_t count = 0;
-  while (file.Read(buffer, sizeof buffer, &count) == kDosOk && count > 0)
-    text.append(buffer, count);
-  return text;
-}
 
 HostFile OpenHost(const std::filesystem::path& path, bool writable) {
   UniqueFd fd(::open(path.c_str(), (writable ? O_RDWR : O_RDONLY) | O_CLOEXEC));

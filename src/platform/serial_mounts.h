@@ -7,14 +7,15 @@
 // not read such a drive.
 
 #include <string>
-#include <string_view>
+#include <vector>
+
+#include "platform/mount_table.h"
 
 namespace vorn {
 
-// Whether `mountinfo` (as /proc/self/mountinfo gives it) has a mount of a
-// server that fails under parallel requests at `host_dir`, below it, or
-// above it (so holding it).
-bool HasSerialMount(std::string_view mountinfo, const std::string& host_dir);
+// Whether `mounts` have a mount of a server that fails under parallel
+// requests at `host_dir`, below it, or above it (so holding it).
+bool HasSerialMount(const std::vector<MountEntry>& mounts, const std::string& host_dir);
 
 // The same for this process's mounts; false when they cannot be read.
 bool HostHasSerialMount(const std::string& host_dir);

@@ -25,9 +25,9 @@ TEST(SerialMountsTest, TellsTheDrivesThatHoldOrLieInSuchAMount) {
       {"/home", false},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(HasSerialMount(kMounts, c.host_dir), c.serial) << c.host_dir;
+    EXPECT_EQ(HasSerialMount(ParseMountTable(kMounts), c.host_dir), c.serial) << c.host_dir;
   }
-  EXPECT_FALSE(HasSerialMount("garbage\n\n1 2 3\n", "/"));
+  EXPECT_FALSE(HasSerialMount(ParseMountTable("garbage\n\n1 2 3\n"), "/"));
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 #include "ui/end_run.h"
 
-#include <cstdlib>
 #include <vector>
+
+#include "platform/process.h"
 
 namespace vorn {
 namespace {
@@ -10,6 +11,8 @@ std::vector<std::function<void()>>& Actions() {
   static std::vector<std::function<void()>> actions;
   return actions;
 }
+
+int ending_status = -1;
 
 }  // namespace
 
@@ -26,8 +29,11 @@ void FinishRun() {
 }
 
 void EndRun(int status) {
+  ending_status = status & 0xFF;
   FinishRun();
-  std::_Exit(status & 0xFF);
+  EndProcessNow(status & 0xFF);
 }
+
+int EndRunStatus() { return ending_status; }
 
 }  // namespace vorn

@@ -11,5 +11,7 @@ void AtEndRun(std::function<void()> action);
 void FinishRun();
 // Ends the process at once with `status` (0 to 255) after FinishRun.
 [[noreturn]] void EndRun(int status);
+// While the actions of an EndRun run: the status it ends with; -1 otherwise.
+int EndRunStatus();
 
 }  // namespace vorn

@@ -1,18 +1,17 @@
 #include "ui/run_output.h"
 
-#include <csignal>
-#include <cstdlib>
 #include <cstring>
 #include <string>
-#include <utility>
 
 #include "platform/host_file.h"
+#include "platform/output_stream.h"
+#include "platform/process.h"
 #include "ui/diagnostics.h"
 #include "ui/end_run.h"
 
 namespace vorn {
 
-RunOutput::RunOutput(bool quiet, EndingNote ending_note) : ending_note_(std::move(ending_note)) {
+RunOutput::RunOutput(bool quiet) {
   if (!quiet) terminal_ = OpenTerminalScreen();
   screen_ = terminal_ ? static_cast<Screen*>(terminal_.get()) : &no_screen_;
   if (terminal_) {
@@ -25,14 +24,19 @@ RunOutput::RunOutput(bool quiet, EndingNote ending_note) : ending_note_(std::mov
   FlushBeforeStandardError(console_);
   if (terminal_) terminal_->SetWake([this] { signals_.Wake(); });
   AtEndRun([this] { Finish(); });
-  thread_ = std::thread([this] { Watch(); });
+  thread_.Start([this] { Watch(); });
 }
 
 RunOutput::~RunOutput() {
   stop_ = true;
   signals_.Wake();
-  thread_.join();
+  thread_.Join();
   FlushBeforeStandardError(nullptr);
+}
+
+void RunOutput::OnSignalEnd(std::function<void(int signal_number)> action) {
+  std::lock_guard<std::mutex> lock(on_signal_end_mutex_);
+  on_signal_end_.push_back(std::move(action));
 }
 
 void RunOutput::Watch() {
@@ -69,12 +73,14 @@ void RunOutput::Finish() {
 void RunOutput::EndBySignal(int signal_number) {
   // A record being written is finished first.
   StopHostFileWrites(kExitWriteMs);
+  {
+    std::lock_guard<std::mutex> lock(on_signal_end_mutex_);
+    for (const std::function<void(int)>& action : on_signal_end_) action(signal_number);
+  }
   if (terminal_) terminal_->GiveBackNow(kExitWriteMs);
   stream_console_.FlushWithin(kExitWriteMs);
-  // Said even with --quiet: the run did not complete.
-  if (ending_note_) DiagnoseWithin(ending_note_(ExitSignalName(signal_number)), kExitWriteMs);
   FlushDiagnosticsWithin(kExitWriteMs);
-  std::_Exit(128 + signal_number);
+  EndProcessNow(128 + signal_number);
 }
 
 }  // namespace vorn

@@ -20,11 +20,11 @@
 #include <atomic>
 #include <functional>
 #include <memory>
-#include <string>
-#include <string_view>
-#include <thread>
+#include <mutex>
+#include <vector>
 
 #include "platform/exit_signals.h"
+#include "platform/process.h"
 #include "ui/console.h"
 #include "ui/no_screen.h"
 #include "ui/screen.h"
@@ -42,15 +42,16 @@ class RunOutput {
  public:
   // The program's first step: no other thread may run before it. Quiet:
   // no screen, and the console texts are dropped.
-  // `ending_note` gives the note for a run ended by a signal (its name,
-  // "SIGTERM"), from the thread that ends it: what the run had done.
-  using EndingNote = std::function<std::string(std::string_view signal_name)>;
-  explicit RunOutput(bool quiet, EndingNote ending_note = {});
+  explicit RunOutput(bool quiet);
   ~RunOutput();
   RunOutput(const RunOutput&) = delete;
   RunOutput& operator=(const RunOutput&) = delete;
 
   Console& console() { return *console_; }
+  // What the end by a signal does first, once a write of a host file in
+  // progress has ended: on the painter's thread, bounded by kExitWriteMs,
+  // in the order they were added.
+  void OnSignalEnd(std::function<void(int signal_number)> action);
   Screen& screen() { return *screen_; }
 
  private:
@@ -59,7 +60,6 @@ class RunOutput {
   void Finish();
   [[noreturn]] void EndBySignal(int signal_number);
 
-  EndingNote ending_note_;
   ExitSignals signals_;
   StreamConsole stream_console_;
   DroppedConsole dropped_console_;
@@ -67,8 +67,10 @@ class RunOutput {
   NoScreen no_screen_;
   Console* console_;
   Screen* screen_;
+  std::mutex on_signal_end_mutex_;
+  std::vector<std::function<void(int)>> on_signal_end_;
   std::atomic<bool> stop_{false};
-  std::thread thread_;
+  BackgroundThread thread_;
 };
 
 }  // namespace vorn

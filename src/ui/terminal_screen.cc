@@ -5,9 +5,9 @@
 #include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 
 #include "platform/host_info.h"
+#include "platform/process.h"
 #include "platform/terminal.h"
 #include "ui/diagnostics.h"
 #include "ui/end_run.h"
@@ -84,9 +84,7 @@ struct TerminalScreen::State : public Console, public WindowHost {
     if (key.code == KeyCode::kInterrupt) EndRun(130);
     return key;
   }
-  void Pause(int milliseconds) override {
-    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
-  }
+  void Pause(int milliseconds) override { PauseMilliseconds(milliseconds); }
 
   // A window opens: the screen without it is what a signal puts back.
   void OpenWindow(bool raw) {

@@ -1,13 +1,11 @@
 #include "doubles/disc_images.h"
 
-#include <time.h>
-#include <utime.h>
-
 #include <cstdlib>
 #include <cstring>
 #include <utility>
 #include <vector>
 
+#include "doubles/file_contents.h"
 #include "doubles/host_files.h"
 #include "platform/dos_error.h"
 #include "platform/iso_image.h"
@@ -19,15 +17,7 @@ namespace fs = std::filesystem;
 bool HaveGenisoimage() { return std::system("command -v genisoimage >/dev/null 2>&1") == 0; }
 
 bool SetNoonDate(const fs::path& path, int year, int month, int day) {
-  tm when{};
-  when.tm_year = year - 1900;
-  when.tm_mon = month - 1;
-  when.tm_mday = day;
-  when.tm_hour = 12;
-  when.tm_isdst = -1;
-  time_t t = mktime(&when);
-  utimbuf times{t, t};
-  return utime(path.c_str(), &times) == 0;
+  return SetHostTime(path, LocalNoon(year, month, day));
 }
 
 bool MakeIsoImage(const fs::path& tree, const fs::path& image, const std::string& options) {
@@ -104,13 +94,7 @@ bool ExtractIsoImage(const fs::path& image, const fs::path& tree) {
         pending.push_back({path, entry.AsDirectory()});
       } else {
         std::unique_ptr<File> file = IsoImage::OpenFile(iso, entry);
-        std::string data;
-        char buffer[8192];
-        size_t count = 0;
-        while (file->Read(buffer, sizeof buffer, &count) == kDosOk && count > 0) {
-          data.append(buffer, count);
-        }
-        WriteHostFile(path, data);
+        WriteHostFile(path, ReadAll(*file, 8192));
       }
       dated.push_back({path, entry});
     }

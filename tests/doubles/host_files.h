@@ -5,9 +5,12 @@
 // file-size limit (a disk that fills up in the middle of a write).
 
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <signal.h>
+#include <stdlib.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -15,19 +18,24 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <random>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 
 namespace vorn {
 
+// A new directory for a test's files, removed with everything in it at the
+// end. Made with mkdtemp, so two tests running at once never share one.
 class TempDir {
  public:
-  TempDir() {
-    std::random_device random;
-    path_ = std::filesystem::temp_directory_path() /
-            ("vorn-datafiles-" + std::to_string(random()) + std::to_string(random()));
-    std::filesystem::create_directories(path_);
+  // In the system's directory for temporary files ($TMPDIR, else /tmp).
+  TempDir() : TempDir(std::filesystem::temp_directory_path()) {}
+  explicit TempDir(const std::filesystem::path& parent) {
+    std::string pattern = (parent / "vorn-test.XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) {
+      throw std::runtime_error("cannot make a temporary directory in " + parent.string());
+    }
+    path_ = pattern;
   }
   ~TempDir() {
     std::error_code ignored;
@@ -42,6 +50,18 @@ class TempDir {
  private:
   std::filesystem::path path_;
 };
+
+// Where a tree of very many entries is made: a file system in memory
+// (/dev/shm) when the host has one we may write, as a disk takes seconds to
+// make and remove tens of thousands of directories; else the usual place.
+inline std::filesystem::path ManyEntriesTempParent() {
+  struct statfs info {};
+  if (::statfs("/dev/shm", &info) == 0 && info.f_type == TMPFS_MAGIC &&
+      ::access("/dev/shm", W_OK | X_OK) == 0) {
+    return "/dev/shm";
+  }
+  return std::filesystem::temp_directory_path();
+}
 
 inline void WriteHostFile(const std::filesystem::path& path, const std::string& content) {
   std::filesystem::create_directories(path.parent_path());

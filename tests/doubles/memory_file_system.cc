@@ -14,6 +14,8 @@ struct MemoryFileSystem::Node {
   uint64_t inode = 0;
   // Open handles that deny writing to others.
   int deny_write_opens = 0;
+  // Every open handle: an open file is not removed under it.
+  int opens = 0;
   // Keyed by the upper-cased name, so iteration is in DOS order.
   std::map<std::string, std::unique_ptr<Node>> children;
 };
@@ -23,9 +25,11 @@ class MemoryFileSystem::OpenFile : public File {
   OpenFile(MemoryFileSystem& fs, Node* node, std::string key, OpenMode mode)
       : fs_(fs), node_(node), key_(std::move(key)), mode_(mode) {
     if (mode_ == OpenMode::kReadWriteDenyWrite) ++node_->deny_write_opens;
+    ++node_->opens;
   }
   ~OpenFile() override {
     if (mode_ == OpenMode::kReadWriteDenyWrite) --node_->deny_write_opens;
+    --node_->opens;
   }
 
   int16_t Read(char* buffer, size_t size, size_t* count) override {
@@ -51,6 +55,7 @@ class MemoryFileSystem::OpenFile : public File {
     std::string& content = node_->content;
     if (content.size() < position_ + size) content.resize(position_ + size, '\0');
     std::copy_n(data, size, content.data() + position_);
+    fs_.Record({Event::Kind::kWrite, key_, position_, std::string(data, size)});
     position_ += size;
     return kDosOk;
   }
@@ -69,6 +74,12 @@ class MemoryFileSystem::OpenFile : public File {
     if (mode_ != OpenMode::kReadWriteDenyWrite) return kDosAccessDenied;
     if (!WithinLimit(size)) return kDosAccessDenied;
     node_->content.resize(size, '\0');
+    fs_.Record({Event::Kind::kTruncate, key_, size, {}});
+    return kDosOk;
+  }
+
+  int16_t Sync() override {
+    if (mode_ == OpenMode::kReadWriteDenyWrite) fs_.Record({Event::Kind::kSync, key_, 0, {}});
     return kDosOk;
   }
 
@@ -243,7 +254,40 @@ int16_t MemoryFileSystem::Create(std::string_view dos_name) {
     file = std::make_unique<Node>();
   }
   creations_.Add();
+  Record({Event::Kind::kCreate, key, 0, {}});
   return kDosOk;
+}
+
+int16_t MemoryFileSystem::Remove(std::string_view dos_name) {
+  DosPath path = Normalize(dos_name);
+  std::string key = FormatDosPath(path);
+  if (path.components.empty()) return kDosAccessDenied;
+  std::string name = path.components.back();
+  path.components.pop_back();
+  int16_t error;
+  Node* dir = Lookup(path, &error);
+  if (dir == nullptr || !dir->is_directory) return kDosPathNotFound;
+  auto it = dir->children.find(name);
+  if (it == dir->children.end()) return kDosFileNotFound;
+  if (it->second->is_directory || it->second->opens > 0) return kDosAccessDenied;
+  dir->children.erase(it);
+  Record({Event::Kind::kRemove, key, 0, {}});
+  return kDosOk;
+}
+
+std::map<std::string, std::string> MemoryFileSystem::Files() const {
+  std::map<std::string, std::string> files;
+  auto walk = [&files](auto& self, const Node& node, const std::string& at) -> void {
+    for (const auto& [name, child] : node.children) {
+      if (child->is_directory) {
+        self(self, *child, at + name + "\\");
+      } else {
+        files.emplace(at + name, child->content);
+      }
+    }
+  };
+  for (const auto& [drive, root] : drives_) walk(walk, *root, std::string(1, drive) + ":\\");
+  return files;
 }
 
 int16_t MemoryFileSystem::ListDirectory(std::string_view dos_dir, std::vector<DirEntry>* entries) {

@@ -6,7 +6,8 @@
 // Drive C: always exists; another drive exists once something is added on
 // it. Like the host, a second deny-write open of a file that is open so
 // fails with 32, and a file with the read-only attribute refuses writing
-// opens with 5. Open files must not outlive the file system.
+// opens with 5, and a file that is open is not removed (5). Open files must
+// not outlive the file system.
 
 #include <cstdint>
 #include <map>
@@ -14,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/creation_count.h"
 #include "platform/dos_name.h"
@@ -51,6 +53,20 @@ class MemoryFileSystem : public FileSystem {
   // Reads of the file fail once `bytes` have been read (a damaged disc).
   void FailReadsAfter(std::string_view dos_name, uint64_t bytes);
 
+  // Every change made to a file, in order, with the syncs between them, so a
+  // test can check which write waited for which, or replay a prefix of a
+  // run as a kill would have left it.
+  struct Event {
+    enum class Kind { kWrite, kTruncate, kCreate, kRemove, kSync };
+    Kind kind;
+    std::string name;     // the file's full DOS name, as Files gives it
+    uint64_t offset = 0;  // where a write starts; the length a cut leaves
+    std::string data;     // what a write wrote
+  };
+  const std::vector<Event>& events() const { return events_; }
+  // Every file's content by its full DOS name ("C:\BBS\FILECFG.PRO").
+  std::map<std::string, std::string> Files() const;
+
   // How many times a directory was listed, and files opened: for tests that
   // check that work is not repeated.
   int list_count() const { return list_count_; }
@@ -60,6 +76,7 @@ class MemoryFileSystem : public FileSystem {
 
   int16_t Open(std::string_view dos_name, OpenMode mode, std::unique_ptr<File>* file) override;
   int16_t Create(std::string_view dos_name) override;
+  int16_t Remove(std::string_view dos_name) override;
   int16_t ListDirectory(std::string_view dos_dir, std::vector<DirEntry>* entries) override;
   int16_t Examine(std::string_view dos_dir, const DirEntry& entry, FileInfo* info) override;
   int16_t IdentifyDirectory(std::string_view dos_dir, uint64_t* device, uint64_t* inode) override;
@@ -86,7 +103,10 @@ class MemoryFileSystem : public FileSystem {
   // The directory node of `dos_dir`, made with all on its way.
   Node* MakeDirectory(std::string_view dos_dir);
 
+  void Record(Event event) { events_.push_back(std::move(event)); }
+
   std::map<char, std::unique_ptr<Node>> drives_;
+  std::vector<Event> events_;
   std::map<std::string, Staged> staged_;  // by normalised DOS name
   DosPath current_;
   uint64_t next_inode_ = 1;

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+#include <vector>
+
 #include "platform/dos_error.h"
 
 namespace vorn {
@@ -85,6 +89,38 @@ TEST(MemoryFileSystemTest, ListingShowsTheGivenAttributesAndReportedSizes) {
   FileInfo info;
   ASSERT_EQ(fs.Examine("D:\\CD\\", entries[0], &info), kDosOk);
   EXPECT_EQ(info.size, 4000000000u);
+}
+
+// Tests replay these to see what a kill at any moment would leave.
+TEST(MemoryFileSystemTest, ChangesAreRecordedInOrderAndFilesCanBeRemoved) {
+  MemoryFileSystem fs;
+  fs.AddFile("C:\\BBS\\OLD.BBS", "old");
+  ASSERT_EQ(fs.Create("c:\\bbs\\new.bbs"), kDosOk);
+  std::unique_ptr<File> file;
+  ASSERT_EQ(fs.Open("C:\\BBS\\NEW.BBS", OpenMode::kReadWriteDenyWrite, &file), kDosOk);
+  ASSERT_EQ(file->Write("abc", 3), kDosOk);
+  ASSERT_EQ(file->Sync(), kDosOk);
+  ASSERT_EQ(file->Truncate(1), kDosOk);
+  EXPECT_EQ(fs.Remove("C:\\BBS\\NEW.BBS"), kDosAccessDenied);  // it is open
+  file.reset();
+  EXPECT_EQ(fs.Remove("C:\\BBS\\NEW.BBS"), kDosOk);
+  EXPECT_EQ(fs.Remove("C:\\BBS\\NEW.BBS"), kDosFileNotFound);
+  EXPECT_EQ(fs.Remove("C:\\BBS"), kDosAccessDenied);
+  EXPECT_EQ(fs.Files(), (std::map<std::string, std::string>{{"C:\\BBS\\OLD.BBS", "old"}}));
+
+  std::vector<std::string> seen;
+  for (const auto& event : fs.events()) {
+    const char* kinds[] = {"write", "cut", "create", "remove", "sync"};
+    seen.push_back(std::string(kinds[static_cast<int>(event.kind)]) + " " + event.name + " " +
+                   std::to_string(event.offset) + " " + event.data);
+  }
+  EXPECT_EQ(seen, (std::vector<std::string>{
+                      "create C:\\BBS\\NEW.BBS 0 ",
+                      "write C:\\BBS\\NEW.BBS 0 abc",
+                      "sync C:\\BBS\\NEW.BBS 0 ",
+                      "cut C:\\BBS\\NEW.BBS 1 ",
+                      "remove C:\\BBS\\NEW.BBS 0 ",
+                  }));
 }
 
 }  // namespace

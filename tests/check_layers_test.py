@@ -1,0 +1,127 @@
+#!/usr/bin/env python3
+"""scripts/check-layers on small source trees: each fault it must find, and
+the includes it must let pass.
+
+    tests/check_layers_test.py SCRIPT
+"""
+
+import importlib.machinery
+import importlib.util
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+
+SCRIPT = None
+SCRIPT_MODULE = None
+
+# A tree that holds: a header in each layer, each including the one below,
+# and main.cc starting control/.
+CLEAN = {
+    "src/platform/host.h": "#pragma once\n#include <unistd.h>\n#include <fstream>\n",
+    "src/datafiles/record.h": '#pragma once\n#include <string>\n#include "platform/host.h"\n',
+    "src/ui/screen.h": '#pragma once\n#include <mutex>\n#include "datafiles/record.h"\n',
+    "src/ui/screen_test.cc": '#include <filesystem>\n#include <cstdio>\n#include "ui/screen.h"\n',
+    "src/scan/tree.h": '#pragma once\n#include "ui/screen.h"\n',
+    "src/import/area.h": '#pragma once\n#include "ui/screen.h"\n',
+    "src/control/program.h": '#pragma once\n#include "scan/tree.h"\n#include "import/area.h"\n',
+    "src/main.cc": '#include "control/program.h"\n',
+    "tests/doubles/fake.h": '#pragma once\n#include <fstream>\n#include "platform/host.h"\n',
+}
+
+
+def lay_out(top, extra):
+    for relative, text in {**CLEAN, **extra}.items():
+        path = os.path.join(top, relative)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "w", encoding="utf-8") as out:
+            out.write(text)
+
+
+def run(extra):
+    """The script's exit status and output on the clean tree plus `extra`."""
+    with tempfile.TemporaryDirectory() as top:
+        lay_out(top, extra)
+        done = subprocess.run([sys.executable, SCRIPT, top], capture_output=True, text=True)
+        return done.returncode, done.stdout
+
+
+def check(extra):
+    """The faults the script's check finds in the clean tree plus `extra`,
+    one a line: the same check as run(), without a process for each case."""
+    with tempfile.TemporaryDirectory() as top:
+        lay_out(top, extra)
+        faults = SCRIPT_MODULE.check(top)
+        return (1 if faults else 0), "".join(fault + "\n" for fault in faults)
+
+
+class CheckLayersTest(unittest.TestCase):
+    def test_exit_status(self):
+        self.assertEqual(run({}), (0, ""))
+        status, out = run({"src/ui/paint.cc": "#include <fstream>\n"})
+        self.assertEqual(status, 1)
+        self.assertIn("src/ui/paint.cc:1: <fstream>", out)
+
+    def test_faults_are_found(self):
+        cases = [
+            # Headers that reach the host, outside platform/.
+            ("src/ui/paint.cc", "#include <fstream>\n", "<fstream>"),
+            ("src/ui/paint.cc", "#include <filesystem>\n", "<filesystem>"),
+            ("src/ui/paint.cc", "#include <cstdio>\n", "<cstdio>"),
+            ("src/ui/paint.cc", "#include <cdio/iso9660.h>\n", "<cdio/iso9660.h>"),
+            ("src/ui/paint.cc", "#include <thread>\n", "<thread>"),
+            ("src/control/run.cc", "#include <cstdlib>\n", "<cstdlib>"),
+            ("src/scan/walk.cc", "#include <sys/stat.h>\n", "<sys/stat.h>"),
+            ("src/main.cc", '#include <iostream>\n#include "control/program.h"\n', "<iostream>"),
+            # A layer above, reached through a path that is not written plainly.
+            ("src/datafiles/list.cc", '#include "datafiles/../ui/screen.h"\n',
+             'datafiles/ includes "ui/screen.h" from the layer above it'),
+            ("src/datafiles/list.cc", '#include "datafiles/../ui/screen.h"\n',
+             'is written as "ui/screen.h"'),
+            ("src/datafiles/list.cc", '#include "./ui/screen.h"\n', "from the layer above it"),
+            ("src/datafiles/list.cc", '#include "../src/ui/screen.h"\n', "leaves src/"),
+            # A program header in angle brackets is no standard header.
+            ("src/datafiles/list.cc", "#include <ui/screen.h>\n", "<ui/screen.h>"),
+            ("src/scan/walk.cc", '#include "import/area.h"\n', "from its sibling import/"),
+            ("src/ui/paint.cc", '#include "doubles/fake.h"\n', "is a test double"),
+            ("src/datafiles/a.h", '#pragma once\n#include "datafiles/b.h"\n', "include cycle"),
+            ("src/platform/x.cc", '#include "lib/x.h"\n', "is in no layer"),
+            ("src/main.cc", '#include "ui/screen.h"\n', "it only starts control/"),
+        ]
+        for path, text, fault in cases:
+            extra = {path: text}
+            if fault == "include cycle":
+                extra["src/datafiles/b.h"] = '#pragma once\n#include "datafiles/a.h"\n'
+            status, out = check(extra)
+            self.assertEqual(status, 1, f"{path}: {text}")
+            self.assertIn(fault, out, f"{path}: {text}")
+
+    def test_allowed_includes_pass(self):
+        cases = [
+            ("src/ui/paint.cc", "#include <condition_variable>\n#include <chrono>\n"),
+            ("src/control/run.cc", "#include <cmath>\n#include <string_view>\n"),
+            ("src/platform/file.cc", "#include <cstdio>\n#include <cdio/iso9660.h>\n"),
+            # Tests make files and may include what they need, and a double
+            # of their own layer or one below.
+            ("src/scan/walk_test.cc", '#include <fstream>\n#include "doubles/fake.h"\n'),
+        ]
+        for path, text in cases:
+            self.assertEqual(check({path: text}), (0, ""), f"{path}: {text}")
+
+    def test_test_double_above_the_test_is_found(self):
+        status, out = check({
+            "tests/doubles/fake_screen.h": '#pragma once\n#include "ui/screen.h"\n',
+            "src/datafiles/record_test.cc": '#include "doubles/fake_screen.h"\n',
+        })
+        self.assertEqual(status, 1)
+        self.assertIn('datafiles/ reaches ui/ through "doubles/fake_screen.h"', out)
+
+
+if __name__ == "__main__":
+    SCRIPT = sys.argv.pop(1)
+    loader = importlib.machinery.SourceFileLoader("check_layers", SCRIPT)
+    SCRIPT_MODULE = importlib.util.module_from_spec(
+        importlib.util.spec_from_loader("check_layers", loader))
+    loader.exec_module(SCRIPT_MODULE)
+    unittest.main()
