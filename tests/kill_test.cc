@@ -121,8 +121,10 @@ TEST_P(KillTest, LeavesWholeRecordsAndLines) {
       EXPECT_TRUE(WroteEverything(after, clean)) << what;
     } else {
       EXPECT_EQ(result.status, 128 + signal_number) << what << "\n" << result.err;
-      // One that can be waited for says what the run had done.
-      if (signal_number != SIGKILL) {
+      // One that can be waited for says what the run had done, once the
+      // run has begun (its banner shown): one that comes while the process
+      // is still being loaded ends it before it can say anything.
+      if (signal_number != SIGKILL && result.out.find("VORN - ") != std::string::npos) {
         EXPECT_NE(result.err.find("vorn: ended by SIG" + std::string(sigabbrev_np(signal_number))),
                   std::string::npos)
             << what << "\n"
