@@ -61,6 +61,18 @@ Options (taken before the switches are read; they never change a switch;
                         list file, entries, not found, their names, left
                         out; see the manual page); - writes it to standard
                         output, which then carries the report alone
+      --describe        make an area of every directory that has files but no
+                        list, its list made from the files as DOS lists them;
+                        a file without a description (there or in a list)
+                        takes the line of DESCRIPT.ION, else the FILE_ID.DIZ
+                        of an archive (.ZIP .ARJ .LZH .LHA .7Z .RAR .CAB .TAR
+                        .TGZ); a made list lists every file
+      --area-names KIND
+                        name each area after its directory's name (name, the
+                        default), its path below /P (path, WIN\UTILS), its
+                        line in the parent's DESCRIPT.ION (described), or the
+                        name a file gives its DOS path (file:FILE, lines of
+                        path, TAB, name); at most 79 characters
 
 Exit status:
   0    the run completed; also --help, -h, /?, --version and -V

@@ -44,6 +44,10 @@ void Count(const DirectoryVisit& visit, RunSummary& summary) {
   }
   summary.entries_written += outcome.entries_written;
   summary.files_not_found += outcome.files_not_found;
+  if (outcome.list_made) ++summary.lists_made;
+  summary.described_from_descript_ion += outcome.described_from_descript_ion;
+  summary.described_from_diz += outcome.described_from_diz;
+  summary.written_without_description += outcome.written_without_description;
   if (outcome.list_read_failed) ++summary.lists_damaged;
   if (outcome.list_appended) ++summary.lists_appended;
 }
@@ -69,6 +73,7 @@ class ImportRun {
       : settings_(settings),
         parts_(parts),
         report_(report),
+        namer_(settings.area_names, parts.fs, parts.notes),
         upcoming_([this](size_t i) { return queue_.At(i).Path.Trimmed(); }) {}
   ImportRun(const ImportRun&) = delete;
   ImportRun& operator=(const ImportRun&) = delete;
@@ -101,6 +106,9 @@ class ImportRun {
   RunParts& parts_;
   RunReport& report_;
   RunState state_;
+  AreaNamer namer_;
+  // The name --area-names gave the directory being visited; empty for its own.
+  std::string_view area_name_;
   // FileDir -> ListFile of the areas an earlier run made (--skip-imported).
   std::map<std::string, std::string> imported_;
   DirQueue queue_;
@@ -179,6 +187,7 @@ void ImportRun::CollectAndProcess() {
   DirectoryTree tree(parts_.search, queue_, parts_.notes);
   // The visits write CurrentPath: the tree starts from a copy of the /P path.
   const std::string start(state_.CurrentPath.value());
+  namer_.SetStart(TrimTrailingBlanks(start));
   tree.CollectDirectoryTree(start, [this](const DirQueueEntry& entry, size_t position) {
     const DirectoryVisit visit = VisitDirectory(entry, position);
     Count(visit, report_.summary);
@@ -203,6 +212,7 @@ DirectoryVisit ImportRun::VisitDirectory(const DirQueueEntry& entry, size_t posi
   }
   DirectoryVisit visit;
   AreaValues area;
+  area_name_ = {};
   if (PassOverImported(&area)) {
     visit.imported_before = true;
     return visit;
@@ -214,6 +224,9 @@ DirectoryVisit ImportRun::VisitDirectory(const DirQueueEntry& entry, size_t posi
   area.GroupNumber = state_.GroupNumber;
   area.StartColumn = state_.StartColumn;
   area.CdListName = state_.CdListName.value();
+  area_name_ = namer_.NameFor(state_.DirName.Trimmed(), TrimTrailingBlanks(area.CurrentPath));
+  area.AreaName = area_name_;
+  area.Describe = settings_.describe;
   report_.progress.Entering(TrimTrailingBlanks(area.CurrentPath));
   visit.area = parts_.import.ProcessDirectory(area);
   return visit;
@@ -225,7 +238,7 @@ void ImportRun::ReportVisit(const DirectoryVisit& visit) {
   // Its number, the one its list file is named with.
   reported.number = static_cast<size_t>(state_.AreaCount - 1);
   reported.path = TrimTrailingBlanks(state_.CurrentPath.value());
-  reported.name = TrimTrailingBlanks(state_.DirName.view());
+  reported.name = area_name_.empty() ? TrimTrailingBlanks(state_.DirName.view()) : area_name_;
   reported.cd_list_name = state_.CdListName.value();
   reported.imported_before = visit.imported_before;
   reported.outcome = &visit.area;
@@ -266,6 +279,16 @@ bool ImportRun::PassOverImported(AreaValues* area) {
 int ImportRun::Finish() {
   report_.progress.Finished();
   AddDiscProblems(parts_.fs.problems(), &report_.summary);
+  if (settings_.describe) {
+    RunSummary& summary = report_.summary;
+    summary.describing = true;
+    summary.archives_unread = parts_.import.description_stats().archives_unread;
+    if (summary.archives_unread > FileDescriptions::kNamedUnread) {
+      parts_.notes.Note("no FILE_ID.DIZ read from " +
+                        std::to_string(summary.archives_unread - FileDescriptions::kNamedUnread) +
+                        " more archives: they are listed without that description");
+    }
+  }
   WriteLine(parts_.console, "Done!!!");
   return report_.summary.LeftSomethingOut() ? 1 : 0;
 }

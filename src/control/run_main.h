@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "control/area_names.h"
 #include "control/run_report.h"
 #include "datafiles/data_files.h"
 #include "import/process_directory.h"
@@ -31,6 +32,9 @@ struct RunSettings {
   bool dry_run = false;        // the file system writes nothing: no run lock either
   bool skip_imported = false;  // pass over directories FILECFG.PRO holds already
   bool wait = false;           // wait for another run on the BBS instead of failing
+  // Lists made from directories without one, descriptions for entries without.
+  bool describe = false;
+  AreaNameRule area_names;  // what the areas are named
 };
 
 // The run's pieces. `search` is the one `import` looks listed files up with,
