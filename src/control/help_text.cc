@@ -22,9 +22,10 @@ any case; a value ends at the next blank):
   /C<column>   column where descriptions start in the CD's lists (default 14)
   /F<name>     name of the list in each CD directory (default FILES.BBS)
 
-Drives: DOS drive X: is the host directory (or ISO/CUE disc image) named by
-the environment variable VORN_DRIVE_X. The current drive is the mapped drive
-whose directory holds the working directory; FILECFG.PRO is looked up there.
+Drives: DOS drive X: is the host directory (or ISO/CUE disc image, or ZIP, 7z,
+RAR, LZH, CAB or tar archive, read-only) named by the environment variable
+VORN_DRIVE_X. The current drive is the mapped drive whose directory holds the
+working directory; FILECFG.PRO is looked up there.
 DOS sees a CD's 8.3 names: a drive on an iso9660 mount without norock,nojoliet
 or on a fuseiso mount (Rock Ridge or Joliet names) gets a note; name the
 image file as the drive instead.
@@ -84,7 +85,8 @@ Exit status:
        number, an unknown option, a DOSBox configuration that cannot be read)
   2    FILECFG.PRO is missing (VORN never creates it)
   3    a path does not exist (the /N or /P directory, an unmapped drive, a
-       disc image that cannot be read, the --report file's directory)
+       disc image or archive that cannot be read, the --report file's
+       directory)
   4    too many open files
   5    access denied: a file cannot be opened for writing, or a write failed
   8    not enough memory
