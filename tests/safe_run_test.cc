@@ -9,11 +9,13 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "cd_and_bbs.h"
 #include "datafiles/file_area_record.h"
+#include "doubles/host_locks.h"
 #include "output_invariants.h"
 #include "process_support.h"
 
@@ -273,6 +275,44 @@ TEST_F(SafeRunTest, OneRunPerBbs) {
   ProcessResult waited = WaitVorn(waiting);
   EXPECT_EQ(waited.status, 0) << said << waited.err;
   EXPECT_EQ(Config().size(), 2 * kFileAreaRecordSize);
+}
+
+// The BBS holds an area's list file open (locked) as the run comes to it:
+// without --wait the run ends there with 32; with --wait it says so once,
+// waits, and goes on when the file is free.
+TEST_F(SafeRunTest, WaitsForAListFileTheBbsHoldsOpen) {
+  MakeAreas(2);
+  tree_.WriteFile("bbs/CDLIST/DISC1.BBS", "");
+  {
+    LockHolder bbs(tree_.Path("bbs/CDLIST/DISC1.BBS"));
+    ASSERT_TRUE(bbs.locked());
+    ProcessResult refused = RunWith("C:\\CDLIST\\DISC");
+    EXPECT_EQ(refused.status, 32) << refused.err;
+  }
+  tree_.WriteFile("bbs/FILECFG.PRO", "");
+  tree_.WriteFile("bbs/CDLIST/DISC0.BBS", "");
+  BbsFiles clean;
+  CleanRun(&clean);
+
+  auto bbs = std::make_unique<LockHolder>(tree_.Path("bbs/CDLIST/DISC1.BBS"));
+  ASSERT_TRUE(bbs->locked());
+  std::vector<std::string> args = {"--wait", "/A1", "/G1", "/PD:", "/NC:\\CDLIST\\DISC"};
+  StartedRun waiting = StartVorn(args, options_);
+  const std::string kWaiting = "the list file C:\\CDLIST\\DISC1.BBS is locked by another program";
+  std::string said;
+  for (int tries = 0; said.find(kWaiting) == std::string::npos && tries < 10000; ++tries) {
+    char buffer[4096];
+    ssize_t got = pread(waiting.err_fd, buffer, sizeof buffer, 0);
+    said.assign(buffer, got > 0 ? static_cast<size_t>(got) : 0);
+    if (said.find(kWaiting) == std::string::npos) usleep(1000);
+  }
+  ASSERT_NE(said.find(kWaiting), std::string::npos) << said;
+  bbs.reset();
+  ProcessResult waited = WaitVorn(waiting);
+  EXPECT_EQ(waited.status, 0) << waited.err;
+  EXPECT_EQ(Files().config, clean.config);
+  EXPECT_EQ(Files().lists, clean.lists);
+  EXPECT_EQ(waited.err.find(kWaiting), waited.err.rfind(kWaiting)) << waited.err;
 }
 
 // A BBS directory that cannot be locked at all (a network file system

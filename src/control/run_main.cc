@@ -214,7 +214,10 @@ void ImportRun::PlanTheAreas() {
 
 int ImportRun::CheckBeforeFirstArea() {
   int status = checks_.CheckBeforeFirstArea(state_);
-  if (status == 0) report_.checked = true;
+  if (status == 0) {
+    report_.checked = true;
+    report_.progress.Checked();
+  }
   return status;
 }
 
@@ -239,6 +242,7 @@ int ImportRun::CollectAndProcess() {
     }
     Count(visit, TrimTrailingBlanks(state_.CurrentPath.value()), report_.summary, parts_.notes);
     ReportVisit(visit);
+    report_.progress.Left(report_.summary.areas_made);
   });
   if (refused != 0) return refused;
   report_.summary.paths_too_long = tree.left_out().path_too_long;
@@ -275,6 +279,7 @@ DirectoryVisit ImportRun::VisitDirectory(const DirQueueEntry& entry, size_t posi
   area_name_ = namer_.NameFor(state_.DirName.Trimmed(), TrimTrailingBlanks(area.CurrentPath));
   area.AreaName = area_name_;
   area.Describe = settings_.describe;
+  report_.progress.Entering(TrimTrailingBlanks(area.CurrentPath));
   visit.area = parts_.import.ProcessDirectory(area);
   return visit;
 }
@@ -324,6 +329,7 @@ bool ImportRun::PassOverImported(AreaValues* area) {
 // What the disc gave trouble with on the way is counted: the run completed,
 // but not all of it.
 int ImportRun::Finish() {
+  report_.progress.Finished();
   RunSummary& summary = report_.summary;
   AddDiscProblems(parts_.fs.problems(), &summary);
   if (settings_.describe) {

@@ -1,11 +1,13 @@
 #include "import/process_directory.h"
 
+#include <chrono>
 #include <string>
 #include <utility>
 
 #include "platform/dos_error.h"
 #include "platform/dos_name.h"
 #include "platform/host_error.h"
+#include "platform/process.h"
 #include "ui/end_run.h"
 #include "ui/open_file_checked.h"
 
@@ -131,6 +133,7 @@ void AreaImport::AppendAreaRecord(const AreaValues& area, std::string_view path)
 
 bool AreaImport::OpenListFile() {
   data_.text_file_name.Assign(list_file_);
+  WaitWhileListLocked();
   OpenFileChecked(data_.export_file, data_, screen_, &notes_);
   if (!data_.export_file.HeldData()) return false;
   // Usually a second import under the same /N prefix: two areas would then
@@ -139,6 +142,20 @@ bool AreaImport::OpenListFile() {
               " already held lines: this run's lines go after them (an earlier import with "
               "the same /N prefix?)");
   return true;
+}
+
+void AreaImport::WaitWhileListLocked() {
+  // An open that succeeds here is the one OpenFileChecked takes.
+  if (list_lock_wait_.count() == 0 || data_.export_file.Open() != kDosFileLocked) return;
+  notes_.Note("the list file " + list_file_ +
+              " is locked by another program (the BBS, with the area open?): waiting up to " +
+              std::to_string(std::chrono::ceil<std::chrono::seconds>(list_lock_wait_).count()) +
+              " seconds for it");
+  const auto give_up = std::chrono::steady_clock::now() + list_lock_wait_;
+  while (std::chrono::steady_clock::now() < give_up) {
+    PauseMilliseconds(static_cast<int>(list_lock_step_.count()));
+    if (data_.export_file.Open() != kDosFileLocked) return;
+  }
 }
 
 void AreaImport::ConvertList(const AreaValues& area, std::string_view path, AreaOutcome* outcome) {

@@ -6,6 +6,7 @@
 // readable list file leaves no trace in any file; with --describe, one that
 // has no list file but has files gets a list made from the directory itself.
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -101,6 +102,17 @@ class AreaImport {
   // What describing cost and gave over the run so far.
   const DescriptionStats& description_stats() const { return descriptions_.stats(); }
 
+  // With --wait: an area's list file that another program holds locked (the
+  // BBS has it open as its area comes) is waited for, once noted, up to
+  // `bound` and in steps of `step`, before its open fails as any other.
+  static constexpr std::chrono::milliseconds kListLockWait{30000};
+  static constexpr std::chrono::milliseconds kListLockStep{250};
+  void WaitForLockedLists(std::chrono::milliseconds bound = kListLockWait,
+                          std::chrono::milliseconds step = kListLockStep) {
+    list_lock_wait_ = bound;
+    list_lock_step_ = step;
+  }
+
  private:
   // The steps of one directory, in their order. The CD's list named in
   // TextFileName: false, noted, when its path does not fit.
@@ -110,6 +122,8 @@ class AreaImport {
   // True when the list file held lines before.
   bool OpenListFile();
   void AppendAreaRecord(const AreaValues& area, std::string_view path);
+  // Until the list file is no longer locked, or the wait is over.
+  void WaitWhileListLocked();
   void ConvertList(const AreaValues& area, std::string_view path, AreaOutcome* outcome);
   void CloseLists(bool list_made);
 
@@ -130,6 +144,8 @@ class AreaImport {
   std::string text_;
   std::string cd_list_;
   std::string list_file_;
+  std::chrono::milliseconds list_lock_wait_{0};  // none without --wait
+  std::chrono::milliseconds list_lock_step_{0};
 };
 
 }  // namespace vorn

@@ -109,6 +109,13 @@ int16_t HostDirectoryDrive::FindByCase(const std::string& dir, const std::string
   }
   int16_t error = resolver.FindByUpperName(dir, name, host_name);
   if (error == kDosOk) resolver.NoteSpelling(letter_, name, *host_name);
+  return NamesFailure(error);
+}
+
+int16_t HostDirectoryDrive::NamesFailure(int16_t error) {
+  if (int failure = shared_.resolver.names_failure(); error != kDosOk && failure != 0) {
+    shared_.host_error = SaysMoreThanDos(failure) ? failure : 0;
+  }
   return error;
 }
 
@@ -214,7 +221,7 @@ int16_t HostDirectoryDrive::Create(const DosPath& path, std::unique_ptr<File>* m
     return names != nullptr;
   });
   if (error != kDosOk) return error;
-  if (names == nullptr) return names_error;
+  if (names == nullptr) return NamesFailure(names_error);
   if (shared_.held.dir() == dir) shared_.held.Drop();  // it would not show the new name
 
   std::string host_name = component;

@@ -124,6 +124,9 @@ class HostDirectoryDrive : public Drive {
   // The DOS error of a failed host call of Open or Create, kept in
   // host_error.
   int16_t HostFailure(int error);
+  // `error` of a lookup by case; when the directory's names could not be
+  // read, what the host said is kept in host_error.
+  int16_t NamesFailure(int16_t error);
 
   char letter_;
   std::string root_path_;

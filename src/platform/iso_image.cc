@@ -52,6 +52,25 @@ bool ParseRecord(const unsigned char* p, IsoEntry* entry) {
   return !entry->name.empty();
 }
 
+// Whether the records of the root directory (its first block, `size` bytes
+// of records) begin as a root's do: "." (name byte 0x00) and then ".." (0x01),
+// both naming the root itself at `extent`. An image read askew (a cue sheet
+// that misstates its sectors) or whose root record points elsewhere holds
+// no directory at all, where its records might still parse.
+bool BeginsAsRoot(const unsigned char* block, uint32_t size, uint32_t extent) {
+  size_t at = 0;
+  for (unsigned char self : {uint8_t{0x00}, uint8_t{0x01}}) {
+    const unsigned char* record = block + at;
+    if (at + kRecordHeader + 1 > std::min<size_t>(size, kBlock) || record[0] < kRecordHeader + 1 ||
+        at + record[0] > kBlock || record[32] != 1 || record[kRecordHeader] != self ||
+        (record[25] & kFlagDirectory) == 0 || LoadLe32(record + 2) + record[1] != extent) {
+      return false;
+    }
+    at += record[0];
+  }
+  return true;
+}
+
 }  // namespace
 
 uint16_t IsoEntry::DosDateWord() const {
@@ -148,6 +167,12 @@ std::unique_ptr<IsoImage> IsoImage::Open(const std::string& path, std::string* w
   std::string root_why;
   if (image->ReadDirectory(image->root_, &entries, &root_why) != kDosOk) {
     *why = "its root directory cannot be read: " + root_why;
+    return nullptr;
+  }
+  if (!image->ReadBlocks(image->root_.extent, 1, block) ||
+      !BeginsAsRoot(bytes, image->root_.size, image->root_.extent)) {
+    *why = "its root directory cannot be read: the records at block " +
+           std::to_string(image->root_.extent) + " are not those of a root directory";
     return nullptr;
   }
   return image;
