@@ -67,7 +67,8 @@ Options (taken before the switches are read; they never change a switch;
                         append to a FILECFG.PRO whose length is not a whole
                         number of 266-byte records; refused without it
       --wait            wait for another run on the same BBS to end instead of
-                        failing with status 32
+                        failing with status 32, and up to 30 seconds for a
+                        list file another program holds locked
       --no-read-ahead   read the CD from the run's own thread alone, one
                         request at a time (for a FUSE server that fails when
                         several threads read it at once)
