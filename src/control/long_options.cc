@@ -22,6 +22,7 @@ constexpr OptionDefinition kOptions[] = {
     Flag("--skip-imported", "", &LongOptions::skip_imported,
          "pass over every directory that already stands as an area's file directory"),
     Flag("--wait", "", &LongOptions::wait, "wait for another run on the same BBS to end"),
+    Flag("--undo", "", &LongOptions::undo, "take the last run back"),
     Flag("--no-read-ahead", "", &LongOptions::no_read_ahead,
          "read the CD from the run's own thread alone"),
     WithValue("--dosbox-conf", "FILE", &LongOptions::dosbox_conf,

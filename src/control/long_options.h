@@ -24,6 +24,7 @@ struct LongOptions {
   bool quiet = false;
   bool skip_imported = false;
   bool wait = false;
+  bool undo = false;
   bool no_read_ahead = false;
   std::string dosbox_conf;  // empty when not given
   std::string report;       // the --report file, "-" for standard output; empty when not given

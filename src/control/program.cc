@@ -115,6 +115,7 @@ int RunOnHost(const CommandLineArguments& arguments, const RunHost& host, RunRep
   settings.dry_run = options.dry_run;
   settings.skip_imported = options.skip_imported;
   settings.wait = options.wait;
+  settings.undo = options.undo;
   RunParts parts{fs,          data,       search,          import,        host.console,
                  host.screen, host.notes, host.read_ahead, host.lock_bbs, host.directories_ahead};
   return RunMain(CommandTail(arguments.dos_arguments), settings, parts, report);

@@ -2,7 +2,9 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "control/list_file_names.h"
 #include "control/report_file.h"
@@ -12,10 +14,13 @@
 #include "control/switches.h"
 #include "datafiles/file_error_state.h"
 #include "datafiles/imported_areas.h"
+#include "datafiles/journal_recovery.h"
+#include "datafiles/run_journal.h"
 #include "platform/dos_error.h"
 #include "platform/dos_name.h"
 #include "scan/dir_queue.h"
 #include "scan/directory_tree.h"
+#include "ui/end_run.h"
 
 namespace vorn {
 namespace {
@@ -48,10 +53,18 @@ void Count(const DirectoryVisit& visit, RunSummary& summary) {
   if (outcome.list_appended) ++summary.lists_appended;
 }
 
-// Whether a list file of that name holds anything. A run that failed while
-// it wrote a list leaves it as it was, so an empty or missing list of an
-// area is one still to be written; written again, a list that a whole run
-// left empty stays empty.
+// How many coming directories one Batch of the journal announces: one sync
+// for that many areas.
+constexpr size_t kSlotsPerBatch = 512;
+
+std::string Reason(int16_t error) {
+  return std::to_string(error) + " - " + std::string(DosErrorText(error));
+}
+
+// Whether a list file of that name holds anything, for the records of runs
+// before the last: a run that failed while it wrote a list left it as it
+// was, so an empty or missing list of an area is one still to be written;
+// written again, a list that a whole run left empty stays empty.
 bool HoldsData(FileSystem& fs, std::string_view dos_name) {
   std::unique_ptr<File> file;
   uint64_t size = 0;
@@ -63,34 +76,62 @@ bool HoldsData(FileSystem& fs, std::string_view dos_name) {
 // the first write that can fail returns the run's exit status (0: go on);
 // only a failure met while the areas are written ends the run where it is
 // (EndRun, in the processing of a directory).
+class ImportRun;
+
+// Who ends the journal on an EndRun: the run, while it is there.
+struct JournalEnding {
+  ImportRun* run = nullptr;
+};
+
 class ImportRun {
  public:
   ImportRun(const RunSettings& settings, RunParts& parts, RunReport& report)
       : settings_(settings),
         parts_(parts),
         report_(report),
-        upcoming_([this](size_t i) { return queue_.At(i).Path.Trimmed(); }) {}
+        upcoming_([this](size_t i) { return queue_.At(i).Path.Trimmed(); }),
+        ending_(std::make_shared<JournalEnding>()) {}
   ImportRun(const ImportRun&) = delete;
   ImportRun& operator=(const ImportRun&) = delete;
+  ~ImportRun() { ending_->run = nullptr; }
 
   int Run(std::string_view command_tail) {
     if (int status = ReadTheSwitches(command_tail); status != 0) return status;
     if (int status = LockTheBbs(); status != 0) return status;
-    if (int status = CheckBeforeWriting(); status != 0) return status;
+    if (!settings_.undo) {
+      if (int status = CheckBeforeWriting(); status != 0) return status;
+    }
+    if (int status = PutBackUnfinishedRun(); status != 0) return status;
+    if (settings_.undo) return UndoLastRun();
     if (int status = ReadAreasImportedBefore(); status != 0) return status;
+    if (int status = StartJournal(); status != 0) return status;
     report_.checked = true;
     CollectAndProcess();
     return Finish();
   }
 
+  // EndRun while the areas are written: the journal's end.
+  void EndedEarly();
+
  private:
   int ReadTheSwitches(std::string_view command_tail);
   int LockTheBbs();
   int CheckBeforeWriting();
+  int PutBackUnfinishedRun();
+  int UndoLastRun();
+  // Says what the plan finds and does, and does it, unless this is a dry
+  // run. 0, or the status the run stops with.
+  int CarryOut(const JournalPlan& plan, std::string_view refused);
   int ReadAreasImportedBefore();
+  int StartJournal();
   void CollectAndProcess();
   DirectoryVisit VisitDirectory(const DirQueueEntry& entry, size_t position);
   void NumberDirectory(const DirQueueEntry& entry);
+  // The next batch of coming directories announced to the journal, when
+  // the one at `position` is past the last.
+  void AnnounceComing(size_t position);
+  // The list the directory at `position` is written to.
+  std::string ListNameAt(size_t position) const;
   // The line of the directory just visited, when there is a report.
   void ReportVisit(const DirectoryVisit& visit);
   bool PassOverImported(AreaValues* area);
@@ -102,9 +143,15 @@ class ImportRun {
   RunState state_;
   // FileDir -> ListFile of the areas an earlier run made (--skip-imported).
   std::map<std::string, std::string> imported_;
+  // The lists of the areas the last run ended whole, by the journal
+  // (--skip-imported): those areas are complete, whatever their lists hold.
+  std::set<std::string> whole_lists_;
   DirQueue queue_;
   ReadAhead::DirectoryAt upcoming_;
   std::string base_;  // reused from directory to directory
+  // The run's journal, from its first write on; none in a dry run.
+  std::unique_ptr<RunJournal> journal_;
+  std::shared_ptr<JournalEnding> ending_;
 };
 
 int ImportRun::ReadTheSwitches(std::string_view command_tail) {
@@ -113,6 +160,8 @@ int ImportRun::ReadTheSwitches(std::string_view command_tail) {
   ConsoleWrite(parts_.console, BannerText());
   for (const std::string& warning : SwitchWarnings(state_)) parts_.notes.Note(warning);
 
+  // An undo needs no switches: it takes back what the journal says.
+  if (settings_.undo) return 0;
   if (!HasRequiredSwitches(state_)) {
     PrintUsage(parts_.console);
     // A script that forgot a switch must not read success.
@@ -159,13 +208,137 @@ int ImportRun::CheckBeforeWriting() {
   return checks.CheckBeforeWriting(state_);
 }
 
+// A run that did not end (killed, a power cut, a full disk) is put back to
+// its whole areas before anything else is written: FILECFG.PRO then holds
+// no record whose list is half written, and --skip-imported goes on from
+// there. A dry run says what would be done.
+int ImportRun::PutBackUnfinishedRun() {
+  JournalPlan plan;
+  if (int16_t error = PlanRecovery(parts_.fs, &plan); error != kDosOk) {
+    parts_.notes.Note(std::string(kRunJournalName) + " could not be read (" + Reason(error) +
+                      "): nothing was written");
+    return error;
+  }
+  return CarryOut(plan,
+                  "nothing was written: put those files back as the last run left them, or "
+                  "remove " +
+                      std::string(kRunJournalName) + " to import over them as they are");
+}
+
+int ImportRun::UndoLastRun() {
+  JournalPlan plan;
+  if (int16_t error = PlanUndo(parts_.fs, &plan); error != kDosOk) {
+    parts_.notes.Note(std::string(kRunJournalName) + " could not be read (" + Reason(error) +
+                      "): nothing was taken back");
+    return error;
+  }
+  if (int status = CarryOut(plan,
+                            "the last run can be taken back only while FILECFG.PRO and "
+                            "its lists still end with what it wrote");
+      status != 0) {
+    return status;
+  }
+  if (plan.verdict == JournalPlan::Verdict::kTakeBack && !settings_.dry_run) {
+    parts_.notes.Note("the last run is taken back");
+  }
+  return 0;
+}
+
+int ImportRun::CarryOut(const JournalPlan& plan, std::string_view refused) {
+  Notes& notes = parts_.notes;
+  const std::string from = std::string(kRunJournalName) + ": ";
+  for (const std::string& line : plan.lines) notes.Note(from + line);
+  if (plan.verdict == JournalPlan::Verdict::kRefused) {
+    notes.Note(from + std::string(refused));
+    return kDosAccessDenied;
+  }
+  if (plan.verdict == JournalPlan::Verdict::kNothing) return 0;
+  if (settings_.dry_run) {
+    notes.Note(from + "a dry run changes nothing: a run without --dry-run does that first");
+    return 0;
+  }
+  if (int16_t error = ApplyJournalPlan(parts_.fs, plan); error != kDosOk) {
+    notes.Note(from + "putting the files back failed (" + Reason(error) +
+               "): nothing else was written, and the next run goes on from where this stopped");
+    return error;
+  }
+  return 0;
+}
+
 int ImportRun::ReadAreasImportedBefore() {
   if (!settings_.skip_imported) return 0;
   int16_t error = ReadImportedAreas(parts_.fs, &imported_);
+  if (error == kDosOk) {
+    RunJournalContents last;
+    error = ReadRunJournal(parts_.fs, &last);
+    // An undone run holds no area any more.
+    const size_t kept = last.undoing ? 0 : std::min<size_t>(last.kept, last.areas.size());
+    for (size_t i = 0; error == kDosOk && i < kept; ++i) {
+      if (last.areas[i].done) whole_lists_.insert(last.slots[last.areas[i].slot].name);
+    }
+  }
   if (error == kDosOk) return 0;
-  parts_.notes.Note("FILECFG.PRO could not be read for --skip-imported (" + std::to_string(error) +
-                    " - " + std::string(DosErrorText(error)) + "); nothing was written");
+  parts_.notes.Note("FILECFG.PRO could not be read for --skip-imported (" + Reason(error) +
+                    "); nothing was written");
   return error;
+}
+
+// Before the run's first write. From here on every way out ends the
+// journal: a normal end and an EndRun say so in it; only a signal or a kill
+// leaves it unfinished, for the next run to put back.
+int ImportRun::StartJournal() {
+  if (settings_.dry_run) return 0;
+  journal_ = std::make_unique<RunJournal>(parts_.fs);
+  if (int16_t error = journal_->Start(); error != kDosOk) {
+    journal_.reset();
+    parts_.notes.Note(std::string(kRunJournalName) + " could not be written (" + Reason(error) +
+                      "): nothing was imported");
+    return error;
+  }
+  ending_->run = this;
+  AtEndRun([ending = ending_] {
+    if (ending->run != nullptr) ending->run->EndedEarly();
+  });
+  return 0;
+}
+
+// An area being written when the run ends is taken back by the journal, its
+// record too: FILECFG.PRO is left with whole areas only, as a kill leaves it
+// once the next run has put it back, and --skip-imported completes both
+// alike. Where that fails the journal stays unfinished, and the next run
+// puts it back first.
+void ImportRun::EndedEarly() {
+  ending_->run = nullptr;
+  Notes& notes = parts_.notes;
+  const std::string from = std::string(kRunJournalName) + ": ";
+  if (!journal_->area_open()) {
+    if (int16_t error = journal_->Finish(static_cast<uint32_t>(EndRunStatus())); error != kDosOk) {
+      notes.Note(from + "could not be written (" + Reason(error) +
+                 "): the next run puts back what it cannot tell was whole");
+    }
+    return;
+  }
+  // The putting back opens the area's files itself.
+  parts_.data.export_file.Abandon();
+  parts_.data.area_config_file.Close();
+  journal_->CloseUnfinished();
+  JournalPlan plan;
+  int16_t error = PlanRecovery(parts_.fs, &plan);
+  if (error == kDosOk && plan.verdict == JournalPlan::Verdict::kTakeBack) {
+    error = ApplyJournalPlan(parts_.fs, plan);
+  }
+  if (error != kDosOk || plan.verdict != JournalPlan::Verdict::kTakeBack) {
+    for (const std::string& line : plan.lines) notes.Note(from + line);
+    notes.Note(from + "the area being written could not be taken back" +
+               (error != kDosOk ? " (" + Reason(error) + ")" : std::string()) +
+               ": the next run puts it back first");
+    return;
+  }
+  for (const JournalAction& action : plan.actions) {
+    notes.Note(
+        from + "the area being written is taken back: " + action.name +
+        (action.remove ? " removed" : " cut back to " + std::to_string(action.cut_to) + " bytes"));
+  }
 }
 
 // Each collected directory is visited as soon as the breadth-first
@@ -194,6 +367,7 @@ DirectoryVisit ImportRun::VisitDirectory(const DirQueueEntry& entry, size_t posi
   if (parts_.directories_ahead != nullptr) {
     parts_.directories_ahead->SetDirectoriesAhead(queue_.Count() - position);
   }
+  AnnounceComing(position);
   NumberDirectory(entry);
   if (report_.file != nullptr) {
     report_.file->Reached(static_cast<size_t>(state_.AreaCount - 1),
@@ -212,8 +386,42 @@ DirectoryVisit ImportRun::VisitDirectory(const DirQueueEntry& entry, size_t posi
   area.GroupNumber = state_.GroupNumber;
   area.StartColumn = state_.StartColumn;
   area.CdListName = state_.CdListName.value();
+  area.Journal = journal_.get();
+  area.JournalSlot = static_cast<uint32_t>(position - 1);
   visit.area = parts_.import.ProcessDirectory(area);
   return visit;
+}
+
+// Each directory has the slot of its position, announced before it is
+// visited with the ones the collection has queued after it; what it turns
+// out to be (no list, imported before) it may leave unused.
+void ImportRun::AnnounceComing(size_t position) {
+  if (!journal_ || position - 1 < journal_->slots_announced()) return;
+  std::vector<std::string> names;
+  const size_t last = std::min(queue_.Count(), position + kSlotsPerBatch - 1);
+  for (size_t at = position; at <= last; ++at) names.push_back(ListNameAt(at));
+  if (int16_t error = journal_->Announce(names); error != kDosOk) {
+    parts_.notes.Note(std::string(kRunJournalName) + " could not be written (" + Reason(error) +
+                      ")");
+    EndRun(error);
+  }
+}
+
+// As the area opens it: its record's list when FILECFG.PRO holds the
+// directory already (--skip-imported), else the next numbered name.
+std::string ImportRun::ListNameAt(size_t position) const {
+  std::string name;
+  if (!imported_.empty()) {
+    auto found = imported_.find(DosUpper(TrimTrailingBlanks(queue_.At(position).Path.view())));
+    if (found != imported_.end()) name = found->second;
+  }
+  if (name.empty()) {
+    name.assign(state_.ListNamePrefix.Trimmed())
+        .append(std::to_string(position - 1))
+        .append(".BBS");
+  }
+  name = name.substr(0, std::min(name.find(' '), name.size()));
+  return DosUpper(name);
 }
 
 void ImportRun::ReportVisit(const DirectoryVisit& visit) {
@@ -247,7 +455,9 @@ bool ImportRun::PassOverImported(AreaValues* area) {
   if (imported_.empty()) return false;
   auto found = imported_.find(DosUpper(TrimTrailingBlanks(state_.CurrentPath.value())));
   if (found == imported_.end()) return false;
-  if (HoldsData(parts_.fs, found->second)) return true;
+  if (whole_lists_.count(DosUpper(found->second)) != 0 || HoldsData(parts_.fs, found->second)) {
+    return true;
+  }
   if (!IsUsableListFileName(found->second)) {
     parts_.notes.Note("directory " + found->first + " stands in FILECFG.PRO with the list file " +
                       found->second + ", which cannot be written: passed over");
@@ -262,8 +472,16 @@ bool ImportRun::PassOverImported(AreaValues* area) {
 // but not all of it.
 int ImportRun::Finish() {
   AddDiscProblems(parts_.fs.problems(), &report_.summary);
+  const int status = report_.summary.LeftSomethingOut() ? 1 : 0;
+  if (journal_) {
+    ending_->run = nullptr;
+    if (int16_t error = journal_->Finish(static_cast<uint32_t>(status)); error != kDosOk) {
+      parts_.notes.Note(std::string(kRunJournalName) + " could not be written (" + Reason(error) +
+                        "): the next run takes it for one that did not end, and finds it whole");
+    }
+  }
   WriteLine(parts_.console, "Done!!!");
-  return report_.summary.LeftSomethingOut() ? 1 : 0;
+  return status;
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "datafiles/data_files.h"
+#include "datafiles/run_journal.h"
 #include "import/convert_file_list.h"
 #include "platform/directory_search.h"
 #include "platform/notes.h"
@@ -33,6 +34,11 @@ struct AreaValues {
   // no second record is appended.
   bool RecordExists = false;
   std::string_view ListFile;
+  // The run's journal and the directory's slot in it (announced before):
+  // the area is begun there before its first write and ended there once its
+  // list is closed. None in a run that keeps no journal (--dry-run).
+  RunJournal* Journal = nullptr;
+  uint32_t JournalSlot = 0;
 };
 
 // What became of one directory.
@@ -76,11 +82,17 @@ class AreaImport {
   bool NameCdList(std::string_view path, std::string_view cd_list_name);
   // The area's list file named; a name that cannot be written ends the run.
   void NameListFile(const AreaValues& area);
-  void AppendAreaRecord(const AreaValues& area, std::string_view path);
+  // The journal hears of the area before its first write.
+  void BeginArea(const AreaValues& area, std::string_view path);
+  void AppendAreaRecord();
   // True when the list file held lines before.
   bool OpenListFile();
   void ConvertList(std::string_view path, int32_t start_column, AreaOutcome* outcome);
   void CloseLists();
+  void EndArea(const AreaValues& area);
+  // The journal could not be written: the area is not begun, or the run
+  // cannot say it ended; the run ends with the error as its status.
+  [[noreturn]] void EndOnJournalFailure(int16_t error);
 
   // A write to an output file failed (a full disk, an I/O error): reported
   // like a failed open, and the run ends with the error as its status.
