@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "datafiles/file_area_record.h"
 #include "cd_and_bbs.h"
+#include "datafiles/file_area_record.h"
 #include "output_invariants.h"
 #include "process_support.h"
 
@@ -202,8 +202,8 @@ TEST_F(SafeRunTest, SkipImportedCompletesARunStoppedByAFullDisk) {
   EXPECT_EQ(again.out.find("AREA:"), std::string::npos) << again.out;
 }
 
-// A list that a full disk cut short is taken back: the second run knows it
-// is still to be written.
+// A list that a full disk cut short is taken back with its record: the
+// second run makes the area again.
 TEST_F(SafeRunTest, SkipImportedCompletesAListThatAFullDiskCutShort) {
   MakeAreas(4);
   std::vector<std::string> long_list;
@@ -219,8 +219,10 @@ TEST_F(SafeRunTest, SkipImportedCompletesAListThatAFullDiskCutShort) {
   ProcessResult stopped = RunVorn({"/A1", "/G1", "/PD:", "/NC:\\CDLIST\\DISC"}, full);
   ASSERT_EQ(stopped.status, 5) << stopped.err;
   EXPECT_NE(stopped.err.find("DISC2.BBS"), std::string::npos) << stopped.err;
-  EXPECT_EQ(Config().size(), 3 * kFileAreaRecordSize);
-  EXPECT_EQ(tree_.ReadFile("bbs/CDLIST/DISC2.BBS"), "");
+  EXPECT_NE(stopped.err.find("the area being written is taken back"), std::string::npos)
+      << stopped.err;
+  EXPECT_EQ(Config().size(), 2 * kFileAreaRecordSize);
+  EXPECT_FALSE(tree_.Exists("bbs/CDLIST/DISC2.BBS"));
 
   ProcessResult completed = RunWith("C:\\CDLIST\\DISC", {"--skip-imported"});
   EXPECT_EQ(completed.status, 0) << completed.err;

@@ -18,6 +18,7 @@
 #include "datafiles/run_journal.h"
 #include "platform/dos_error.h"
 #include "platform/dos_name.h"
+#include "platform/host_error.h"
 #include "scan/dir_queue.h"
 #include "scan/directory_tree.h"
 #include "ui/end_run.h"
@@ -59,6 +60,18 @@ constexpr size_t kSlotsPerBatch = 512;
 
 std::string Reason(int16_t error) {
   return std::to_string(error) + " - " + std::string(DosErrorText(error));
+}
+
+// A failed write of the journal, with what the host said.
+std::string JournalFailure(FileSystem& fs, int16_t error) {
+  std::string text = std::string(kRunJournalName) + " could not be written (" + Reason(error);
+  if (fs.host_error() != 0) text += ": " + HostReason(fs.host_error());
+  return text + ")";
+}
+
+bool ListExists(FileSystem& fs, std::string_view dos_name) {
+  std::unique_ptr<File> file;
+  return fs.Open(dos_name, OpenMode::kRead, &file) == kDosOk;
 }
 
 // Whether a list file of that name holds anything, for the records of runs
@@ -291,8 +304,7 @@ int ImportRun::StartJournal() {
   journal_ = std::make_unique<RunJournal>(parts_.fs);
   if (int16_t error = journal_->Start(); error != kDosOk) {
     journal_.reset();
-    parts_.notes.Note(std::string(kRunJournalName) + " could not be written (" + Reason(error) +
-                      "): nothing was imported");
+    parts_.notes.Note(JournalFailure(parts_.fs, error) + ": nothing was imported");
     return error;
   }
   ending_->run = this;
@@ -401,8 +413,7 @@ void ImportRun::AnnounceComing(size_t position) {
   const size_t last = std::min(queue_.Count(), position + kSlotsPerBatch - 1);
   for (size_t at = position; at <= last; ++at) names.push_back(ListNameAt(at));
   if (int16_t error = journal_->Announce(names); error != kDosOk) {
-    parts_.notes.Note(std::string(kRunJournalName) + " could not be written (" + Reason(error) +
-                      ")");
+    parts_.notes.Note(JournalFailure(parts_.fs, error));
     EndRun(error);
   }
 }
@@ -455,7 +466,9 @@ bool ImportRun::PassOverImported(AreaValues* area) {
   if (imported_.empty()) return false;
   auto found = imported_.find(DosUpper(TrimTrailingBlanks(state_.CurrentPath.value())));
   if (found == imported_.end()) return false;
-  if (whole_lists_.count(DosUpper(found->second)) != 0 || HoldsData(parts_.fs, found->second)) {
+  // An area the last run ended whole is complete while its list is there.
+  const bool whole = whole_lists_.count(DosUpper(found->second)) != 0;
+  if ((whole && ListExists(parts_.fs, found->second)) || HoldsData(parts_.fs, found->second)) {
     return true;
   }
   if (!IsUsableListFileName(found->second)) {

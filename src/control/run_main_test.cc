@@ -246,7 +246,7 @@ TEST(RunMainTest, AFailureWhileWritingEndsTheRunWhereItIsMet) {
         });
         t.Run(kTail);
       },
-      ::testing::ExitedWithCode(2), "records 2, DISC0.BBS written, done no");
+      ::testing::ExitedWithCode(2), "records 1, DISC0.BBS written, done no");
 }
 
 // A lock that is held for a while, or cannot be had at all: the run goes on
