@@ -11,6 +11,8 @@
 #include <time.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <random>
 #include <string>
@@ -69,7 +71,13 @@ std::string Difference(const BbsFiles& after, const BbsFiles& clean) {
 }
 
 constexpr int kAreas = 120;
-constexpr int kInterrupts = 150;
+
+// VORN_SWEEP_COUNT interrupts from the seed VORN_SWEEP_SEED (scripts/
+// journal-sweep sets them); 150 from 19 by default.
+int FromEnvironment(const char* name, int fallback) {
+  const char* value = std::getenv(name);
+  return value != nullptr && *value != '\0' ? std::atoi(value) : fallback;
+}
 
 TEST(JournalSweep, InterruptThenSkipImportedIsOneCleanRun) {
   TempTree cd;
@@ -86,10 +94,11 @@ TEST(JournalSweep, InterruptThenSkipImportedIsOneCleanRun) {
     clean = ReadBbsFiles(bbs, "bbs/FILECFG.PRO", "bbs/CDLIST");
   }
   const int signals[] = {SIGKILL, SIGTERM, SIGINT, SIGHUP, SIGQUIT};
-  std::mt19937 random(19);
+  const int interrupts = FromEnvironment("VORN_SWEEP_COUNT", 150);
+  std::mt19937 random(static_cast<unsigned>(FromEnvironment("VORN_SWEEP_SEED", 19)));
   std::vector<std::string> findings;
   int interrupted = 0;
-  for (int run = 0; run < kInterrupts; ++run) {
+  for (int run = 0; run < interrupts; ++run) {
     const int signal_number = signals[run % 5];
     const int records = std::uniform_int_distribution<int>(0, kAreas)(random);
     const int yields = std::uniform_int_distribution<int>(0, 300)(random);
@@ -115,10 +124,12 @@ TEST(JournalSweep, InterruptThenSkipImportedIsOneCleanRun) {
       findings.push_back(what + difference + second.err);
     }
   }
-  EXPECT_TRUE(findings.empty()) << findings.size() << " of " << kInterrupts << ":\n"
+  std::printf("%d interrupts (%d stopped the run), %zu not as one clean run\n", interrupts,
+              interrupted, findings.size());
+  EXPECT_TRUE(findings.empty()) << findings.size() << " of " << interrupts << ":\n"
                                 << Joined(findings);
   // The moments fall inside the runs, not only after them.
-  EXPECT_GT(interrupted, kInterrupts / 2);
+  EXPECT_GT(interrupted, interrupts / 2);
 }
 
 struct Fault {

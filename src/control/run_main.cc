@@ -18,7 +18,6 @@
 #include "datafiles/run_journal.h"
 #include "platform/dos_error.h"
 #include "platform/dos_name.h"
-#include "platform/host_error.h"
 #include "scan/dir_queue.h"
 #include "scan/directory_tree.h"
 #include "ui/end_run.h"
@@ -62,11 +61,9 @@ std::string Reason(int16_t error) {
   return std::to_string(error) + " - " + std::string(DosErrorText(error));
 }
 
-// A failed write of the journal, with what the host said.
-std::string JournalFailure(FileSystem& fs, int16_t error) {
-  std::string text = std::string(kRunJournalName) + " could not be written (" + Reason(error);
-  if (fs.host_error() != 0) text += ": " + HostReason(fs.host_error());
-  return text + ")";
+// A failed write of the journal.
+std::string JournalFailure(int16_t error) {
+  return std::string(kRunJournalName) + " could not be written (" + Reason(error) + ")";
 }
 
 bool ListExists(FileSystem& fs, std::string_view dos_name) {
@@ -304,7 +301,7 @@ int ImportRun::StartJournal() {
   journal_ = std::make_unique<RunJournal>(parts_.fs);
   if (int16_t error = journal_->Start(); error != kDosOk) {
     journal_.reset();
-    parts_.notes.Note(JournalFailure(parts_.fs, error) + ": nothing was imported");
+    parts_.notes.Note(JournalFailure(error) + ": nothing was imported");
     return error;
   }
   ending_->run = this;
@@ -413,7 +410,7 @@ void ImportRun::AnnounceComing(size_t position) {
   const size_t last = std::min(queue_.Count(), position + kSlotsPerBatch - 1);
   for (size_t at = position; at <= last; ++at) names.push_back(ListNameAt(at));
   if (int16_t error = journal_->Announce(names); error != kDosOk) {
-    parts_.notes.Note(JournalFailure(parts_.fs, error));
+    parts_.notes.Note(JournalFailure(error));
     EndRun(error);
   }
 }
