@@ -15,6 +15,11 @@
              image: vorn through a fuseiso mount, and vorn reading the image
              itself where its drives take images, against the floor on the
              tree the image was made from (the same as its extraction)
+    describe 1,000 ZIP archives of 1 MB, each with a FILE_ID.DIZ, in one
+             directory: vorn --describe making its list from them, against
+             vorn on the same archives listed in a FILES.BBS (a run that only
+             lists the directory); and the bytes read of each archive to find
+             its FILE_ID.DIZ
 
 Every case runs vorn and the floor on /dev/null as standard output, a warm-up
 and then timed runs taking turns; slow cases get fewer runs (a budget of
@@ -29,7 +34,7 @@ import time
 
 import make_tree
 
-AXES = ["scale", "wide", "lower", "latency", "cold", "areas", "image"]
+AXES = ["scale", "wide", "lower", "latency", "cold", "areas", "image", "describe"]
 
 # (files, wildcard lines): the 1,000-file cases have the 100,000-file cases' density.
 WIDE_CASES = {"quick": [(1_000, 10), (100_000, 1_000)],
@@ -52,6 +57,10 @@ AREAS_LIMIT = 1.3
 IMAGE_RATIO = 1.3
 IMAGE_FUSE_SPEEDUP = 5.0
 DROP_CACHES = "/proc/sys/vm/drop_caches"
+DESCRIBE_ARCHIVES = {"quick": 1_000, "full": 1_000}
+DESCRIBE_ARCHIVE_SIZE = 1 << 20
+DESCRIBE_RATIO = 2.0  # against the run that only lists the directory
+DESCRIBE_SHARE = 0.01  # of the archives' bytes read
 
 
 class Context:
@@ -351,8 +360,77 @@ def run_image(ctx):
               "entry", rows)
 
 
+def make_archives(ctx, count):
+    """`count` stored ZIP archives of about 1 MB, each with a FILE_ID.DIZ, in
+    bare/ (no list) and again, hard-linked, in listed/ with a FILES.BBS; made
+    once and kept."""
+    import random
+    import zipfile
+    top = os.path.join(ctx.cache, "archives-%d-%d" % (count, ctx.seed))
+    if os.path.exists(top + ".done"):
+        return top
+    ctx.log("making %s..." % top)
+    shutil.rmtree(top, ignore_errors=True)
+    bare = os.path.join(top, "bare", "ARCHIVES")
+    listed = os.path.join(top, "listed", "ARCHIVES")
+    os.makedirs(bare)
+    os.makedirs(listed)
+    rng = random.Random(ctx.seed)
+    block = rng.randbytes(DESCRIBE_ARCHIVE_SIZE)
+    lines = []
+    for i in range(count):
+        name = "ARC%05d.ZIP" % i
+        path = os.path.join(bare, name)
+        with zipfile.ZipFile(path, "w", zipfile.ZIP_STORED) as archive:
+            archive.writestr("PROGRAM.EXE", block[i:] + block[:i])
+            archive.writestr("FILE_ID.DIZ", "Archive number %d of the benchmark\r\n"
+                             "packed to be described\r\n" % i)
+        os.link(path, os.path.join(listed, name))
+        lines.append("%-13sArchive number %d of the benchmark\r\n" % (name, i))
+    with open(os.path.join(listed, "FILES.BBS"), "w", newline="") as f:
+        f.write("".join(lines))
+    open(top + ".done", "w").close()
+    return top
+
+
+def run_describe(ctx):
+    count = DESCRIBE_ARCHIVES[ctx.size]
+    top = make_archives(ctx, count)
+    info = {"path": os.path.join(top, "listed"), "dirs": 1}
+    trees = {"vorn-describe": os.path.join(top, "bare")}
+    ctx.log("describe: a warm-up and at least %d runs of vorn, vorn-describe..." % ctx.runs)
+    results = ctx.bench.measure(["vorn", "vorn-describe"], ctx.binaries, info, ctx.work, "null",
+                                ctx.runs, trees=trees, budget=BUDGET[ctx.size])
+    row = {"case": "{:,} archives of 1 MB".format(count), "count": count,
+           "programs": ["vorn-describe", "vorn"]}
+    for program in ("vorn", "vorn-describe"):
+        row[program] = ctx.bench.summarise(results[program], count)
+    slower = row["vorn-describe"]["wall"] / row["vorn"]["wall"]
+    ctx.check("describe: --describe / a run that only lists, %d archives" % count, slower,
+              "<= %.1f" % DESCRIBE_RATIO, slower <= DESCRIBE_RATIO)
+    tool = ctx.binaries.get("archive_bytes")
+    if tool and os.access(tool, os.X_OK):
+        bare = os.path.join(top, "bare", "ARCHIVES")
+        names = sorted(os.listdir(bare))
+        out = subprocess.run([tool] + [os.path.join(bare, n) for n in names], check=True,
+                             capture_output=True, text=True).stdout
+        read = sum(int(line.split(": ", 1)[1].split()[0]) for line in out.splitlines())
+        total = sum(os.path.getsize(os.path.join(bare, n)) for n in names)
+        share = read / total
+        ctx.notes.append("describe: %.0f bytes read per archive of %.0f (%.3f%%)" % (
+            read / len(names), total / len(names), share * 100))
+        ctx.check("describe: share of the archives' bytes read", share,
+                  "< %.0f%%" % (DESCRIBE_SHARE * 100), share < DESCRIBE_SHARE,
+                  "%.3f%%" % (share * 100))
+    else:
+        ctx.skip("describe: share of the archives' bytes read", "< 1%",
+                 "vorn_archive_bytes is not built")
+    add_table(ctx, "described archives: one directory of 1 MB ZIP archives (time per archive)",
+              "archive", [row])
+
+
 RUNNERS = {"wide": run_wide, "lower": run_lower, "latency": run_latency, "cold": run_cold,
-           "areas": run_areas, "image": run_image}
+           "areas": run_areas, "image": run_image, "describe": run_describe}
 
 
 def run(ctx, axes):

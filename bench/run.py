@@ -94,10 +94,11 @@ FLOOR_THREADS = 8  # the parallel floor's threads ("floor8")
 def make_job(program, binary, tree, bbs):
     """vorn, the floor, or the floor issuing its reads from FLOOR_THREADS threads."""
     env = dict(os.environ)
-    if program == "vorn":
+    if program in ("vorn", "vorn-describe"):
         env["VORN_DRIVE_D"] = tree
         env["VORN_DRIVE_C"] = bbs
-        argv = [binary, "/A10", "/G1", "/PD:", "/NC:\\LISTS\\A"]
+        argv = [binary] + (["--describe"] if program == "vorn-describe" else [])
+        argv += ["/A10", "/G1", "/PD:", "/NC:\\LISTS\\A"]
     else:
         argv = [binary] + (["--threads", str(FLOOR_THREADS)] if program == "floor8" else [])
         argv += [tree, os.path.join(bbs, "LISTS"), os.path.join(bbs, "FILECFG.PRO")]
@@ -406,6 +407,9 @@ def main():
             parser.error("%s not found: build it first (cmake --build %s)" % (
                 binaries[program], args.build))
     binaries["floor8"] = binaries["floor"]
+    binaries["vorn-describe"] = binaries.get("vorn")
+    binaries["archive_bytes"] = os.path.abspath(
+        os.path.join(args.build, "bench", "vorn_archive_bytes"))
     if args.floor_only and chosen != ["scale"]:
         parser.error("--floor-only runs the scale axis only (--only scale)")
     if args.tmux and "scale" in chosen and (args.floor_only or shutil.which("tmux") is None):

@@ -1,7 +1,7 @@
 // The emulator's own view: after imports of a host directory and of an image,
 // DOSBox, with the same drives mounted, checks that every FileDir and
 // ListFile of the records and every file named in the written lists exists
-// for DOS.
+// for DOS, those of a list made from a directory's files included.
 
 #include <gtest/gtest.h>
 
@@ -49,6 +49,11 @@ TEST(DosboxCheckTest, EveryPathWrittenExistsForDos) {
   tree.MakeFile("cd/games/Quake.zip", 2000, 1996, 6, 22);
   tree.WriteFile("cd/util/arc/FILES.BBS", CrLf({ListLine("PKZ204G.EXE", "PKZIP")}));
   tree.MakeFile("cd/util/arc/PKZ204G.EXE", 202574, 1993, 2, 1);
+  // No list: with --describe its list is made from its files, as DOS sees them.
+  tree.MakeFile("cd/made/arj241a.exe", 300000, 1996, 4, 1);
+  tree.MakeFile("cd/made/Readme.1st", 900, 1996, 4, 1);
+  tree.MakeFile("cd/made/A Long Name.txt", 10, 1996, 4, 1);
+  tree.WriteFile("cd/made/descript.ion", "arj241a.exe ARJ 2.41a\r\n");
   // The image with Rock Ridge and Joliet names that DOS never sees.
   tree.WriteFile("img/Long Directory Name/files.bbs", CrLf({ListLine("a.zip", "long dir")}));
   tree.MakeFile("img/Long Directory Name/a.zip", 300, 1996, 6, 15);
@@ -60,16 +65,16 @@ TEST(DosboxCheckTest, EveryPathWrittenExistsForDos) {
   MakeEmptyBbs(tree, tree.Path("cd"), &options);
   options.env["VORN_DRIVE_E"] = tree.Path("disc.iso");
   for (const char* drive : {"D", "E"}) {
-    ProcessResult run = RunVorn(
-        {"/A10", "/G2", std::string("/P") + drive + ":", std::string("/NC:\\CDLIST\\") + drive},
-        options);
+    ProcessResult run = RunVorn({"--describe", "/A10", "/G2", std::string("/P") + drive + ":",
+                                 std::string("/NC:\\CDLIST\\") + drive},
+                                options);
     ASSERT_EQ(run.status, 0) << run.err;
   }
 
   // Every path to check, from the records and the lists they name.
   std::vector<std::string> paths;
   std::string filecfg = tree.ReadFile("bbs/FILECFG.PRO");
-  ASSERT_EQ(filecfg.size(), 4 * kFileAreaRecordSize);
+  ASSERT_EQ(filecfg.size(), 5 * kFileAreaRecordSize);
   for (size_t at = 0; at + kFileAreaRecordSize <= filecfg.size(); at += kFileAreaRecordSize) {
     std::string record = filecfg.substr(at, kFileAreaRecordSize);
     std::string list_file = Field(record, 80);
@@ -84,7 +89,7 @@ TEST(DosboxCheckTest, EveryPathWrittenExistsForDos) {
         paths.push_back(file_dir + list.substr(line, list.find(' ', line) - line));
     }
   }
-  ASSERT_GE(paths.size(), 12u);
+  ASSERT_GE(paths.size(), 16u);
 
   std::string batch = "@echo off\r\n";
   for (const std::string& path : paths) {

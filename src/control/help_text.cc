@@ -22,9 +22,10 @@ any case; a value ends at the next blank):
   /C<column>   column where descriptions start in the CD's lists (default 14)
   /F<name>     name of the list in each CD directory (default FILES.BBS)
 
-Drives: DOS drive X: is the host directory (or ISO/CUE disc image) named by
-the environment variable VORN_DRIVE_X. The current drive is the mapped drive
-whose directory holds the working directory; FILECFG.PRO is looked up there.
+Drives: DOS drive X: is the host directory (or ISO/CUE disc image, or ZIP, 7z,
+RAR, LZH, CAB or tar archive, read-only) named by the environment variable
+VORN_DRIVE_X. The current drive is the mapped drive whose directory holds the
+working directory; FILECFG.PRO is looked up there.
 DOS sees a CD's 8.3 names: a drive on an iso9660 mount without norock,nojoliet
 or on a fuseiso mount (Rock Ridge or Joliet names) gets a note; name the
 image file as the drive instead.
@@ -67,6 +68,18 @@ Options (taken before the switches are read; they never change a switch;
                         list file, entries, not found, their names, left
                         out; see the manual page); - writes it to standard
                         output, which then carries the report alone
+      --describe        make an area of every directory that has files but no
+                        list, its list made from the files as DOS lists them;
+                        a file without a description (there or in a list)
+                        takes the line of DESCRIPT.ION, else the FILE_ID.DIZ
+                        of an archive (.ZIP .ARJ .LZH .LHA .7Z .RAR .CAB .TAR
+                        .TGZ); a made list lists every file
+      --area-names KIND
+                        name each area after its directory's name (name, the
+                        default), its path below /P (path, WIN\UTILS), its
+                        line in the parent's DESCRIPT.ION (described), or the
+                        name a file gives its DOS path (file:FILE, lines of
+                        path, TAB, name); at most 79 characters
 
 Exit status:
   0    the run completed; also --help, -h, /?, --version and -V
@@ -78,7 +91,8 @@ Exit status:
        number, an unknown option, a DOSBox configuration that cannot be read)
   2    FILECFG.PRO is missing (VORN never creates it)
   3    a path does not exist (the /N or /P directory, an unmapped drive, a
-       disc image that cannot be read, the --report file's directory)
+       disc image or archive that cannot be read, the --report file's
+       directory)
   4    too many open files
   5    access denied: a file cannot be opened for writing, or a write failed;
        or the BBS's files were changed since a run that did not end, or

@@ -31,6 +31,10 @@ constexpr OptionDefinition kOptions[] = {
     WithValue("--report", "FILE", &LongOptions::report,
               "the name of the report file (- for standard output)",
               "append a line for every directory the run comes to"),
+    Flag("--describe", "", &LongOptions::describe,
+         "make an area of every directory that has files but no list"),
+    WithValue("--area-names", "KIND", &LongOptions::area_names,
+              "name, path, described or file:FILE", "name each area after its directory's"),
 };
 
 const OptionDefinition* FindOption(std::string_view spelling) {

@@ -26,8 +26,10 @@ struct LongOptions {
   bool wait = false;
   bool undo = false;
   bool no_read_ahead = false;
+  bool describe = false;
   std::string dosbox_conf;  // empty when not given
   std::string report;       // the --report file, "-" for standard output; empty when not given
+  std::string area_names;   // empty when not given
 };
 
 // One option. A flag sets `flag`; an option with a value (`value_name` not

@@ -98,6 +98,13 @@ std::string_view HowItEnded(const RunReport& report) {
 
 int RunOnHost(const CommandLineArguments& arguments, const RunHost& host, RunReport& report) {
   const LongOptions& options = arguments.options;
+  RunSettings settings;
+  // Before anything is shown or written: a names file that cannot be used
+  // stops the run as a bad option does.
+  if (std::string problem; !ReadAreaNameRule(options.area_names, &settings.area_names, &problem)) {
+    host.notes.Note(problem);
+    return 1;
+  }
   // A dry run sees the files as they are and keeps none of its writes.
   std::unique_ptr<DryRunFileSystem> dry;
   if (options.dry_run) dry = std::make_unique<DryRunFileSystem>(host.fs);
@@ -111,11 +118,11 @@ int RunOnHost(const CommandLineArguments& arguments, const RunHost& host, RunRep
   DirectorySearch search(fs, host.creations);
   AreaImport import(data, search, host.console, host.screen, host.notes);
   PrepareScreen(host.screen);
-  RunSettings settings;
   settings.dry_run = options.dry_run;
   settings.skip_imported = options.skip_imported;
   settings.wait = options.wait;
   settings.undo = options.undo;
+  settings.describe = options.describe;
   RunParts parts{fs,          data,       search,          import,        host.console,
                  host.screen, host.notes, host.read_ahead, host.lock_bbs, host.directories_ahead};
   return RunMain(CommandTail(arguments.dos_arguments), settings, parts, report);

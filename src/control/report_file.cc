@@ -28,7 +28,8 @@ std::string_view OutcomeWord(const ReportedDirectory& directory) {
   if (directory.imported_before) return "imported before";
   switch (directory.outcome->area) {
     case AreaOutcome::Area::kMade:
-      return directory.outcome->list_appended ? "appended" : "made";
+      if (directory.outcome->list_appended) return "appended";
+      return directory.outcome->list_made ? "made from its files" : "made";
     case AreaOutcome::Area::kNoList:
       return "no list";
     case AreaOutcome::Area::kListNameTooLong:

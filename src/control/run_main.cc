@@ -49,6 +49,10 @@ void Count(const DirectoryVisit& visit, RunSummary& summary) {
   }
   summary.entries_written += outcome.entries_written;
   summary.files_not_found += outcome.files_not_found;
+  if (outcome.list_made) ++summary.lists_made;
+  summary.described_from_descript_ion += outcome.described_from_descript_ion;
+  summary.described_from_diz += outcome.described_from_diz;
+  summary.written_without_description += outcome.written_without_description;
   if (outcome.list_read_failed) ++summary.lists_damaged;
   if (outcome.list_appended) ++summary.lists_appended;
 }
@@ -99,6 +103,7 @@ class ImportRun {
       : settings_(settings),
         parts_(parts),
         report_(report),
+        namer_(settings.area_names, parts.fs, parts.notes),
         upcoming_([this](size_t i) { return queue_.At(i).Path.Trimmed(); }),
         ending_(std::make_shared<JournalEnding>()) {}
   ImportRun(const ImportRun&) = delete;
@@ -151,6 +156,9 @@ class ImportRun {
   RunParts& parts_;
   RunReport& report_;
   RunState state_;
+  AreaNamer namer_;
+  // The name --area-names gave the directory being visited; empty for its own.
+  std::string_view area_name_;
   // FileDir -> ListFile of the areas an earlier run made (--skip-imported).
   std::map<std::string, std::string> imported_;
   // The lists of the areas the last run ended whole, by the journal
@@ -360,6 +368,7 @@ void ImportRun::CollectAndProcess() {
   DirectoryTree tree(parts_.search, queue_, parts_.notes);
   // The visits write CurrentPath: the tree starts from a copy of the /P path.
   const std::string start(state_.CurrentPath.value());
+  namer_.SetStart(TrimTrailingBlanks(start));
   tree.CollectDirectoryTree(start, [this](const DirQueueEntry& entry, size_t position) {
     const DirectoryVisit visit = VisitDirectory(entry, position);
     Count(visit, report_.summary);
@@ -384,6 +393,7 @@ DirectoryVisit ImportRun::VisitDirectory(const DirQueueEntry& entry, size_t posi
   }
   DirectoryVisit visit;
   AreaValues area;
+  area_name_ = {};
   if (PassOverImported(&area)) {
     visit.imported_before = true;
     return visit;
@@ -395,6 +405,9 @@ DirectoryVisit ImportRun::VisitDirectory(const DirQueueEntry& entry, size_t posi
   area.GroupNumber = state_.GroupNumber;
   area.StartColumn = state_.StartColumn;
   area.CdListName = state_.CdListName.value();
+  area_name_ = namer_.NameFor(state_.DirName.Trimmed(), TrimTrailingBlanks(area.CurrentPath));
+  area.AreaName = area_name_;
+  area.Describe = settings_.describe;
   area.Journal = journal_.get();
   area.JournalSlot = static_cast<uint32_t>(position - 1);
   visit.area = parts_.import.ProcessDirectory(area);
@@ -438,7 +451,7 @@ void ImportRun::ReportVisit(const DirectoryVisit& visit) {
   // Its number, the one its list file is named with.
   reported.number = static_cast<size_t>(state_.AreaCount - 1);
   reported.path = TrimTrailingBlanks(state_.CurrentPath.value());
-  reported.name = TrimTrailingBlanks(state_.DirName.view());
+  reported.name = area_name_.empty() ? TrimTrailingBlanks(state_.DirName.view()) : area_name_;
   reported.cd_list_name = state_.CdListName.value();
   reported.imported_before = visit.imported_before;
   reported.outcome = &visit.area;
@@ -482,6 +495,16 @@ bool ImportRun::PassOverImported(AreaValues* area) {
 // but not all of it.
 int ImportRun::Finish() {
   AddDiscProblems(parts_.fs.problems(), &report_.summary);
+  if (settings_.describe) {
+    RunSummary& summary = report_.summary;
+    summary.describing = true;
+    summary.archives_unread = parts_.import.description_stats().archives_unread;
+    if (summary.archives_unread > FileDescriptions::kNamedUnread) {
+      parts_.notes.Note("no FILE_ID.DIZ read from " +
+                        std::to_string(summary.archives_unread - FileDescriptions::kNamedUnread) +
+                        " more archives: they are listed without that description");
+    }
+  }
   const int status = report_.summary.LeftSomethingOut() ? 1 : 0;
   if (journal_) {
     ending_->run = nullptr;

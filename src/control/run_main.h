@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "control/area_names.h"
 #include "control/run_report.h"
 #include "datafiles/data_files.h"
 #include "import/process_directory.h"
@@ -34,6 +35,9 @@ struct RunSettings {
   bool skip_imported = false;  // pass over directories FILECFG.PRO holds already
   bool wait = false;           // wait for another run on the BBS instead of failing
   bool undo = false;           // take the last run back instead of importing
+  // Lists made from directories without one, descriptions for entries without.
+  bool describe = false;
+  AreaNameRule area_names;  // what the areas are named
 };
 
 // The run's pieces. `search` is the one `import` looks listed files up with,

@@ -81,6 +81,20 @@ std::vector<std::string> SummaryLines(const RunSummary& summary, bool dry_run) {
   });
   if (!left_out.empty()) lines.push_back("left out: " + left_out);
 
+  if (summary.describing) {
+    std::string described =
+        Counted({summary.lists_made, "list", "lists"}) + " " +
+        (dry_run ? "would have been made" : "made") + " from their directories; descriptions " +
+        "found: " + std::to_string(summary.described_from_descript_ion) + " in DESCRIPT.ION, " +
+        std::to_string(summary.described_from_diz) + " in FILE_ID.DIZ; " +
+        Counted({summary.written_without_description, "file", "files"}) + " listed without one";
+    if (summary.archives_unread != 0) {
+      described += "; " + Counted({summary.archives_unread, "archive", "archives"}) +
+                   " whose FILE_ID.DIZ could not be read";
+    }
+    lines.push_back(described);
+  }
+
   if (summary.lists_appended != 0) {
     lines.push_back(Counted({summary.lists_appended, "list file already held lines and was",
                              "list files already held lines and were"}) +

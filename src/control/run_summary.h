@@ -19,6 +19,14 @@ struct RunSummary {
   uint64_t directories_without_list = 0;
   uint64_t already_imported = 0;  // passed over by --skip-imported
   uint64_t lists_appended = 0;    // list files that held lines already
+  // --describe: lists made from their directories, descriptions found by
+  // source, made entries without one, archives whose FILE_ID.DIZ was not read.
+  bool describing = false;
+  uint64_t lists_made = 0;
+  uint64_t described_from_descript_ion = 0;
+  uint64_t described_from_diz = 0;
+  uint64_t written_without_description = 0;
+  uint64_t archives_unread = 0;
   // What was left out, by the limit or the fault that left it out.
   uint64_t paths_too_long = 0;       // deeper than a DOS path can name
   uint64_t past_queue_limit = 0;     // beyond the number of directories a run takes

@@ -28,6 +28,14 @@ TEST(RunSummaryTest, LinesSayWhatWasMadeAndWhatWasLeftOut) {
   left_out.past_queue_limit = 1;
   left_out.disc_errors = 1;
   left_out.lists_appended = 2;
+  RunSummary described = plain;
+  described.describing = true;
+  described.lists_made = 1;
+  described.described_from_descript_ion = 2;
+  described.described_from_diz = 3;
+  described.written_without_description = 1;
+  RunSummary unread = described;
+  unread.archives_unread = 2;
   const Case cases[] = {
       {"nothing at all", RunSummary(), false, {"0 areas made, 0 entries written"}},
       {"a plain run", plain, false, {"1 area made, 4 entries written; 1 listed file not found"}},
@@ -44,11 +52,25 @@ TEST(RunSummaryTest, LinesSayWhatWasMadeAndWhatWasLeftOut) {
         "65535-directory limit and 1 disc error",
         "2 list files already held lines and were appended to (the same /N prefix as an "
         "earlier import?)"}},
+      {"lists made and descriptions found",
+       described,
+       false,
+       {"1 area made, 4 entries written; 1 listed file not found",
+        "1 list made from their directories; descriptions found: 2 in DESCRIPT.ION, 3 in "
+        "FILE_ID.DIZ; 1 file listed without one"}},
+      {"the same in a dry run, with archives not read",
+       unread,
+       true,
+       {"dry run: 1 area would have been made, 4 entries written; 1 listed file not found",
+        "1 list would have been made from their directories; descriptions found: 2 in "
+        "DESCRIPT.ION, 3 in FILE_ID.DIZ; 1 file listed without one; 2 archives whose "
+        "FILE_ID.DIZ could not be read"}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(SummaryLines(c.summary, c.dry_run), c.lines) << c.name;
   }
   EXPECT_FALSE(plain.LeftSomethingOut());
+  EXPECT_FALSE(unread.LeftSomethingOut());
   EXPECT_TRUE(left_out.LeftSomethingOut());
 }
 

@@ -13,17 +13,14 @@
 #include <string>
 
 #include "datafiles/fields.h"
+#include "datafiles/list_lines.h"
 #include "datafiles/text_file.h"
 #include "datafiles/text_file_name.h"
 #include "platform/file_system.h"
 
 namespace vorn {
 
-constexpr size_t kFilRecordSize = 480;
-// FIL:IMPORT, the record's first part; FIL:IMPORT2 holds the rest.
-constexpr size_t kImportFieldSize = 255;
-
-class ImportFile : private TextFile {
+class ImportFile : public ListLines, private TextFile {
  public:
   ImportFile(FileSystem& fs, const TextFileName& name) : TextFile(fs, name) {}
 
@@ -37,21 +34,21 @@ class ImportFile : private TextFile {
   int16_t Start();
   // True when no further line can be read: the data has ended (end of file,
   // or a ^Z where a line would begin), or a read has failed.
-  bool AtEnd();
+  bool AtEnd() override;
   // Fills FIL from the next line. A failed read of the medium is
   // 5 "Access Denied": it sets read_failed() and ends the data. Past the
   // data: 33 "Record Not Available".
-  int16_t ReadNext();
+  int16_t ReadNext() override;
 
   // FIL, all 480 characters.
-  const FixedText<kFilRecordSize>& FIL() const { return fil_; }
+  const FixedText<kFilRecordSize>& FIL() const override { return fil_; }
   std::string_view IMPORT() const { return fil_.view().substr(0, kImportFieldSize); }
   std::string_view IMPORT2() const { return fil_.view().substr(kImportFieldSize); }
-  bool read_failed() const { return read_failed_; }
+  bool read_failed() const override { return read_failed_; }
   // The host's errno for the failed read, 0 when it did not say.
   int read_error() const { return read_error_; }
   // How many columns of FIL the last line filled; the record is blank after them.
-  size_t stored_length() const { return stored_; }
+  size_t stored_length() const override { return stored_; }
 
  private:
   // The file is read in large blocks, so a run over a million lines makes few

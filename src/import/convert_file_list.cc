@@ -1,5 +1,7 @@
 #include "import/convert_file_list.h"
 
+#include <algorithm>
+
 #include "datafiles/list_line_columns.h"
 #include "import/size_date_columns.h"
 #include "import/wrap_description.h"
@@ -14,15 +16,31 @@ constexpr size_t kNameField = kMaxShortName;
 // A continuation line's text is carried at most a list line wide.
 constexpr size_t kContinuationText = ListLineColumns::kWidth;
 constexpr std::string_view kFilenameTrail = "            \r";
+constexpr size_t kTabStop = 8;
+
+// Appends `text` to a list line as the reader of a list file would store
+// it: a TAB moves on to the next multiple of 8 columns, and the line holds
+// at most a FIL record.
+void AppendAsRead(std::string_view text, std::string* line) {
+  for (char c : text) {
+    if (line->size() >= kFilRecordSize) return;
+    if (c == '\t') {
+      line->resize(std::min((line->size() / kTabStop + 1) * kTabStop, kFilRecordSize), ' ');
+    } else {
+      line->push_back(c);
+    }
+  }
+}
 
 }  // namespace
 
-ConversionResult FileListConverter::ConvertFileList(ImportFile& in, ExportFile& out, TexGroup& tex,
-                                                    std::string_view dir_path,
-                                                    size_t start_column) {
+ConversionResult FileListConverter::ConvertFileList(ListLines& in, ExportFile& out, TexGroup& tex,
+                                                    std::string_view dir_path, size_t start_column,
+                                                    const Describing& describing) {
   out_ = &out;
   tex_ = &tex;
   start_column_ = start_column;
+  describing_ = describing;
   // Cleared, not made anew: the names' buffer is kept from list to list.
   std::string names = std::move(result_.names_not_found);
   names.clear();
@@ -85,10 +103,7 @@ int16_t FileListConverter::ConvertEntry(std::string_view fil, size_t stored) {
   size_t start = start_column_;
   size_t e = stored;
   while (e >= start && fil[e - 1] == ' ') --e;
-  if (e < start) {
-    ++result_.without_description;
-    return kDosOk;
-  }
+  if (e < start) return ConvertUndescribed(fil.substr(0, std::min(start - 1, stored)), name);
   size_t s = start;
   while (fil[s - 1] == ' ') ++s;
   WrapDescription(fil, s, e, &work_.DescLines);
@@ -98,6 +113,56 @@ int16_t FileListConverter::ConvertEntry(std::string_view fil, size_t stored) {
     result_.names_not_found.append(CutAtBlank(name)).push_back(' ');
     return kDosOk;
   }
+  return WriteFoundEntry();
+}
+
+int16_t FileListConverter::ConvertUndescribed(std::string_view line_start, std::string_view name) {
+  FileDescriptions* descriptions = describing_.descriptions;
+  if (descriptions == nullptr || !FindListedFile(name)) {
+    ++result_.without_description;
+    return kDosOk;
+  }
+  DescriptionSource source = descriptions->Describe(search_.found().name, &described_);
+  switch (source) {
+    case DescriptionSource::kNone:
+      if (!describing_.list_every_file) {
+        ++result_.without_description;
+        return kDosOk;
+      }
+      ++result_.written_without_description;
+      break;
+    case DescriptionSource::kDescriptIon:
+      ++result_.described_from_descript_ion;
+      break;
+    case DescriptionSource::kDiz:
+      ++result_.described_from_diz;
+      break;
+  }
+  work_.DescLines.clear();
+  if (!described_.empty()) {
+    // The line the list would have held: the description at the start column.
+    described_line_.assign(line_start);
+    described_line_.resize(start_column_ - 1, ' ');
+    AppendAsRead(described_[0], &described_line_);
+    size_t e = described_line_.size();
+    while (e >= start_column_ && described_line_[e - 1] == ' ') --e;
+    if (e >= start_column_) {
+      size_t s = start_column_;
+      while (described_line_[s - 1] == ' ') ++s;
+      WrapDescription(described_line_, s, e, &work_.DescLines);
+    }
+  }
+  int16_t error = WriteFoundEntry();
+  // Each further line as the list's continuation line of that text.
+  for (size_t i = 1; i < described_.size() && error == kDosOk; ++i) {
+    continuation_.assign(" ");
+    AppendAsRead(described_[i], &continuation_);
+    error = ConvertContinuation(continuation_);
+  }
+  return error;
+}
+
+int16_t FileListConverter::WriteFoundEntry() {
   const std::string& found = search_.found().name;
 
   text_.assign("Filename: ").append(found).append(kFilenameTrail);
@@ -107,7 +172,7 @@ int16_t FileListConverter::ConvertEntry(std::string_view fil, size_t stored) {
   uint16_t date = work_.FindFileInfo.date;
   Column date_column = FormatDateColumn(
       DecodeDosDate(static_cast<uint8_t>(date & 0xFF), static_cast<uint8_t>(date >> 8)));
-  tex_->DESC.Assign(work_.DescLines[0]);
+  tex_->DESC.Assign(work_.DescLines.empty() ? std::string_view() : work_.DescLines[0]);
 
   text_.assign(found);
   text_.resize(ListLineColumns::kName, ' ');

@@ -5,8 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "datafiles/import_file.h"
+#include "doubles/archive_tools.h"
 #include "doubles/memory_file_system.h"
 #include "doubles/string_console.h"
+#include "doubles/string_notes.h"
 #include "platform/dos_error.h"
 
 namespace vorn {
@@ -31,7 +34,8 @@ class ConvertFileListTest : public ::testing::Test {
   }
 
   // The list lines written for the CD's list `lines`, each without its CR LF.
-  std::vector<std::string> Convert(const std::vector<std::string>& lines, size_t start = 14) {
+  std::vector<std::string> Convert(const std::vector<std::string>& lines, size_t start = 14,
+                                   const Describing& describing = Describing()) {
     std::string content;
     for (const std::string& line : lines) content += line + "\r\n";
     fs_.AddFile(std::string(kDir) + "FILES.BBS", content);
@@ -41,7 +45,7 @@ class ConvertFileListTest : public ::testing::Test {
     fs_.AddFile(kList, "");
     EXPECT_EQ(out_.Open(), kDosOk);
     in_.Start();
-    result_ = converter_.ConvertFileList(in_, out_, tex_, kDir, start);
+    result_ = converter_.ConvertFileList(in_, out_, tex_, kDir, start, describing);
     in_.Close();
     EXPECT_EQ(out_.Close(), kDosOk);
     std::vector<std::string> written;
@@ -129,6 +133,76 @@ TEST_F(ConvertFileListTest, TheNamesNotFoundAreThoseOfTheirListOnly) {
 TEST_F(ConvertFileListTest, StartColumnOneTakesTheNameIntoTheDescription) {
   EXPECT_EQ(Convert({"A.ZIP  first"}, 1),
             (std::vector<std::string>{"A.ZIP               1 01/01/00 [00] A.ZIP  first"}));
+}
+
+// Entries without a description take the one found for their file, as if
+// the list had held it at the start column.
+TEST_F(ConvertFileListTest, EntriesWithoutADescriptionAreDescribed) {
+  StringNotes notes;
+  FileDescriptions descriptions(fs_, notes);
+  fs_.AddFile("D:\\CD\\DESCRIPT.ION",
+              "A.ZIP from\tDESCRIPT.ION\r\n"
+              "BIG.EXE Twenty classic arcade games for DOS, with sound card and joystick\r\n");
+  fs_.AddFile("D:\\CD\\ARC.LZH",
+              LzhArchive({{"FILE_ID.DIZ",
+                           "\r\n  \x1b[1;33mArc\x1b[0m tool  \r\n   indented\r\n|bar\r\n\r\n" +
+                               std::string(90, 'x') + "\r\nlast\r\n\r\n"}}));
+  const std::string a_entry = "A.ZIP               1 01/01/00 [00] ";
+  struct Case {
+    std::string what;
+    std::vector<std::string> lines;
+    size_t start;
+    bool every_file;
+    std::vector<std::string> written;
+  };
+  const std::vector<Case> cases = {
+      {"DESCRIPT.ION's line, a TAB to the next multiple of 8 columns of the line",
+       {"A.ZIP"},
+       14,
+       false,
+       {a_entry + "from       DESCRIPT.ION"}},
+      {"a description of its own is kept", {"A.ZIP         own"}, 14, false, {a_entry + "own"}},
+      {"wrapped as a list's description",
+       {"BIG.EXE"},
+       14,
+       false,
+       {"BIG.EXE          1234 01/01/00 [00] Twenty classic arcade games for DOS, with",
+        " +sound card and joystick"}},
+      {"FILE_ID.DIZ lines as continuation lines of that text",
+       {"ARC.LZH", "  | carried"},
+       14,
+       false,
+       {"ARC.LZH           " + std::to_string(fs_.Content("D:\\CD\\ARC.LZH")->size()) +
+            " 00/00/80 [00] Arc tool",
+        " +indented", " +bar", " +", " +" + std::string(78, 'x'), " +last", " +carried"}},
+      {"no description found: left out", {"B.TXT"}, 14, false, {}},
+      {"no description found, every file listed",
+       {"B.TXT"},
+       14,
+       true,
+       {"B.TXT               2 00/00/80 [00]"}},
+      {"an absent file is not described", {"GONE.ZIP"}, 14, true, {}},
+      {"a wide start column", {"A.ZIP"}, 40, false, {a_entry + "from     DESCRIPT.ION"}},
+  };
+  for (const Case& c : cases) {
+    Describing describing{&descriptions, c.every_file};
+    descriptions.SetDirectory(kDir);
+    EXPECT_EQ(Convert(c.lines, c.start, describing), c.written) << c.what;
+  }
+  EXPECT_TRUE(notes.lines.empty());
+}
+
+TEST_F(ConvertFileListTest, DescriptionsFoundAreCountedBySource) {
+  StringNotes notes;
+  FileDescriptions descriptions(fs_, notes);
+  descriptions.SetDirectory(kDir);
+  fs_.AddFile("D:\\CD\\DESCRIPT.ION", "A.ZIP described\r\n");
+  fs_.AddFile("D:\\CD\\ARC.LZH", LzhArchive({{"FILE_ID.DIZ", "diz"}}));
+  Convert({"A.ZIP", "ARC.LZH", "B.TXT", "A.TXT         own"}, 14, {&descriptions, true});
+  EXPECT_EQ(result_.entries_written, 4u);
+  EXPECT_EQ(result_.described_from_descript_ion, 1u);
+  EXPECT_EQ(result_.described_from_diz, 1u);
+  EXPECT_EQ(result_.written_without_description, 1u);
 }
 
 TEST_F(ConvertFileListTest, AFailedAppendStopsTheConversion) {

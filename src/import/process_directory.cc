@@ -46,9 +46,25 @@ AreaOutcome AreaImport::ProcessDirectory(const AreaValues& area) {
     outcome.area = AreaOutcome::Area::kListNameTooLong;
     return outcome;
   }
-  if (data_.import_file.Open() != kDosOk) return outcome;
+  if (int16_t error = data_.import_file.Open(); error != kDosOk) {
+    // Only a list that is not there is made from the directory: one that is
+    // there but cannot be read is not the operator's to replace.
+    if (!area.Describe || error != kDosFileNotFound ||
+        made_list_.Collect(path, area.CdListName) == 0) {
+      return outcome;
+    }
+    outcome.list_made = true;
+  }
 
-  text_.assign("AREA: ").append(area.DirName).append("\r\n");
+  text_.assign("AREA: ");
+  if (area.AreaName.empty()) {
+    text_.append(area.DirName);
+  } else {
+    // In the directory name's field; the record holds the whole name.
+    text_.append(area.AreaName.substr(0, area.DirName.size()));
+    text_.resize(6 + area.DirName.size(), ' ');
+  }
+  text_.append("\r\n");
   ConsoleWrite(console_, text_);
   NameListFile(area);
   BeginArea(area, path);
@@ -56,8 +72,8 @@ AreaOutcome AreaImport::ProcessDirectory(const AreaValues& area) {
   outcome.area = AreaOutcome::Area::kMade;
   outcome.list_file = list_file_;
   outcome.list_appended = OpenListFile();
-  ConvertList(path, area.StartColumn, &outcome);
-  CloseLists();
+  ConvertList(area, path, &outcome);
+  CloseLists(outcome.list_made);
   EndArea(area);
   return outcome;
 }
@@ -95,8 +111,9 @@ void AreaImport::NameListFile(const AreaValues& area) {
 void AreaImport::BeginArea(const AreaValues& area, std::string_view path) {
   FileAreaRecord& record = data_.area_record;
   if (!area.RecordExists) {
-    record.AssignArea(TrimTrailingBlanks(area.DirName), list_file_, path,
-                      AccessLevel(area.AccessLevel), GroupNumber(area.GroupNumber));
+    record.AssignArea(area.AreaName.empty() ? TrimTrailingBlanks(area.DirName) : area.AreaName,
+                      list_file_, path, AccessLevel(area.AccessLevel),
+                      GroupNumber(area.GroupNumber));
   }
   if (area.Journal == nullptr) return;
   // The Begin is written (the journal's file, not yet the disk) before the
@@ -145,16 +162,31 @@ bool AreaImport::OpenListFile() {
   return true;
 }
 
-void AreaImport::ConvertList(std::string_view path, int32_t start_column, AreaOutcome* outcome) {
-  data_.import_file.Start();
-  ConversionResult converted = converter_.ConvertFileList(
-      data_.import_file, data_.export_file, data_.tex, path, static_cast<size_t>(start_column));
+void AreaImport::ConvertList(const AreaValues& area, std::string_view path, AreaOutcome* outcome) {
+  Describing describing;
+  if (area.Describe) {
+    descriptions_.SetDirectory(path);
+    describing.descriptions = &descriptions_;
+    describing.list_every_file = outcome->list_made;
+  }
+  ConversionResult converted;
+  if (outcome->list_made) {
+    converted = converter_.ConvertFileList(made_list_, data_.export_file, data_.tex, path,
+                                           MadeList::kStartColumn, describing);
+  } else {
+    data_.import_file.Start();
+    converted = converter_.ConvertFileList(data_.import_file, data_.export_file, data_.tex, path,
+                                           static_cast<size_t>(area.StartColumn), describing);
+  }
   if (converted.error != kDosOk) EndOnWriteFailure(data_.export_file, converted.error);
   outcome->entries_written = converted.entries_written;
   outcome->files_not_found = converted.files_not_found;
   outcome->names_not_found = converted.names_not_found;
   outcome->without_description = converted.without_description;
-  if (data_.import_file.read_failed()) {
+  outcome->described_from_descript_ion = converted.described_from_descript_ion;
+  outcome->described_from_diz = converted.described_from_diz;
+  outcome->written_without_description = converted.written_without_description;
+  if (!outcome->list_made && data_.import_file.read_failed()) {
     std::string reason;
     if (data_.import_file.read_error() != 0) {
       reason = " (" + HostReason(data_.import_file.read_error()) + ")";
@@ -165,9 +197,9 @@ void AreaImport::ConvertList(std::string_view path, int32_t start_column, AreaOu
   }
 }
 
-void AreaImport::CloseLists() {
+void AreaImport::CloseLists(bool list_made) {
   ConsoleWrite(console_, kClearFilename);
-  data_.import_file.Close();
+  if (!list_made) data_.import_file.Close();
   // Written while the file is still open, so a failure can take the list back.
   if (int16_t error = data_.export_file.WritePending(); error != kDosOk) {
     EndOnWriteFailure(data_.export_file, error);

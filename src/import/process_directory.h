@@ -3,7 +3,8 @@
 // One collected CD directory becomes one file area: when the directory has
 // its list file, one record is appended to FILECFG.PRO and the area's list
 // file is written from it. A directory without a readable list file leaves
-// no trace in any file.
+// no trace in any file; with --describe, one that has no list file but has
+// files gets a list made from the directory itself.
 
 #include <cstddef>
 #include <cstdint>
@@ -13,6 +14,8 @@
 #include "datafiles/data_files.h"
 #include "datafiles/run_journal.h"
 #include "import/convert_file_list.h"
+#include "import/file_descriptions.h"
+#include "import/made_list.h"
 #include "platform/directory_search.h"
 #include "platform/notes.h"
 #include "ui/console.h"
@@ -39,6 +42,12 @@ struct AreaValues {
   // list is closed. None in a run that keeps no journal (--dry-run).
   RunJournal* Journal = nullptr;
   uint32_t JournalSlot = 0;
+  // The area's name; DirName's when empty.
+  std::string_view AreaName;
+  // --describe: entries without a description are described from the
+  // directory's files, and a directory without a list file that has files
+  // gets a list made from them.
+  bool Describe = false;
 };
 
 // What became of one directory.
@@ -59,6 +68,12 @@ struct AreaOutcome {
   int list_read_error = 0;  // the host's errno for it, when it gave one
   // The area's list file held lines before: this run's went after them.
   bool list_appended = false;
+  // --describe: the list was made from the directory itself, and where the
+  // descriptions of entries without one were found.
+  bool list_made = false;
+  size_t described_from_descript_ion = 0;
+  size_t described_from_diz = 0;
+  size_t written_without_description = 0;
 };
 
 // Processes directory after directory with one set of the run's pieces.
@@ -70,11 +85,16 @@ class AreaImport {
         console_(console),
         screen_(screen),
         notes_(notes),
-        converter_(search, console) {}
+        converter_(search, console),
+        descriptions_(search.file_system(), notes),
+        made_list_(search) {}
 
   // Changes none of the values. A failure that cannot be overcome ends the
   // run (with the DOS error number as exit status).
   AreaOutcome ProcessDirectory(const AreaValues& area);
+
+  // What describing cost and gave over the run so far.
+  const DescriptionStats& description_stats() const { return descriptions_.stats(); }
 
  private:
   // The steps of one directory, in their order. The CD's list named in
@@ -87,8 +107,8 @@ class AreaImport {
   void AppendAreaRecord();
   // True when the list file held lines before.
   bool OpenListFile();
-  void ConvertList(std::string_view path, int32_t start_column, AreaOutcome* outcome);
-  void CloseLists();
+  void ConvertList(const AreaValues& area, std::string_view path, AreaOutcome* outcome);
+  void CloseLists(bool list_made);
   void EndArea(const AreaValues& area);
   // The journal could not be written: the area is not begun, or the run
   // cannot say it ended; the run ends with the error as its status.
@@ -103,6 +123,8 @@ class AreaImport {
   Screen& screen_;
   Notes& notes_;
   FileListConverter converter_;
+  FileDescriptions descriptions_;
+  MadeList made_list_;
   // Reused from directory to directory, so the common path allocates
   // nothing: the progress line being built, the names of the two lists.
   std::string text_;

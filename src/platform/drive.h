@@ -3,8 +3,9 @@
 // One DOS drive: what stands behind a drive letter. The host file system
 // (platform/host_file_system.h) normalises each DOS path and hands it to the
 // drive of its letter, made at the letter's first use (platform/make_drive.h):
-// a host directory (platform/host_directory_drive.h) or a disc image
-// (platform/image_drive.h), each read as DOS reads a drive.
+// a host directory (platform/host_directory_drive.h), a disc image
+// (platform/image_drive.h) or an archive (platform/archive_drive.h), each
+// read as DOS reads a drive.
 //
 // The calls are those of FileSystem with its rules: a listing delivers valid
 // 8.3 names, upper case, sorted by name, each entry carrying the number of

@@ -1,0 +1,69 @@
+#pragma once
+
+// What each area is named (--area-names KIND): its directory's name (name,
+// the default), its path below /P (path: WIN\UTILS), its line in the parent
+// directory's DESCRIPT.ION (described; its name where it has none), or the
+// name a file of the operator's gives its DOS path (file:FILE, lines of a
+// DOS path, a TAB and the name; a directory it does not name keeps its
+// name). A name is at most the record's 79 characters; a longer one is cut,
+// with a note.
+
+#include <cstddef>
+#include <map>
+#include <string>
+#include <string_view>
+
+#include "datafiles/descript_ion.h"
+#include "platform/file_system.h"
+#include "platform/notes.h"
+
+namespace vorn {
+
+struct AreaNameRule {
+  enum class Kind { kName, kPath, kDescribed, kFile };
+  Kind kind = Kind::kName;
+  // kFile: the upper-cased DOS path with its backslash -> the name. A path
+  // without a drive is one below /P.
+  std::map<std::string, std::string> names;
+};
+
+// The rule an --area-names value gives (empty: the default). False, with a
+// message in *problem, for an unknown kind, or a file that cannot be read
+// or holds a line that is no DOS path, TAB and name. The file is a host file.
+bool ReadAreaNameRule(std::string_view value, AreaNameRule* rule, std::string* problem);
+
+// The rule's lines of a names file; false with *problem naming the line.
+bool ParseAreaNamesFile(std::string_view bytes, std::string_view file_name,
+                        std::map<std::string, std::string>* names, std::string* problem);
+
+class AreaNamer {
+ public:
+  // The longest area name the record holds.
+  static constexpr size_t kMaxAreaName = 79;
+
+  AreaNamer(const AreaNameRule& rule, FileSystem& fs, Notes& notes)
+      : rule_(rule), fs_(fs), notes_(notes) {}
+
+  // The /P directory, with its backslash, below which paths are taken.
+  void SetStart(std::string_view start) { start_.assign(start); }
+
+  // The name of the area of directory `path` (ending in a backslash) named
+  // `dir_name`; empty when it is the directory's name.
+  std::string_view NameFor(std::string_view dir_name, std::string_view path);
+
+ private:
+  const DescriptIon& ParentDescriptIon(std::string_view parent);
+
+  const AreaNameRule& rule_;
+  FileSystem& fs_;
+  Notes& notes_;
+  std::string start_;
+  std::string name_;
+  // The DESCRIPT.ION of the parent last asked for: the siblings of one
+  // parent come one after another.
+  std::string parent_;
+  bool parent_read_ = false;
+  DescriptIon parent_descriptions_;
+};
+
+}  // namespace vorn

@@ -1,0 +1,113 @@
+#include "import/file_descriptions.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "datafiles/diz_text.h"
+#include "datafiles/file_error_state.h"
+#include "platform/archive_reader.h"
+#include "platform/dos_error.h"
+#include "platform/dos_name.h"
+
+namespace vorn {
+namespace {
+
+constexpr std::string_view kArchiveExtensions[] = {"ZIP", "ARJ", "LZH", "LHA", "7Z",
+                                                   "RAR", "CAB", "TAR", "TGZ"};
+
+// Reads `file` whole, up to `limit` bytes; false on a failed read.
+bool ReadUpTo(File& file, size_t limit, std::string* bytes) {
+  bytes->clear();
+  char block[16 * 1024];
+  while (bytes->size() < limit) {
+    size_t count = 0;
+    if (file.Read(block, std::min(sizeof block, limit - bytes->size()), &count) != kDosOk) {
+      return false;
+    }
+    if (count == 0) break;
+    bytes->append(block, count);
+  }
+  return true;
+}
+
+}  // namespace
+
+bool IsArchiveName(std::string_view name) {
+  size_t point = name.rfind('.');
+  if (point == std::string_view::npos) return false;
+  std::string extension = DosUpper(name.substr(point + 1));
+  for (std::string_view archive : kArchiveExtensions) {
+    if (extension == archive) return true;
+  }
+  return false;
+}
+
+void FileDescriptions::SetDirectory(std::string_view dir_path) {
+  dir_.assign(dir_path);
+  descript_ion_read_ = false;
+  descript_ion_ = DescriptIon();
+}
+
+void FileDescriptions::ReadDescriptIon() {
+  descript_ion_read_ = true;
+  path_.assign(dir_).append(kDescriptIonName);
+  std::unique_ptr<File> file;
+  // Often hidden: opened by its name, as DOS opens it.
+  int16_t error = fs_.Open(path_, OpenMode::kRead, &file);
+  if (error == kDosFileNotFound || error == kDosPathNotFound) return;
+  std::string bytes;
+  if (error == kDosOk && !ReadUpTo(*file, kMaxDescriptIonBytes, &bytes)) error = kDosAccessDenied;
+  if (error != kDosOk) {
+    notes_.Note(path_ + " could not be read (" + std::to_string(error) + " - " +
+                std::string(DosErrorText(error)) + "): its descriptions are not used");
+    return;
+  }
+  descript_ion_ = DescriptIon::Parse(bytes);
+}
+
+DescriptionSource FileDescriptions::Describe(std::string_view name,
+                                             std::vector<std::string>* lines) {
+  lines->clear();
+  if (!descript_ion_read_) ReadDescriptIon();
+  if (const std::string* found = descript_ion_.Find(name)) {
+    lines->push_back(*found);
+    return DescriptionSource::kDescriptIon;
+  }
+  if (IsArchiveName(name) && ReadDiz(name, lines)) return DescriptionSource::kDiz;
+  return DescriptionSource::kNone;
+}
+
+bool FileDescriptions::ReadDiz(std::string_view name, std::vector<std::string>* lines) {
+  path_.assign(dir_).append(name);
+  std::unique_ptr<File> file;
+  if (int16_t error = fs_.Open(path_, OpenMode::kRead, &file); error != kDosOk) {
+    NoteUnread("it could not be opened (" + std::to_string(error) + " - " +
+               std::string(DosErrorText(error)) + ")");
+    return false;
+  }
+  ArchiveDiz diz = ReadArchiveDiz(*file);
+  stats_.archive_bytes_read += diz.bytes_read;
+  switch (diz.status) {
+    case ArchiveDizStatus::kFound:
+      *lines = DizLines(diz.text);
+      return !lines->empty();
+    case ArchiveDizStatus::kNone:
+      return false;
+    case ArchiveDizStatus::kNotArchive:
+      NoteUnread("it is no archive of a format read here");
+      return false;
+    case ArchiveDizStatus::kUnreadable:
+      NoteUnread(diz.why);
+      return false;
+  }
+  return false;
+}
+
+void FileDescriptions::NoteUnread(const std::string& why) {
+  if (stats_.archives_unread++ < kNamedUnread) {
+    notes_.Note("no FILE_ID.DIZ read from " + path_ + ": " + why +
+                "; it is listed without that description");
+  }
+}
+
+}  // namespace vorn

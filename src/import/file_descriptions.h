@@ -1,0 +1,72 @@
+#pragma once
+
+// Where a file that a list gives no description gets one (with --describe):
+// first the line of its directory's DESCRIPT.ION, then the FILE_ID.DIZ at
+// the root of the file when it is an archive, else none.
+//
+// Which files are tried as archives goes by their extension alone (the
+// archive formats of DOS discs: ZIP, ARJ, LZH, LHA, 7Z, RAR, CAB, TAR, TGZ):
+// on a disc of a million files, finding out by content would cost an open
+// and a read of every file. An archive that cannot be read gives a note and
+// no description, never a failed run.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "datafiles/descript_ion.h"
+#include "platform/file_system.h"
+#include "platform/notes.h"
+
+namespace vorn {
+
+enum class DescriptionSource { kNone, kDescriptIon, kDiz };
+
+// What the descriptions of a run cost and gave, beyond the per-area counts.
+struct DescriptionStats {
+  uint64_t archives_unread = 0;     // archives whose FILE_ID.DIZ could not be read
+  uint64_t archive_bytes_read = 0;  // read of the archives to find their FILE_ID.DIZ
+};
+
+// Whether `name` (8.3) has the extension of an archive format tried for a
+// FILE_ID.DIZ.
+bool IsArchiveName(std::string_view name);
+
+class FileDescriptions {
+ public:
+  // The name of the description file in every directory.
+  static constexpr std::string_view kDescriptIonName = "DESCRIPT.ION";
+  // A DESCRIPT.ION is read to at most this many bytes.
+  static constexpr size_t kMaxDescriptIonBytes = 4 * 1024 * 1024;
+  // Archives not read are named one by one up to this many; all are counted.
+  static constexpr uint64_t kNamedUnread = 10;
+
+  FileDescriptions(FileSystem& fs, Notes& notes) : fs_(fs), notes_(notes) {}
+
+  // The directory (ending in a backslash) whose files are described next.
+  // Its DESCRIPT.ION is read at the first description asked for.
+  void SetDirectory(std::string_view dir_path);
+
+  // The description of the directory's file `name` as lines: the first is
+  // the description, the others continuation lines. Empty, and kNone, when
+  // neither source has one.
+  DescriptionSource Describe(std::string_view name, std::vector<std::string>* lines);
+
+  const DescriptionStats& stats() const { return stats_; }
+
+ private:
+  void ReadDescriptIon();
+  bool ReadDiz(std::string_view name, std::vector<std::string>* lines);
+  void NoteUnread(const std::string& why);
+
+  FileSystem& fs_;
+  Notes& notes_;
+  std::string dir_;
+  bool descript_ion_read_ = false;
+  DescriptIon descript_ion_;
+  std::string path_;  // the file being read
+  DescriptionStats stats_;
+};
+
+}  // namespace vorn

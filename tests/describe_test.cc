@@ -1,0 +1,210 @@
+// Lists made from a directory's own files and the descriptions found for
+// them (--describe), and the names areas get (--area-names), as a process on
+// real files: archives packed by the real programs, the list bytes and the
+// record's names compared with lists written out by hand.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "cd_and_bbs.h"
+#include "datafiles/file_area_record.h"
+#include "doubles/archive_tools.h"
+#include "process_support.h"
+
+namespace vorn::testing {
+namespace {
+
+const std::vector<std::string> kDefault = {"/A35", "/G1", "/PD:", "/NC:\\CDLIST\\DISC"};
+
+std::vector<std::string> With(std::vector<std::string> options) {
+  options.insert(options.end(), kDefault.begin(), kDefault.end());
+  return options;
+}
+
+// The NUL-terminated area names of FILECFG.PRO's records.
+std::vector<std::string> AreaNames(const std::string& config) {
+  std::vector<std::string> names;
+  for (size_t at = 0; at + kFileAreaRecordSize <= config.size(); at += kFileAreaRecordSize) {
+    std::string field = config.substr(at, 80);
+    names.push_back(field.substr(0, field.find('\0')));
+  }
+  return names;
+}
+
+std::string SizeColumn(uint64_t size) {
+  std::string digits = std::to_string(size);
+  return std::string(8 - digits.size(), ' ') + digits;
+}
+
+class DescribeTest : public CdAndBbsTest {
+ protected:
+  // An archive of a FILE_ID.DIZ (and a program) packed by `command` in a
+  // scratch directory, moved to `to` below cd/ and dated 15 June 1996.
+  void Pack(const std::string& command, const std::string& archive, const std::string& to,
+            const std::string& diz) {
+    std::filesystem::remove_all(tree_.Path("pack"));
+    tree_.WriteFile("pack/FILE_ID.DIZ", diz);
+    tree_.WriteFile("pack/PROG.EXE", std::string(2000, 'p'));
+    ASSERT_TRUE(RunIn(tree_.Path("pack"),
+                      command + " && mv " + archive + " '" + tree_.Path("cd/" + to) + "'"))
+        << command;
+    Date(to);
+  }
+  void Date(const std::string& relative) {
+    ASSERT_TRUE(RunIn(tree_.root(), "touch -d 1996-06-15T12:00 'cd/" + relative + "'"));
+  }
+  // The entry line of a file below cd/ dated 15 June 1996.
+  std::string Entry(const std::string& relative, const std::string& name,
+                    const std::string& description) {
+    std::string line = name + std::string(12 - name.size(), ' ') + " " +
+                       SizeColumn(std::filesystem::file_size(tree_.Path("cd/" + relative))) +
+                       " 06/15/96 [00]";
+    return description.empty() ? line : line + " " + description;
+  }
+};
+
+TEST_F(DescribeTest, AListMadeFromRealArchivesAndDescriptIon) {
+  REQUIRE_PROGRAM("zip");
+  REQUIRE_PROGRAM("7z");
+  REQUIRE_PROGRAM("arj");
+  tree_.MakeDirectory("cd/ARC");
+  const std::string diz =
+      "\r\n\x1b[1;33mSuper Tool\x1b[0m v2.1 \x82\r\n  for DOS and\tOS/2\r\n| with a bar\r\n\r\n"
+      "last line\r\n";
+  Pack("zip -q A.ZIP FILE_ID.DIZ PROG.EXE", "A.ZIP", "ARC/ZIPPED.ZIP", diz);
+  Pack("7z a -bd A.7Z FILE_ID.DIZ PROG.EXE >/dev/null", "A.7Z", "ARC/SEVEN.7Z", "Seven-zipped\r\n");
+  Pack("arj a -y A.ARJ FILE_ID.DIZ PROG.EXE >/dev/null", "A.ARJ", "ARC/PACKED.ARJ", "From ARJ\r\n");
+  tree_.WriteFile("cd/ARC/OLD.LZH", LzhArchive({{"file_id.diz", "An LZH archive\r\n"}}));
+  tree_.WriteFile("cd/ARC/BROKEN.ZIP", "PK\x03\x04 but nothing after");
+  tree_.WriteFile("cd/ARC/NOTES.TXT", "notes");
+  tree_.WriteFile("cd/ARC/ODD.DAT", "odd");
+  tree_.WriteFile("cd/ARC/Long File Name.txt", "not seen by DOS");
+  // A described archive takes DESCRIPT.ION's line before its own text; a
+  // quoted long name, a ^D tail and a subdirectory's line.
+  tree_.WriteFile("cd/ARC/descript.ion",
+                  "packed.arj From DESCRIPT.ION, not the archive\x04\x1a"
+                  "tail\r\n"
+                  "\"Long File Name.txt\" a long name\r\n"
+                  "notes.txt Notes\r\nSUB a subdirectory\n");
+  tree_.MakeDirectory("cd/ARC/SUB");
+  for (const char* name : {"BROKEN.ZIP", "NOTES.TXT", "ODD.DAT", "OLD.LZH", "descript.ion"}) {
+    Date(std::string("ARC/") + name);
+  }
+
+  ProcessResult run = Run(With({"--describe"}));
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(tree_.ReadFile("bbs/CDLIST/DISC0.BBS"),
+            CrLf({
+                Entry("ARC/BROKEN.ZIP", "BROKEN.ZIP", ""),
+                Entry("ARC/NOTES.TXT", "NOTES.TXT", "Notes"),
+                Entry("ARC/ODD.DAT", "ODD.DAT", ""),
+                Entry("ARC/OLD.LZH", "OLD.LZH", "An LZH archive"),
+                Entry("ARC/PACKED.ARJ", "PACKED.ARJ", "From DESCRIPT.ION, not the archive"),
+                Entry("ARC/SEVEN.7Z", "SEVEN.7Z", "Seven-zipped"),
+                Entry("ARC/ZIPPED.ZIP", "ZIPPED.ZIP", "Super Tool v2.1 \x82"),
+                " +for DOS and OS/2",
+                " +with a bar",
+                " +",
+                " +last line",
+            }));
+  EXPECT_EQ(AreaNames(Config()), std::vector<std::string>{"ARC"});
+  EXPECT_NE(run.err.find("no FILE_ID.DIZ read from D:\\ARC\\BROKEN.ZIP"), std::string::npos)
+      << run.err;
+  EXPECT_NE(run.err.find("1 list made from their directories; descriptions found: 2 in "
+                         "DESCRIPT.ION, 3 in FILE_ID.DIZ; 2 files listed without one; 1 "
+                         "archive whose FILE_ID.DIZ could not be read"),
+            std::string::npos)
+      << run.err;
+}
+
+// The two options' bytes against lists and names written out by hand.
+TEST_F(DescribeTest, OptionsGiveTheListsAndNamesWrittenOutByHand) {
+  tree_.MakeFile("cd/DOS/UTILS/A.COM", 100, 1994, 3, 5);
+  tree_.MakeFile("cd/DOS/UTILS/B.COM", 200, 1994, 3, 5);
+  tree_.WriteFile("cd/DOS/UTILS/FILES.BBS", CrLf({"A.COM", "B.COM         listed"}));
+  tree_.WriteFile("cd/DOS/UTILS/DESCRIPT.ION", "A.COM described\r\nB.COM not used\r\n");
+  tree_.MakeFile("cd/WIN/UTILS/W.EXE", 300, 1995, 11, 30);
+  tree_.WriteFile("cd/WIN/DESCRIPT.ION",
+                  "UTILS Utilities for Windows 3.1 and Windows for Workgroups, the best "
+                  "of the year 1995, all of them\r\n");
+  tree_.WriteFile("names.txt", "D:\\WIN\\UTILS\tWindows tools\r\nDOS\\UTILS\\\tDOS tools\r\n");
+  const std::string dos_listed = "B.COM             200 03/05/94 [00] listed";
+  const std::string dos_described = "A.COM             100 03/05/94 [00] described";
+  const std::string win_made = "W.EXE             300 11/30/95 [00]";
+  struct Case {
+    std::string what;
+    std::vector<std::string> options;
+    std::vector<std::string> names;
+    std::vector<std::vector<std::string>> lists;  // DISC2.BBS, DISC3.BBS
+  };
+  const std::string cut_name =
+      "Utilities for Windows 3.1 and Windows for Workgroups, the best of the year 1995";
+  const Case cases[] = {
+      {"neither: as ever", {}, {"UTILS"}, {{dos_listed}}},
+      {"--describe", {"--describe"}, {"UTILS", "UTILS"}, {{dos_described, dos_listed}, {win_made}}},
+      {"path", {"--area-names=path"}, {"DOS\\UTILS"}, {{dos_listed}}},
+      {"described, cut to 79",
+       {"--describe", "--area-names", "described"},
+       {"UTILS", cut_name},
+       {{dos_described, dos_listed}, {win_made}}},
+      {"file",
+       {"--describe", "--area-names=file:" + tree_.Path("names.txt")},
+       {"DOS tools", "Windows tools"},
+       {{dos_described, dos_listed}, {win_made}}},
+  };
+  for (const Case& c : cases) {
+    tree_.WriteFile("bbs/FILECFG.PRO", "");
+    std::filesystem::remove_all(tree_.Path("bbs/CDLIST"));
+    tree_.MakeDirectory("bbs/CDLIST");
+    ProcessResult run = Run(With(c.options));
+    EXPECT_EQ(AreaNames(Config()), c.names) << c.what << "\n" << run.err;
+    for (size_t i = 0; i < c.lists.size(); ++i) {
+      std::string list = "bbs/CDLIST/DISC" + std::to_string(2 + i) + ".BBS";
+      EXPECT_EQ(tree_.Exists(list) ? tree_.ReadFile(list) : "-", CrLf(c.lists[i]))
+          << c.what << ": " << list;
+    }
+    EXPECT_EQ(tree_.Exists("bbs/CDLIST/DISC3.BBS"), c.lists.size() > 1) << c.what;
+    if (c.what.starts_with("described")) {
+      EXPECT_NE(run.err.find("the area name of D:\\WIN\\UTILS\\ is cut to 79 characters"),
+                std::string::npos)
+          << run.err;
+    }
+  }
+}
+
+TEST_F(DescribeTest, ADryRunCountsWhatWouldHaveBeenMade) {
+  tree_.MakeFile("cd/GAMES/DOOM.ZIP", 1000, 1994, 12, 10);
+  ProcessResult run = Run(With({"--describe", "--dry-run"}));
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(Config(), "");
+  EXPECT_FALSE(tree_.Exists("bbs/CDLIST/DISC0.BBS"));
+  EXPECT_NE(run.err.find("1 list would have been made from their directories"), std::string::npos)
+      << run.err;
+}
+
+TEST_F(DescribeTest, AnAreaNamesValueThatCannotBeUsedWritesNothing) {
+  tree_.WriteFile("cd/GAMES/FILES.BBS", "");
+  tree_.WriteFile("bad.txt", "D:\\GAMES no tab here\r\n");
+  struct Case {
+    std::string value;
+    std::string said;
+  };
+  const Case cases[] = {
+      {"--area-names=title", "--area-names takes name, path, described or file:FILE"},
+      {"--area-names=file:" + tree_.Path("missing.txt"), "cannot be read"},
+      {"--area-names=file:" + tree_.Path("bad.txt"), "line 1 of the area names file"},
+  };
+  for (const Case& c : cases) {
+    ProcessResult run = Run(With({c.value}));
+    EXPECT_EQ(run.status, 1) << c.value;
+    EXPECT_EQ(run.out, "") << c.value;
+    EXPECT_NE(run.err.find(c.said), std::string::npos) << c.value << ": " << run.err;
+    EXPECT_EQ(Config(), "");
+  }
+}
+
+}  // namespace
+}  // namespace vorn::testing
