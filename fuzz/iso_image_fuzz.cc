@@ -16,10 +16,9 @@
 #include <utility>
 #include <vector>
 
+#include "drive_walk.h"
 #include "platform/cue_sheet.h"
-#include "platform/directory_search.h"
 #include "platform/dos_error.h"
-#include "platform/host_file_system.h"
 #include "platform/iso_image.h"
 
 namespace {
@@ -75,40 +74,6 @@ void Walk(const vorn::IsoImage& image) {
   }
 }
 
-// The image as drive D:, walked breadth-first as a run collects a tree.
-void WalkDrive() {
-  vorn::HostFileSystem fs({{'D', InputPath()}}, "/", [](std::string_view) {});
-  vorn::DirectorySearch search(fs, fs.creations());
-  std::vector<std::string> pending = {"D:\\"};
-  std::set<std::pair<uint64_t, uint64_t>> seen;
-  for (size_t i = 0; i < pending.size() && i < kMaxDirectories; ++i) {
-    const std::string dir = pending[i];
-    if (!search.FindFirst(dir + "*.*", vorn::kAttrDirectory | vorn::kAttrHidden)) continue;
-    std::vector<std::string> files;
-    do {
-      const vorn::DirEntry& entry = search.found();
-      vorn::FileInfo info;
-      (void)search.Examine(&info);
-      if ((entry.attributes & vorn::kAttrDirectory) == 0) {
-        files.push_back(entry.name);
-      } else if (dir.size() < 64 && seen.insert({entry.device, entry.inode}).second) {
-        pending.push_back(dir + entry.name + "\\");
-      }
-    } while (search.FindNext());
-    for (const std::string& name : files) {
-      std::unique_ptr<vorn::File> file;
-      if (fs.Open(dir + name, vorn::OpenMode::kRead, &file) != vorn::kDosOk) continue;
-      char buffer[8192];
-      size_t count = 0;
-      uint64_t total = 0;
-      while (total < kMaxFileBytes && file->Read(buffer, sizeof buffer, &count) == vorn::kDosOk &&
-             count > 0) {
-        total += count;
-      }
-    }
-  }
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -125,6 +90,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   std::unique_ptr<vorn::IsoImage> image = vorn::IsoImage::Open(InputPath(), &why);
   if (image) Walk(*image);
-  WalkDrive();
+  vorn_fuzz::WalkDrive(InputPath());
   return 0;
 }

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "datafiles/file_area_record.h"
 #include "cd_and_bbs.h"
+#include "datafiles/file_area_record.h"
 #include "output_invariants.h"
 #include "process_support.h"
 
@@ -275,6 +275,8 @@ TEST_P(WriteFailureTest, NoteCarriesTheHostsReason) {
   tree_.WriteFile("cd/GAMES/FILES.BBS", "");
   PreloadFaultShim(&options_);
   options_.env["VORN_FAULT_CALL"] = "pwrite";
+  // The record's write, not the journal's before it.
+  options_.env["VORN_FAULT_PATH"] = "FILECFG.PRO";
   options_.env["VORN_FAULT_NTH"] = "1";
   options_.env["VORN_FAULT_ERRNO"] = GetParam().error;
   ProcessResult result = Run();
@@ -300,7 +302,9 @@ TEST_F(ContainmentTest, FailedOpenNamesTheHostsReason) {
   PreloadFaultShim(&options_);
   options_.env["VORN_FAULT_CALL"] = "openat";
   options_.env["VORN_FAULT_PATH"] = "FILECFG.PRO";
-  options_.env["VORN_FAULT_NTH"] = "1";
+  // The first open reads what it holds before the tree is walked; the
+  // second is the open for writing at the first area.
+  options_.env["VORN_FAULT_NTH"] = "2";
   options_.env["VORN_FAULT_ERRNO"] = "EIO";
   ProcessResult result = Run();
   EXPECT_EQ(result.status, 5);

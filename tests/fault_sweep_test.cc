@@ -155,5 +155,41 @@ INSTANTIATE_TEST_SUITE_P(
                       FaultKind{"fstatat", "EIO", "fail"}, FaultKind{"getdents64", "EIO", "fail"}),
     NameOf);
 
+// The list directory's names, read to find an existing list file in any
+// case, cannot be read: an interrupted read is made again, and any other
+// failure is told as the host gave it, not as a directory that is missing.
+TEST(ListDirectoryNames, AFailedReadIsToldAsTheHostGaveIt) {
+  const struct {
+    const char* error;
+    int status;
+    const char* told;  // on standard error, besides the window's number
+  } cases[] = {
+      {"EINTR", 0, ""},
+      {"EIO", 5, "C:\\CDLIST\\DISC0.BBS could not be opened: Input/output error"},
+      {"EACCES", 5, "Error: 5 - Access Denied"},
+      {"ENOMEM", 8, "Error: 8 - Insufficient M"},
+  };
+  for (const auto& c : cases) {
+    TempTree tree;
+    RunOptions options;
+    MakeSmallBbs(tree, &options);
+    PreloadFaultShim(&options);
+    options.env["VORN_FAULT_COUNT"] = tree.Path("counts");
+    options.env["VORN_FAULT_CALL"] = "opendir";
+    options.env["VORN_FAULT_PATH"] = "CDLIST";
+    options.env["VORN_FAULT_NTH"] = "1";
+    options.env["VORN_FAULT_ERRNO"] = c.error;
+    // The journal's look at the lists reads the directory first: a failure
+    // that stays reaches the run's own open of the list too.
+    if (c.status != 0) options.env["VORN_FAULT_MODE"] = "persist";
+    ProcessResult result = RunVorn(kSmallBbsArgs, options);
+    ASSERT_TRUE(ReadCounts(tree.Path("counts")).fired) << c.error;
+    EXPECT_EQ(result.status, c.status) << c.error << "\n" << result.err;
+    EXPECT_NE(result.err.find(c.told), std::string::npos) << c.error << "\n" << result.err;
+    EXPECT_EQ(result.err.find("Path Not Found"), std::string::npos) << c.error << "\n"
+                                                                    << result.err;
+  }
+}
+
 }  // namespace
 }  // namespace vorn::testing

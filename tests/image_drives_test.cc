@@ -13,26 +13,13 @@
 #include "datafiles/file_area_record.h"
 #include "doubles/disc_images.h"
 #include "doubles/host_files.h"
+#include "drive_runs.h"
 #include "process_support.h"
 
 namespace vorn::testing {
 namespace {
 
 namespace fs = std::filesystem;
-
-// What a run leaves: its output and the BBS's files.
-struct RunOutcome {
-  ProcessResult result;
-  std::string filecfg;
-  std::map<std::string, std::string> lists;  // CDLIST's files by name
-};
-
-void ExpectSameRun(const RunOutcome& got, const RunOutcome& want, const std::string& what) {
-  EXPECT_EQ(got.result.status, want.result.status) << what << "\n" << got.result.err;
-  EXPECT_EQ(got.result.out, want.result.out) << what;
-  EXPECT_EQ(got.filecfg, want.filecfg) << what;
-  EXPECT_EQ(got.lists, want.lists) << what;
-}
 
 // Whether one of the run's lists holds `text`.
 bool ListsHold(const RunOutcome& run, const std::string& text) {
@@ -94,13 +81,7 @@ class ImageDrivesTest : public ::testing::Test {
       options.env = {{"VORN_DOSBOX_CONF", tree_.Path("confs/" + bbs + ".conf")}};
       if (!drive.empty()) options.env["VORN_DRIVE_D"] = drive;
     }
-    RunOutcome outcome;
-    outcome.result = RunVorn({"/A10", "/G2", "/PD:", "/NC:\\CDLIST\\B"}, options);
-    outcome.filecfg = tree_.ReadFile(bbs + "/FILECFG.PRO");
-    for (const auto& entry : fs::directory_iterator(tree_.Path(bbs + "/CDLIST"))) {
-      outcome.lists[entry.path().filename().string()] = ReadHostFile(entry.path());
-    }
-    return outcome;
+    return ImportDriveD(tree_, bbs, options);
   }
 
   // The tree the image holds, as DOS sees it, in `dir`.
@@ -175,6 +156,11 @@ TEST_F(ImageDrivesTest, ADamagedImageChangesOnlyWhatItCannotGive) {
       {"not an image", [](std::string* s) { s->assign(70000, 'x'); }, "", false, "cannot be read"},
       {"cut before its root", [&](std::string* s) { s->resize(root * 2048u); }, "", false,
        "cannot be read"},
+      {"its root at block 0", [](std::string* s) { PutLe32(s, kIsoRootRecord + 2, 0); }, "", false,
+       "cannot be read"},
+      {"its root at another directory",
+       [&](std::string* s) { PutLe32(s, kIsoRootRecord + 2, GetLe32(*s, games + 2)); }, "", false,
+       "cannot be read"},
       {"a directory past the end", [&](std::string* s) { PutLe32(s, games + 2, 0x7FFFFFF0); },
        "GAMES", false, "directory D:\\GAMES\\ is left out"},
       {"a directory of absurd length", [&](std::string* s) { PutLe32(s, games + 10, 0xFFFFFF00); },
@@ -214,6 +200,58 @@ TEST_F(ImageDrivesTest, ADamagedImageChangesOnlyWhatItCannotGive) {
   EXPECT_LT(cut.result.status, 128) << cut.result.err;
 }
 
+// A cue sheet that misstates its track's sectors reads the image askew: no
+// directory comes out of it, so its drive cannot be read.
+TEST_F(ImageDrivesTest, ACueSheetThatMisstatesItsTrackIsADriveThatCannotBeRead) {
+  RunOutcome unmapped = RunOn(tree_.Path("none"));
+  const struct {
+    int mode;
+    const char* stated;
+  } cases[] = {{1, "MODE2/2336"}, {1, "MODE1/2048"}, {2, "MODE2/2336"}};
+  for (const auto& c : cases) {
+    std::string cue = tree_.Path("askew/disc.cue");
+    fs::create_directories(fs::path(cue).parent_path());
+    MakeBinCue(Image(), cue, c.mode);
+    std::string sheet = ReadHostFile(cue);
+    size_t track = sheet.find("MODE");
+    sheet.replace(track, sheet.find_first_of("\r\n", track) - track, c.stated);
+    WriteHostFile(cue, sheet);
+    std::string what = "mode " + std::to_string(c.mode) + " as " + c.stated;
+    RunOutcome askew = RunOn(cue);
+    ExpectSameRun(askew, unmapped, what);
+    EXPECT_NE(askew.result.err.find("cannot be read"), std::string::npos) << what << "\n"
+                                                                          << askew.result.err;
+    fs::remove_all(fs::path(cue).parent_path());
+  }
+}
+
+// A cue sheet's file is read only in the sheet's directory: one it names
+// elsewhere is refused, as a CD's list names only the files beside it.
+TEST_F(ImageDrivesTest, ACueSheetNamesOnlyAFileInItsDirectory) {
+  RunOutcome unmapped = RunOn(tree_.Path("none"));
+  MakeBinCue(Image(), tree_.Path("discs/disc.cue"), 1);
+  std::string sheet = ReadHostFile(tree_.Path("discs/disc.cue"));
+  const size_t open = sheet.find('"') + 1;
+  const std::string bin = sheet.substr(open, sheet.find('"', open) - open);
+  // Each way of naming the one .bin from a cue sheet in discs/sub/.
+  for (const std::string& name :
+       {"../" + bin, "./../" + bin, tree_.Path("discs/" + bin), "x/../../" + bin}) {
+    std::string named = sheet;
+    named.replace(open, bin.size(), name);
+    tree_.WriteFile("discs/sub/disc.cue", named);
+    RunOutcome refused = RunOn(tree_.Path("discs/sub/disc.cue"));
+    ExpectSameRun(refused, unmapped, name);
+    EXPECT_NE(refused.result.err.find("the file it names lies outside its directory: " + name),
+              std::string::npos)
+        << refused.result.err;
+  }
+  // Below the sheet's directory is in it.
+  std::string below = sheet;
+  below.replace(open, bin.size(), "sub/../" + bin);
+  tree_.WriteFile("discs/disc.cue", below);
+  EXPECT_EQ(RunOn(tree_.Path("discs/disc.cue")).result.status, 0);
+}
+
 TEST_F(ImageDrivesTest, TheDrivesOfADosboxConfiguration) {
   RunOutcome from_variables = RunOn(Image());
   // Relative paths are taken from the configuration's directory.
@@ -230,6 +268,18 @@ TEST_F(ImageDrivesTest, TheDrivesOfADosboxConfiguration) {
   // A variable wins for its drive: D: the extracted tree, C: from the file.
   RunOutcome overridden = RunOn(Extract(Image(), "extracted"), conf);
   ExpectSameRun(overridden, from_variables, "variable over configuration");
+
+  // Saved by an editor that puts a byte-order mark first.
+  ExpectSameRun(RunOn("", "\xEF\xBB\xBF" + conf), from_variables, "byte-order mark");
+
+  // One that maps nothing says so, by its name.
+  RunOutcome nothing = RunOn(Image(), "# the BBS is in @BBS@\n[autoexec]\nmount\n");
+  EXPECT_NE(nothing.result.status, 0);
+  EXPECT_NE(nothing.result.err.find("the DOSBox configuration " +
+                                    tree_.Path("confs/bbs" + std::to_string(runs_) + ".conf") +
+                                    " maps no drive"),
+            std::string::npos)
+      << nothing.result.err;
 }
 
 }  // namespace

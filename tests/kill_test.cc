@@ -121,6 +121,15 @@ TEST_P(KillTest, LeavesWholeRecordsAndLines) {
       EXPECT_TRUE(WroteEverything(after, clean)) << what;
     } else {
       EXPECT_EQ(result.status, 128 + signal_number) << what << "\n" << result.err;
+      // One that can be waited for says what the run had done, once the
+      // run has begun (its banner shown): one that comes while the process
+      // is still being loaded ends it before it can say anything.
+      if (signal_number != SIGKILL && result.out.find("VORN - ") != std::string::npos) {
+        EXPECT_NE(result.err.find("vorn: ended by SIG" + std::string(sigabbrev_np(signal_number))),
+                  std::string::npos)
+            << what << "\n"
+            << result.err;
+      }
       ++ended_by_signal;
     }
   }
@@ -133,12 +142,13 @@ INSTANTIATE_TEST_SUITE_P(Signals, KillTest, ::testing::Values(SIGKILL, SIGTERM, 
 
 // A signal while a record is half written: the process ends only once the
 // write is whole (the kernel would otherwise keep the half that reached the
-// file). The fault library stalls the third write of FILECFG.PRO in its
-// middle, and the signal comes then.
+// file), and says how far it came and how to complete the import. The fault
+// library stalls the third write of FILECFG.PRO in its middle, and the
+// signal comes then.
 TEST(SignalDuringAWrite, EndsTheRunOnlyAfterTheWholeRecord) {
   TempTree cd;
   MakeLargeCd(cd, "cd", 10);
-  for (int signal_number : {SIGTERM, SIGHUP}) {
+  for (int signal_number : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) {
     TempTree bbs;
     RunOptions options;
     MakeBbs(bbs, cd.Path("cd"), &options);
@@ -164,6 +174,13 @@ TEST(SignalDuringAWrite, EndsTheRunOnlyAfterTheWholeRecord) {
     const off_t size = SizeOf(bbs.Path("bbs/FILECFG.PRO"));
     EXPECT_EQ(size, two_records + static_cast<off_t>(kFileAreaRecordSize))
         << sigabbrev_np(signal_number);
+    // The areas come breadth-first: T00 to T09, then S000 in T00, ...
+    EXPECT_NE(result.err.find("vorn: ended by SIG" + std::string(sigabbrev_np(signal_number)) +
+                              " after 2 areas were made; D:\\T02\\S002\\ was being imported "
+                              "and may be incomplete: run again with --skip-imported to "
+                              "complete the import\n"),
+              std::string::npos)
+        << result.err;
   }
 }
 

@@ -117,8 +117,8 @@ TEST_F(ReportTest, ALineForEveryDirectoryOfTheRun) {
   EXPECT_EQ(lines[3], "1\tD:\\NOLIST\\\tno list\t-\t-\t0\t0\t-\tno FILES.BBS that could be read");
   EXPECT_EQ(lines[4], "2\tD:\\UTILS\\\tmade\tUTILS\tC:\\CDLIST\\DISC2.BBS\t1\t0\t-\t-");
   EXPECT_EQ(lines[5],
-            "#end\t0\tcompleted\t2 areas made, 3 entries written; 1 listed file not found and 1 "
-            "directory without a list");
+            "#end\t0\tcompleted\t2 areas made, 3 entries written; 1 listed file not found, 1 entry "
+            "without a description and 1 directory without a list");
   // The summary says where it is, even on a log.
   EXPECT_NE(result.err.find("the report of every directory is in " + tree_.Path("bbs/runs.txt")),
             std::string::npos)
@@ -127,7 +127,7 @@ TEST_F(ReportTest, ALineForEveryDirectoryOfTheRun) {
 
 TEST_F(ReportTest, AppendedRunsStayApart) {
   ASSERT_EQ(Run({"--report", "runs.txt"}).status, 0);
-  ProcessResult again = Run({"--report=" + tree_.Path("bbs/runs.txt")});
+  ProcessResult again = Run({"--allow-reimport", "--report=" + tree_.Path("bbs/runs.txt")});
   ASSERT_EQ(again.status, 0) << again.err;
   const std::string report = tree_.ReadFile("bbs/runs.txt");
   ExpectWholeLines(report);
@@ -247,7 +247,7 @@ TEST_F(ReportTest, ADriveOnAFuseisoMountGetsANote) {
   EXPECT_NE(result.err.find("or mount it with -o norock,nojoliet"), std::string::npos);
   // A disc image named as the drive is read as DOS reads it: no note.
   options_.env["VORN_DRIVE_D"] = tree_.Path("disc.iso");
-  ProcessResult image = Run({});
+  ProcessResult image = Run({"--allow-reimport"});
   EXPECT_EQ(image.status, 0) << image.err;
   EXPECT_EQ(image.err.find("fuseiso"), std::string::npos) << image.err;
 }

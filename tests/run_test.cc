@@ -83,7 +83,11 @@ TEST_F(RunTest, WorkedExample) {
                             Filename("TINY.COM") + Filename("BIGDATA.ARJ") + kListEnd + kDone);
   EXPECT_EQ(tree_.ReadFile("bbs/CDLIST/DISC0.BBS"), CrLf(kWorkedResult));
   EXPECT_EQ(Config(), ExpectedRecord("GAMES", "C:\\CDLIST\\DISC0.BBS", "D:\\GAMES\\", 35, 1));
-  EXPECT_EQ(result.err, "");
+  // What was left out, by cause, the file not found by name.
+  EXPECT_EQ(result.err,
+            "vorn: listed file D:\\GAMES\\NOFILE.ZIP is not in its directory: left out\n"
+            "vorn: 1 area made, 4 entries written; 1 listed file not found and 1 entry without a "
+            "description\n");
 }
 
 TEST_F(RunTest, ContinuationLines) {
@@ -164,7 +168,11 @@ TEST_F(RunTest, EmptyCommandLineGivesBannerAndUsage) {
 TEST_F(RunTest, StartDirectoryWithoutSubdirectories) {
   tree_.WriteFile("cd/FILES.BBS", CrLf({"X.ZIP  the root is never an area"}));
   ProcessResult result = RunDefault();
-  EXPECT_EQ(result.status, 0);
+  // Nothing imported: the console of any run, and a note with status 1.
+  EXPECT_EQ(result.status, 1);
+  EXPECT_NE(result.err.find("nothing was imported: no directory below D:\\ holds a list FILES.BBS"),
+            std::string::npos)
+      << result.err;
   EXPECT_EQ(result.out, BannerText() + kGetting + kDone);
   EXPECT_EQ(Config(), "");
 }
@@ -197,10 +205,12 @@ TEST_F(RunTest, BreadthFirstOrder) {
                                             "D:\\A\\A1\\X\\"}));
 }
 
+// Asked for with --allow-reimport, a second run appends everything again;
+// without it the second import is refused (safe_run_test.cc).
 TEST_F(RunTest, SecondRunAppendsEverythingAgain) {
   MakeWorkedExample("cd/GAMES");
   ProcessResult first = RunDefault();
-  ProcessResult second = RunDefault();
+  ProcessResult second = Run({"--allow-reimport", "/A35", "/G1", "/PD:", "/NC:\\CDLIST\\DISC"});
   EXPECT_EQ(second.status, 0);
   EXPECT_EQ(first.out, second.out);
   EXPECT_EQ(Config().size(), 2 * kFileAreaRecordSize);
@@ -258,10 +268,16 @@ TEST_F(RunTest, StandardOutputHoldsOnlyConsoleBytes) {
 
 TEST_F(RunTest, BadStartColumnTouchesNoFile) {
   tree_.WriteFile("cd/A/FILES.BBS", "");
-  for (std::string column : {"/C0", "/C481", "/CX"}) {
-    ProcessResult result = Run({"/A1", "/G1", "/PD:", "/NC:\\CDLIST\\DISC", column});
-    EXPECT_NE(result.status, 0) << column;
-    EXPECT_NE(result.err.find("start column"), std::string::npos) << result.err;
+  struct Case {
+    std::string column;
+    std::string message;
+  };
+  for (const Case& c : std::vector<Case>{{"/C0", "the start column /C0 is outside 1 to 480"},
+                                         {"/C481", "the start column /C481 is outside 1 to 480"},
+                                         {"/CX", "the /C value X is not a number"}}) {
+    ProcessResult result = Run({"/A1", "/G1", "/PD:", "/NC:\\CDLIST\\DISC", c.column});
+    EXPECT_EQ(result.status, 1) << c.column;
+    EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
     EXPECT_EQ(result.out.find("Getting"), std::string::npos);
   }
   EXPECT_EQ(Config(), "");
@@ -343,9 +359,10 @@ TEST_F(RunTest, MissingListDirectory) {
   EXPECT_NE(result.err.find("Error: 3 - Path Not Found"), std::string::npos) << result.err;
   EXPECT_NE(result.err.find("/N directory C:\\NOWHERE\\ does not exist"), std::string::npos)
       << result.err;
-  // Seen before the first write: nothing is written.
+  // Seen at the first area, before its first write: the console as far as
+  // the list's open, nothing written.
+  EXPECT_EQ(result.out, BannerText() + kGetting + Processing("D:\\GAMES\\") + Area("GAMES"));
   EXPECT_EQ(Config(), "");
-  EXPECT_EQ(result.out.find("AREA:"), std::string::npos);
 }
 
 TEST_F(RunTest, LockHeldByAnotherProcess) {

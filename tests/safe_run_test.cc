@@ -9,11 +9,13 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "datafiles/file_area_record.h"
 #include "cd_and_bbs.h"
+#include "datafiles/file_area_record.h"
+#include "doubles/host_locks.h"
 #include "output_invariants.h"
 #include "process_support.h"
 
@@ -49,12 +51,11 @@ class SafeRunTest : public CdAndBbsTest {
     *clean = ReadBbsFiles(clean_tree, "bbs/FILECFG.PRO", "bbs/CDLIST");
   }
 
-  // Nothing written: FILECFG.PRO empty, the list directory empty, no area
-  // announced.
+  // Nothing written: FILECFG.PRO empty, the list directory empty, the run
+  // not come to its end.
   void ExpectNothingWritten(const ProcessResult& result) {
     EXPECT_EQ(Config(), "");
     EXPECT_TRUE(Files().lists.empty());
-    EXPECT_EQ(result.out.find("AREA:"), std::string::npos) << result.out;
     EXPECT_EQ(result.out.find("Done!!!"), std::string::npos) << result.out;
   }
 };
@@ -81,7 +82,8 @@ TEST_F(SafeRunTest, ListNamesForEveryDirectoryAreCheckedFirst) {
     ProcessResult result = RunWith(c.prefix);
     EXPECT_EQ(result.status, 1) << c.prefix << "\n" << result.err;
     EXPECT_NE(result.err.find(c.why), std::string::npos) << result.err;
-    EXPECT_NE(result.err.find("more than 10 directories"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("becomes area number 10"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("numbers only 10 directories"), std::string::npos) << result.err;
     EXPECT_NE(result.err.find("give /N a shorter name part"), std::string::npos) << result.err;
     ExpectNothingWritten(result);
     EXPECT_TRUE(std::filesystem::is_empty(tree_.Path(long_host_dir)));
@@ -159,7 +161,7 @@ TEST_F(SafeRunTest, ListWithLfLineEndsGivesItsEntries) {
 TEST_F(SafeRunTest, AppendingToAListThatHeldLinesIsWarned) {
   MakeAreas(2);
   ASSERT_EQ(RunWith("C:\\CDLIST\\DISC").status, 0);
-  ProcessResult second = RunWith("C:\\CDLIST\\DISC");
+  ProcessResult second = RunWith("C:\\CDLIST\\DISC", {"--allow-reimport"});
   EXPECT_EQ(second.status, 0) << second.err;
   for (std::string name : {"DISC0.BBS", "DISC1.BBS"}) {
     std::string warning = "list file C:\\CDLIST\\" + name + " already held lines";
@@ -202,8 +204,8 @@ TEST_F(SafeRunTest, SkipImportedCompletesARunStoppedByAFullDisk) {
   EXPECT_EQ(again.out.find("AREA:"), std::string::npos) << again.out;
 }
 
-// A list that a full disk cut short is taken back: the second run knows it
-// is still to be written.
+// A list that a full disk cut short is taken back with its record: the
+// second run makes the area again.
 TEST_F(SafeRunTest, SkipImportedCompletesAListThatAFullDiskCutShort) {
   MakeAreas(4);
   std::vector<std::string> long_list;
@@ -219,9 +221,65 @@ TEST_F(SafeRunTest, SkipImportedCompletesAListThatAFullDiskCutShort) {
   ProcessResult stopped = RunVorn({"/A1", "/G1", "/PD:", "/NC:\\CDLIST\\DISC"}, full);
   ASSERT_EQ(stopped.status, 5) << stopped.err;
   EXPECT_NE(stopped.err.find("DISC2.BBS"), std::string::npos) << stopped.err;
-  EXPECT_EQ(Config().size(), 3 * kFileAreaRecordSize);
-  EXPECT_EQ(tree_.ReadFile("bbs/CDLIST/DISC2.BBS"), "");
+  EXPECT_NE(stopped.err.find("the area being written is taken back"), std::string::npos)
+      << stopped.err;
+  EXPECT_EQ(Config().size(), 2 * kFileAreaRecordSize);
+  EXPECT_FALSE(tree_.Exists("bbs/CDLIST/DISC2.BBS"));
 
+  ProcessResult completed = RunWith("C:\\CDLIST\\DISC", {"--skip-imported"});
+  EXPECT_EQ(completed.status, 0) << completed.err;
+  EXPECT_TRUE(Files().config == clean.config);
+  EXPECT_EQ(Files().lists, clean.lists);
+}
+
+// --undo takes the last run back to the bytes before it: its records, its
+// lines, the lists it made; --dry-run --undo only says so; a FILECFG.PRO
+// changed since is refused and left as it is.
+TEST_F(SafeRunTest, UndoTakesTheLastRunBack) {
+  MakeAreas(3);
+  tree_.WriteFile("bbs/CDLIST/DISC1.BBS", "OLD LINE\r\n");
+  const BbsFiles before = Files();
+  ASSERT_EQ(RunWith("C:\\CDLIST\\DISC").status, 0);
+  const BbsFiles imported = Files();
+  ASSERT_NE(imported.config, before.config);
+
+  ProcessResult dry = RunVorn({"--dry-run", "--undo"}, options_);
+  EXPECT_EQ(dry.status, 0) << dry.err;
+  EXPECT_NE(dry.err.find("DISC0.BBS: removed"), std::string::npos) << dry.err;
+  EXPECT_TRUE(Files().config == imported.config);
+  EXPECT_EQ(Files().lists, imported.lists);
+
+  ProcessResult undone = RunVorn({"--undo"}, options_);
+  EXPECT_EQ(undone.status, 0) << undone.err;
+  EXPECT_TRUE(Files().config == before.config);
+  EXPECT_EQ(Files().lists, before.lists);
+
+  ASSERT_EQ(RunWith("C:\\CDLIST\\DISC").status, 0);
+  tree_.WriteFile("bbs/FILECFG.PRO", Config() + std::string(kFileAreaRecordSize, 'x'));
+  const BbsFiles edited = Files();
+  ProcessResult refused = RunVorn({"--undo"}, options_);
+  EXPECT_EQ(refused.status, 5) << refused.err;
+  EXPECT_NE(refused.err.find("no longer ends with"), std::string::npos) << refused.err;
+  EXPECT_TRUE(Files().config == edited.config);
+  EXPECT_EQ(Files().lists, edited.lists);
+}
+
+// A list locked by another program when its area comes stops the run; the
+// area is taken back with its record, and --skip-imported then writes it
+// whole, though its list held lines before.
+TEST_F(SafeRunTest, SkipImportedCompletesAnAreaWhoseListWasLocked) {
+  MakeAreas(3);
+  BbsFiles clean;
+  ASSERT_NO_FATAL_FAILURE(CleanRun(&clean));
+  clean.lists["DISC1.BBS"].insert(0, "OLD LINE\r\n");
+  tree_.WriteFile("bbs/CDLIST/DISC1.BBS", "OLD LINE\r\n");
+  int held = open(tree_.Path("bbs/CDLIST/DISC1.BBS").c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(flock(held, LOCK_EX), 0);
+  ProcessResult stopped = RunWith("C:\\CDLIST\\DISC");
+  close(held);
+  EXPECT_EQ(stopped.status, 32) << stopped.err;
+  EXPECT_EQ(Config().size(), kFileAreaRecordSize);
   ProcessResult completed = RunWith("C:\\CDLIST\\DISC", {"--skip-imported"});
   EXPECT_EQ(completed.status, 0) << completed.err;
   EXPECT_TRUE(Files().config == clean.config);
@@ -273,6 +331,44 @@ TEST_F(SafeRunTest, OneRunPerBbs) {
   ProcessResult waited = WaitVorn(waiting);
   EXPECT_EQ(waited.status, 0) << said << waited.err;
   EXPECT_EQ(Config().size(), 2 * kFileAreaRecordSize);
+}
+
+// The BBS holds an area's list file open (locked) as the run comes to it:
+// without --wait the run ends there with 32; with --wait it says so once,
+// waits, and goes on when the file is free.
+TEST_F(SafeRunTest, WaitsForAListFileTheBbsHoldsOpen) {
+  MakeAreas(2);
+  tree_.WriteFile("bbs/CDLIST/DISC1.BBS", "");
+  {
+    LockHolder bbs(tree_.Path("bbs/CDLIST/DISC1.BBS"));
+    ASSERT_TRUE(bbs.locked());
+    ProcessResult refused = RunWith("C:\\CDLIST\\DISC");
+    EXPECT_EQ(refused.status, 32) << refused.err;
+  }
+  tree_.WriteFile("bbs/FILECFG.PRO", "");
+  tree_.WriteFile("bbs/CDLIST/DISC0.BBS", "");
+  BbsFiles clean;
+  CleanRun(&clean);
+
+  auto bbs = std::make_unique<LockHolder>(tree_.Path("bbs/CDLIST/DISC1.BBS"));
+  ASSERT_TRUE(bbs->locked());
+  std::vector<std::string> args = {"--wait", "/A1", "/G1", "/PD:", "/NC:\\CDLIST\\DISC"};
+  StartedRun waiting = StartVorn(args, options_);
+  const std::string kWaiting = "the list file C:\\CDLIST\\DISC1.BBS is locked by another program";
+  std::string said;
+  for (int tries = 0; said.find(kWaiting) == std::string::npos && tries < 10000; ++tries) {
+    char buffer[4096];
+    ssize_t got = pread(waiting.err_fd, buffer, sizeof buffer, 0);
+    said.assign(buffer, got > 0 ? static_cast<size_t>(got) : 0);
+    if (said.find(kWaiting) == std::string::npos) usleep(1000);
+  }
+  ASSERT_NE(said.find(kWaiting), std::string::npos) << said;
+  bbs.reset();
+  ProcessResult waited = WaitVorn(waiting);
+  EXPECT_EQ(waited.status, 0) << waited.err;
+  EXPECT_EQ(Files().config, clean.config);
+  EXPECT_EQ(Files().lists, clean.lists);
+  EXPECT_EQ(waited.err.find(kWaiting), waited.err.rfind(kWaiting)) << waited.err;
 }
 
 // A BBS directory that cannot be locked at all (a network file system
@@ -335,7 +431,7 @@ TEST_F(SafeRunTest, DryRunChangesNothing) {
 TEST_F(SafeRunTest, QuietSpeaksOnlyWhenSomethingIsLeftOut) {
   MakeAreas(1);
   ASSERT_EQ(RunWith("C:\\CDLIST\\DISC").status, 0);
-  ProcessResult warned = RunWith("C:\\CDLIST\\DISC", {"--quiet"});
+  ProcessResult warned = RunWith("C:\\CDLIST\\DISC", {"--quiet", "--allow-reimport"});
   EXPECT_EQ(warned.status, 0);
   EXPECT_EQ(warned.err, "");
 
@@ -343,7 +439,7 @@ TEST_F(SafeRunTest, QuietSpeaksOnlyWhenSomethingIsLeftOut) {
   std::string deep = "cd/D0";
   for (int i = 0; i < 5; ++i) deep += "/ABCDEFGH.IJK";
   tree_.MakeDirectory(deep);
-  ProcessResult left_out = RunWith("C:\\CDLIST\\DISC", {"--quiet"});
+  ProcessResult left_out = RunWith("C:\\CDLIST\\DISC", {"--quiet", "--allow-reimport"});
   EXPECT_EQ(left_out.status, 1);
   EXPECT_NE(left_out.err.find("is left out"), std::string::npos) << left_out.err;
   EXPECT_NE(left_out.err.find("left out: 1 directory with a path over 63"), std::string::npos)
@@ -358,6 +454,7 @@ TEST_F(SafeRunTest, MistypedValuesAreWarned) {
       << slashes.err;
   EXPECT_NE(slashes.err.find("/NC:\\CDLIST\\DISC"), std::string::npos) << slashes.err;
 
+  MakeAreas(1);
   ProcessResult backslash = Run({"/A1", "/G1", "/PD:\\", "/NC:\\CDLIST\\DISC"});
   EXPECT_EQ(backslash.status, 0) << backslash.err;
   EXPECT_NE(backslash.err.find("give it as /PD:"), std::string::npos) << backslash.err;

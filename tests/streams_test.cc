@@ -9,8 +9,8 @@
 
 #include <string>
 
-#include "datafiles/file_area_record.h"
 #include "cd_and_bbs.h"
+#include "datafiles/file_area_record.h"
 #include "process_support.h"
 #include "tmux_session.h"
 

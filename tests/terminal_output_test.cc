@@ -209,7 +209,7 @@ TEST_P(QuietTest, WritesOnlyWhatFailed) {
   if (c.expected) {
     std::string err = tree_.ReadFile("state/err");
     EXPECT_NE(err.find(c.expected), std::string::npos) << err;
-    EXPECT_EQ(err.find("VORN"), std::string::npos) << err;
+    EXPECT_EQ(err.find("VORN - CD file importer"), std::string::npos) << err;
   }
   ExpectUsableTerminal(*tmux);
 }

@@ -16,6 +16,14 @@
 namespace vorn::testing {
 namespace {
 
+// The first row that begins with `text`; 0 when none does.
+int RowStarting(const PaneContents& pane, const std::string& text) {
+  for (int row = 1; row <= 25; ++row) {
+    if (pane.Row(row).rfind(text, 0) == 0) return row;
+  }
+  return 0;
+}
+
 TEST_F(TerminalTest, MessageWindowShowsTheFailedCreationAndWaitsForItsKeys) {
   std::unique_ptr<TmuxSession> tmux = Start();
   ASSERT_TRUE(tmux->WaitFor(ShowsMessageWindow)) << tmux->Capture().All();
@@ -47,11 +55,14 @@ TEST_F(TerminalTest, MessageWindowShowsTheFailedCreationAndWaitsForItsKeys) {
   EXPECT_EQ(Status(*tmux), 2);
   PaneContents restored = tmux->Capture();
   EXPECT_FALSE(ShowsMessageWindow(restored));
-  // The window's lines follow the run's text, the banner, on standard error
-  // (rows 4 to 6); the rest of its place is blank again.
-  EXPECT_EQ(restored.Row(4).substr(0, 27), "The creation of FILECFG.PRO");
-  EXPECT_EQ(restored.Row(6).substr(0, 24), "54 - No Create Attribute");
-  for (int row = 10; row <= 17; ++row) {
+  // The window's lines follow the run's text, up to the first area, and the
+  // note on standard error; the rest of its place is blank again.
+  const int area = RowStarting(restored, "AREA: GAMES");
+  const int creation = RowStarting(restored, "The creation of FILECFG.PRO");
+  ASSERT_GT(area, 0) << restored.All();
+  EXPECT_GT(creation, area) << restored.All();
+  EXPECT_EQ(restored.Row(creation + 2).substr(0, 24), "54 - No Create Attribute");
+  for (int row = creation + 4; row <= 17; ++row) {
     EXPECT_EQ(restored.Text(row, 14, 54), std::string(54, ' ')) << row;
     EXPECT_EQ(restored.At(row, 20).bg, kBlackBg) << row;
   }
@@ -117,11 +128,16 @@ TEST_F(TerminalTest, HaltWindowReportsTheFailedOpenAndMovesItsFocus) {
   EXPECT_EQ(Status(*tmux), 5);
   PaneContents restored = tmux->Capture();
   EXPECT_FALSE(ShowsHaltWindow(restored));
-  // The report follows the run's text, the banner, on standard error (rows 4
-  // to 7); the rest of the window's place is blank again.
-  EXPECT_EQ(restored.Row(4).substr(0, 34), "Application Halted By STOP Command");
-  EXPECT_EQ(restored.Row(7).substr(0, 24), "Error: 5 - Access Denied");
-  for (int row = 11; row <= 19; ++row) EXPECT_EQ(restored.Text(row, 8, 65), std::string(65, ' '));
+  // The report follows the run's text, up to the first area, on standard
+  // error; the rest of the window's place is blank again.
+  const int area = RowStarting(restored, "AREA: GAMES");
+  const int halted = RowStarting(restored, "Application Halted By STOP Command");
+  ASSERT_GT(area, 0) << restored.All();
+  EXPECT_EQ(halted, area + 1) << restored.All();
+  EXPECT_EQ(restored.Row(halted + 3).substr(0, 24), "Error: 5 - Access Denied");
+  for (int row = halted + 5; row <= 19; ++row) {
+    EXPECT_EQ(restored.Text(row, 8, 65), std::string(65, ' '));
+  }
   ExpectUsableTerminal(*tmux);
 }
 
@@ -164,8 +180,8 @@ TEST_F(TerminalTest, HaltWindowSystemButtonComesBack) {
 }
 
 // Ctrl+C ends the run from inside the window: the window goes as its own
-// close would, and its lines follow the run's text, the banner, on the row
-// below what the screen showed.
+// close would, and its lines follow the run's text (and the note) on the
+// rows below what the screen showed.
 TEST_F(TerminalTest, CtrlCInAWindowEndsTheRunWith130) {
   std::unique_ptr<TmuxSession> tmux = Start();
   ASSERT_TRUE(tmux->WaitFor(ShowsMessageWindow)) << tmux->Capture().All();
@@ -174,8 +190,9 @@ TEST_F(TerminalTest, CtrlCInAWindowEndsTheRunWith130) {
   ExpectUsableTerminal(*tmux);
   PaneContents pane = tmux->Capture();
   EXPECT_EQ(pane.All().find(kFullBlock), std::string::npos) << pane.All();
-  EXPECT_EQ(pane.Row(4).substr(0, 27), "The creation of FILECFG.PRO") << pane.All();
-  EXPECT_EQ(pane.Row(7).substr(0, 5), "AFTER") << pane.All();
+  const int creation = RowStarting(pane, "The creation of FILECFG.PRO");
+  EXPECT_GT(creation, RowStarting(pane, "AREA: GAMES")) << pane.All();
+  EXPECT_EQ(pane.Row(creation + 3).substr(0, 5), "AFTER") << pane.All();
 }
 
 // Ctrl+Z while a window waits: the shell gets its terminal back as it was,

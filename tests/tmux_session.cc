@@ -43,9 +43,11 @@ std::string RunAndCapture(const std::vector<std::string>& argv) {
 #if defined(__x86_64__)
 constexpr long kPollCall = 7;
 constexpr long kPpollCall = 271;
+constexpr long kFutexCall = 202;
 #elif defined(__aarch64__)
 constexpr long kPollCall = -1;
 constexpr long kPpollCall = 73;
+constexpr long kFutexCall = 98;
 #else
 #error "the terminal tests read poll(2) calls from /proc: add this machine's numbers"
 #endif
@@ -56,6 +58,9 @@ struct ThreadState {
   uint64_t read = 0;      // bytes its read calls returned (rchar)
   bool polls = false;     // blocked in poll(2) or ppoll(2)
   long poll_timeout = 0;  // its timeout in milliseconds, -1 without end
+  // Blocked on a lock or a condition without a timeout: a worker waiting for
+  // work the run has not given it.
+  bool waits = false;
 };
 
 ThreadState ReadThreadState(pid_t pid, pid_t tid) {
@@ -78,8 +83,11 @@ ThreadState ReadThreadState(pid_t pid, pid_t tid) {
   std::string fds_text;
   std::string count_text;  // the number of descriptors, not looked at
   std::string timeout_text;
-  syscall >> number >> fds_text >> count_text >> timeout_text;
-  if (number == kPollCall) {
+  std::string fourth;  // futex: its timeout
+  syscall >> number >> fds_text >> count_text >> timeout_text >> fourth;
+  if (number == kFutexCall) {
+    state.waits = !fourth.empty() && std::stoul(fourth, nullptr, 16) == 0;
+  } else if (number == kPollCall) {
     state.polls = true;
     state.poll_timeout = static_cast<int>(std::stoul(timeout_text, nullptr, 16));
   } else if (number == kPpollCall) {
@@ -263,7 +271,7 @@ bool TmuxSession::SendKeyAndSettle(const std::string& key) {
       if (!settled) break;
       if (tid == pid) continue;
       ThreadState other = ReadThreadState(pid, tid);
-      settled = other.gone || (other.polls && other.poll_timeout != 0);
+      settled = other.gone || other.waits || (other.polls && other.poll_timeout != 0);
     }
     if (settled) return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(5));

@@ -13,6 +13,7 @@ namespace {
 
 // More than any configuration holds; a larger file is not one.
 constexpr size_t kMaxConfig = 1 << 20;
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 std::string_view Trim(std::string_view text) {
   size_t first = text.find_first_not_of(" \t\r");
@@ -143,6 +144,9 @@ class Parser {
 DosboxDrives ParseDosboxConfig(std::string_view text, std::string_view config_dir,
                                std::string_view home) {
   Parser parser(config_dir, home);
+  // An editor that saves UTF-8 may put a byte-order mark first: without it
+  // dropped, a first line "[autoexec]" would not begin with "[".
+  if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
   bool in_autoexec = false;
   for (size_t number = 1; !text.empty(); ++number) {
     size_t end = text.find('\n');

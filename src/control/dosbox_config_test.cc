@@ -104,6 +104,22 @@ TEST(DosboxConfigTest, OnlyTheAutoexecSectionAndTheFirstMountOfALetterCount) {
             }));
 }
 
+// Saved by an editor that puts a UTF-8 byte-order mark first: the first
+// line is read as it would be without one.
+TEST(DosboxConfigTest, AByteOrderMarkBeforeTheFirstLineIsPassedBy) {
+  const std::string kMark = "\xEF\xBB\xBF";
+  for (const std::string& text : {kMark + "[autoexec]\r\nmount d /cd\r\n",
+                                  kMark + "# sysop's setup\n[autoexec]\nmount d /cd\n",
+                                  kMark + "\n[autoexec]\nmount d /cd\n"}) {
+    EXPECT_EQ(ParseDosboxConfig(text, "/conf", "/home/op").drives,
+              (std::vector<DosboxDrive>{{'D', "/cd", Kind::kDirectory}}))
+        << text;
+  }
+  // Only at the start: elsewhere it is a byte of the line.
+  EXPECT_TRUE(ParseDosboxConfig("\n" + kMark + "[autoexec]\nmount d /cd\n", "/conf", "/home/op")
+                  .drives.empty());
+}
+
 TEST(DosboxConfigTest, AConfigurationThatCannotBeReadSaysWhy) {
   TempDir dir;
   DosboxDrives drives;

@@ -11,20 +11,32 @@ in the current directory, and a list file with each listed file's real size
 and date.
 
 Switches (a slash, a letter and the value with nothing between; letters in
-any case; a value ends at the next blank):
+any case; a value ends at the next blank; only the first 80 characters of
+the command line are read, and a run whose switches they cut is refused):
   /A<level>    access level of every new area (required)
   /G<group>    group number of every new area (required)
   /P<path>     CD directory whose subdirectories become areas, without a
                trailing backslash: /PD: for the whole disc (required)
   /N<prefix>   drive, path and start of the list file names (required):
                /NC:\BBS\CDLIST\DISC gives DISC0.BBS, DISC1.BBS, ...
-               A name part of n characters allows 10^(8-n) directories.
+               Every directory takes a number, those without a list too,
+               so the numbers have gaps. A name part of n characters (n up
+               to 7) numbers 10^(8-n) directories; one of 8 numbers none.
   /C<column>   column where descriptions start in the CD's lists (default 14)
   /F<name>     name of the list in each CD directory (default FILES.BBS)
+A number that does not fit its field is stored as DOS stores it (a level of
+-1 as 65535, a group of 257 as 1), with a warning; one that is no number at
+all (/A3S) is refused.
 
-Drives: DOS drive X: is the host directory (or ISO/CUE disc image) named by
-the environment variable VORN_DRIVE_X. The current drive is the mapped drive
-whose directory holds the working directory; FILECFG.PRO is looked up there.
+The CD's lists: lines end in CR LF or LF alone; an entry's name is its first
+12 characters up to the first blank; a line keeps its first 480 characters.
+Limits: a directory path of 63 characters, a list file path of 65, 65,535
+directories; what lies beyond one is left out and counted.
+
+Drives: DOS drive X: is the host directory (or ISO/CUE disc image, or ZIP, 7z,
+RAR, LZH, CAB or tar archive, read-only) named by the environment variable
+VORN_DRIVE_X. The current drive is the mapped drive whose directory holds the
+working directory; FILECFG.PRO is looked up there.
 DOS sees a CD's 8.3 names: a drive on an iso9660 mount without norock,nojoliet
 or on a fuseiso mount (Rock Ridge or Joliet names) gets a note; name the
 image file as the drive instead.
@@ -47,8 +59,22 @@ Options (taken before the switches are read; they never change a switch;
       --skip-imported   pass over every directory that already stands as an
                         area's file directory in FILECFG.PRO (completes a run
                         that stopped half-way; a second run changes nothing)
+      --allow-reimport  make the areas again that FILECFG.PRO holds already
+                        (the same file directory and list file); without
+                        it, and without --skip-imported, a second import of
+                        a disc is refused
+      --allow-misaligned
+                        append to a FILECFG.PRO whose length is not a whole
+                        number of 266-byte records; refused without it
       --wait            wait for another run on the same BBS to end instead of
-                        failing with status 32
+                        failing with status 32, and up to 30 seconds for a
+                        list file another program holds locked
+      --undo            take the last run back instead of importing: its
+                        records and list lines, the lists it made removed,
+                        while FILECFG.PRO and the lists still end with what
+                        it wrote (the run journal VORNRUN.JNL says what that
+                        is); no switches needed; with --dry-run, say what it
+                        would take back
       --no-read-ahead   read the CD from the run's own thread alone, one
                         request at a time (for a FUSE server that fails when
                         several threads read it at once)
@@ -74,19 +100,31 @@ Options (taken before the switches are read; they never change a switch;
                         name a file gives its DOS path (file:FILE, lines of
                         path, TAB, name); at most 79 characters
 
+Notes (what was left out or looks mistyped, and why) and, at the end, the
+summary (areas made, entries written, entries left out by cause, directories
+without a list or over a limit) go to standard error.
+
 Exit status:
   0    the run completed; also --help, -h, /?, --version and -V
   1    the run completed, but something was left out or could not be read (a
        damaged list or disc, a directory over a limit, a link leading outside
-       its drive, a name differing from another only in case), or nothing was
-       written because the command line cannot be used (a required switch
-       missing, a bad value, a /N name part too long for the directories to
-       number, an unknown option, a DOSBox configuration that cannot be read)
-  2    FILECFG.PRO is missing (VORN never creates it)
+       its drive, a name differing from another only in case), or nothing
+       was imported (no directory below /P holds a list); or nothing was
+       written because the run cannot be used as given (a required switch
+       missing, a value that is no number, a command line cut across a
+       switch, a /N name part too long for the areas to number, a /N
+       directory DOS cannot reach, a second import of the same disc, a
+       FILECFG.PRO of broken records, an unknown option, a DOSBox
+       configuration that cannot be read)
+  2    FILECFG.PRO is missing (VORN never creates it), or a list file could
+       not be created (the open after the failed creation finds no file)
   3    a path does not exist (the /N or /P directory, an unmapped drive, a
-       disc image that cannot be read, the --report file's directory)
+       disc image or archive that cannot be read, the --report file's
+       directory)
   4    too many open files
-  5    access denied: a file cannot be opened for writing, or a write failed
+  5    access denied: an existing file cannot be opened for writing, or a
+       write failed; or the BBS's files were changed since a run that did
+       not end, or --undo cannot take the last run back (nothing is changed)
   8    not enough memory
   32   locked by another program (another VORN run on this BBS, the BBS)
   129, 130, 131, 143

@@ -23,7 +23,10 @@ struct LongOptions {
   bool dry_run = false;
   bool quiet = false;
   bool skip_imported = false;
+  bool allow_reimport = false;
+  bool allow_misaligned = false;
   bool wait = false;
+  bool undo = false;
   bool no_read_ahead = false;
   bool describe = false;
   std::string dosbox_conf;  // empty when not given

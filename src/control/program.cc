@@ -118,10 +118,14 @@ int RunOnHost(const CommandLineArguments& arguments, const RunHost& host, RunRep
   DataFiles data(fs);
   DirectorySearch search(fs, host.creations);
   AreaImport import(data, search, host.console, host.screen, host.notes);
+  if (options.wait) import.WaitForLockedLists();
   PrepareScreen(host.screen);
   settings.dry_run = options.dry_run;
   settings.skip_imported = options.skip_imported;
   settings.wait = options.wait;
+  settings.allow_reimport = options.allow_reimport;
+  settings.allow_misaligned = options.allow_misaligned;
+  settings.undo = options.undo;
   settings.describe = options.describe;
   RunParts parts{fs,          data,       search,          import,        host.console,
                  host.screen, host.notes, host.read_ahead, host.lock_bbs, host.directories_ahead};
@@ -157,11 +161,17 @@ int RunProgram(int argc, char** argv) {
   // screen, and the console texts are dropped as with --quiet.
   const bool report_on_stdout = report_file && report_file->to_standard_output();
 
+  RunReport report;
   // First, before any other thread: it decides how the signals are taken.
   RunOutput output(options.quiet || report_on_stdout);
+  // A run ended by a signal says how far it came, whatever --quiet says:
+  // it did not complete.
+  output.OnSignalEnd([&report, dry_run = options.dry_run](int signal_number) {
+    DiagnoseWithin(report.progress.EndingNote(EndingSignalName(signal_number), dry_run),
+                   kExitWriteMs);
+  });
 
   RunNotes notes(options.quiet);
-  RunReport report;
   ReportSettings report_settings = ReportSettingsFor(options);
   // Registered after the output's own end: runs before it, so what it
   // writes waits for the screen to be given back. A run ended early reports

@@ -109,12 +109,14 @@ TEST(ProgramTest, TheOptionsReachTheRun) {
 }
 
 // A run that the checks stop comes back with its status from the whole
-// program too, nothing written.
+// program too, nothing written: the console as far as the first area, where
+// FILECFG.PRO is needed.
 TEST(ProgramTest, AFailedCheckIsTheStatus) {
   MemoryHost host;
   host.fs.FailOpen("C:\\BBS\\FILECFG.PRO", kDosFileLocked);
   EXPECT_EQ(host.Run({}), kDosFileLocked);
-  EXPECT_EQ(host.console.bytes, BannerText());
+  EXPECT_NE(host.console.bytes.find("AREA: "), std::string::npos) << host.console.bytes;
+  EXPECT_EQ(host.console.bytes.find("Done!!!"), std::string::npos) << host.console.bytes;
   EXPECT_EQ(host.screen.halts.size(), 1u);
   EXPECT_FALSE(host.report.checked);
   EXPECT_FALSE(host.fs.Exists("C:\\BBS\\CDLIST\\DISC0.BBS"));

@@ -1,5 +1,6 @@
 #include "control/report_file.h"
 
+#include "datafiles/import_file.h"
 #include "datafiles/text_file_name.h"
 #include "platform/dos_error.h"
 #include "platform/drive_map.h"
@@ -34,6 +35,8 @@ std::string_view OutcomeWord(const ReportedDirectory& directory) {
       return "no list";
     case AreaOutcome::Area::kListNameTooLong:
       return "list name too long";
+    case AreaOutcome::Area::kRefused:
+      return "refused";
   }
   return "";
 }
@@ -48,12 +51,19 @@ std::string LeftOut(const ReportedDirectory& directory) {
     case AreaOutcome::Area::kListNameTooLong:
       return "the name of its " + list + " is over " + std::to_string(TextFileName::kSize) +
              " characters";
+    case AreaOutcome::Area::kRefused:
+      return "the checks before the first write stopped the run";
     case AreaOutcome::Area::kMade:
       break;
   }
   std::string text;
   if (outcome.without_description != 0) {
     text = Counted(outcome.without_description, "entry", "entries") + " without a description";
+  }
+  if (outcome.lines_cut != 0) {
+    if (!text.empty()) text += "; ";
+    text += "the rest of " + Counted(outcome.lines_cut, "line", "lines") + " over " +
+            std::to_string(kFilRecordSize) + " characters";
   }
   if (outcome.list_read_failed) {
     if (!text.empty()) text += "; ";

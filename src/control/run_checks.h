@@ -1,16 +1,30 @@
 #pragma once
 
 // What a run checks before it writes its first byte, so that a run that
-// cannot finish does not leave half a disc imported: FILECFG.PRO there and
-// openable with its lock, the /N directory there, a usable list file name
-// for every directory the run will number, and the /P directory there.
-// Each failure says which switch or file is wrong and what to do, and comes
-// back as the run's exit status: no check ends the run itself.
+// cannot finish, or that would do what the operator did not mean, leaves
+// nothing behind: the /P directory there; and, only when some directory
+// will become an area, FILECFG.PRO there, openable and a whole number of
+// records, the /N directory there and reachable by DOS, a usable list file
+// name for every area, and no area that an earlier run made already.
+//
+// Which directories become areas (those with their list) and the numbers
+// they get are known only from the tree: the tree is walked beforehand, but
+// only where an answer hangs on it (the /N name part can number only so
+// many directories, or FILECFG.PRO holds areas of this /P path and /N
+// prefix). That walk lists each directory once and opens nothing.
+//
+// The checks that need an area are made at the first one, after its
+// "AREA:" line: the console then shows what it would have shown up to the
+// first write, and the window of a failed open comes where that open would
+// have failed.
 
+#include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "control/run_state.h"
 #include "datafiles/data_files.h"
+#include "datafiles/imported_areas.h"
 #include "platform/directory_search.h"
 #include "platform/file_system.h"
 #include "platform/notes.h"
@@ -18,28 +32,64 @@
 
 namespace vorn {
 
+struct CheckSettings {
+  bool skip_imported = false;     // areas FILECFG.PRO holds are passed over, not refused
+  bool allow_reimport = false;    // areas FILECFG.PRO holds are made again
+  bool allow_misaligned = false;  // append to a FILECFG.PRO of broken records
+  bool describe = false;          // a directory with files and no list becomes an area too
+};
+
+// What the walk beforehand learnt of the areas to be made.
+struct AreaPlan {
+  bool walked = false;
+  uint64_t areas = 0;
+  // The first area whose number no list file name can carry.
+  bool over_capacity = false;
+  uint64_t over_number = 0;
+  std::string over_path;
+  // Areas whose file directory and list file stand in FILECFG.PRO already.
+  uint64_t imported = 0;
+  std::string imported_example;  // "D:\GAMES\ as C:\CDLIST\DISC0.BBS"
+};
+
 class RunChecks {
  public:
   RunChecks(FileSystem& fs, DataFiles& data, DirectorySearch& search, Screen& screen, Notes& notes)
       : fs_(fs), data_(data), search_(search), screen_(screen), notes_(notes) {}
 
-  // 0 when every check passes; otherwise the run's exit status, the reason
-  // told. A failed open of FILECFG.PRO or the missing /N directory is shown
-  // as a failed open of that file would be, with its window, and has its
-  // status.
-  int CheckBeforeWriting(const RunState& state);
+  // Before the tree is collected: 0, or 3 with the reason told.
+  int CheckStartDirectory(const RunState& state);
+  // Before the tree is collected: reads FILECFG.PRO where it can (a failure
+  // is met at the first area) and walks the tree where an answer hangs on
+  // it. Tells nothing.
+  void Plan(const RunState& state, const CheckSettings& settings);
+  // FILECFG.PRO as Plan read it, and the error of that read (0 when read).
+  const AreaConfigContents& area_config() const { return area_config_; }
+  int16_t area_config_error() const { return area_config_error_; }
+  const AreaPlan& plan() const { return plan_; }
+
+  // At the first area, before anything is written: 0, or the run's status
+  // with the reason told; no check ends the run itself. A failed open of
+  // FILECFG.PRO or the missing /N directory is shown as a failed open of that
+  // file would be, with its window, and has its status.
+  int CheckBeforeFirstArea(const RunState& state);
 
  private:
   int CheckAreaConfig();
+  int CheckWholeRecords();
   int CheckListDirectory(std::string_view prefix);
-  int CheckStartDirectory(std::string_view start);
-  int CheckListNames(std::string_view prefix, std::string_view start);
+  int CheckListNames(std::string_view prefix);
+  int CheckImportedBefore();
 
   FileSystem& fs_;
   DataFiles& data_;
   DirectorySearch& search_;
   Screen& screen_;
   Notes& notes_;
+  CheckSettings settings_;
+  AreaConfigContents area_config_;
+  int16_t area_config_error_ = 0;
+  AreaPlan plan_;
 };
 
 }  // namespace vorn

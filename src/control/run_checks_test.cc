@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "control/switches.h"
+#include "datafiles/file_area_record.h"
 #include "doubles/memory_file_system.h"
 #include "doubles/recording_screen.h"
 #include "doubles/string_notes.h"
@@ -17,24 +19,35 @@ namespace vorn {
 namespace {
 
 // A BBS in C:\BBS\ with FILECFG.PRO and its list directory CDLIST, and a CD
-// on D: of `directories` directories, each with a list.
+// on D: of `directories` directories D0, D1, ..., each with a list (or only
+// the first `with_list` of them).
 struct Bbs {
-  explicit Bbs(int directories) : data(fs), search(fs, fs.creations()) {
+  explicit Bbs(int directories, int with_list = -1) : data(fs), search(fs, fs.creations()) {
     fs.SetCurrentDirectory("C:\\BBS\\");
     fs.AddFile("C:\\BBS\\FILECFG.PRO", "");
     fs.AddDirectory("C:\\BBS\\CDLIST\\");
     for (int k = 0; k < directories; ++k) {
-      fs.AddFile("D:\\D" + std::to_string(k) + "\\FILES.BBS", "A.ZIP  a\r\n");
+      // Two digits: the directories are found in the order of their numbers.
+      std::string dir = "D:\\D" + std::string(k < 10 ? "0" : "") + std::to_string(k) + "\\";
+      if (with_list < 0 || k < with_list) {
+        fs.AddFile(dir + "FILES.BBS", "A.ZIP  a\r\n");
+      } else {
+        fs.AddDirectory(dir);
+      }
     }
   }
 
-  int Check(const std::string& tail) {
+  // The checks of a run with these switches, as the run makes them: the /P
+  // directory, the plan, the checks at the first area.
+  int Check(const std::string& tail, CheckSettings settings = {}) {
     RunState state;
     ReadCommandLine(state, tail);
     std::string problem;
     EXPECT_TRUE(ReadSwitches(state, &problem)) << problem;
     RunChecks checks(fs, data, search, screen, notes);
-    return checks.CheckBeforeWriting(state);
+    if (int status = checks.CheckStartDirectory(state); status != 0) return status;
+    checks.Plan(state, settings);
+    return checks.CheckBeforeFirstArea(state);
   }
 
   MemoryFileSystem fs;
@@ -43,6 +56,18 @@ struct Bbs {
   RecordingScreen screen;
   StringNotes notes;
 };
+
+// FILECFG.PRO holding records of these file directories and list files.
+std::string Records(const std::vector<std::pair<std::string, std::string>>& areas) {
+  std::string bytes;
+  for (const auto& [file_dir, list_file] : areas) {
+    FileAreaRecord record;
+    record.AssignArea("AREA", list_file, file_dir, AccessLevel(1), GroupNumber(1));
+    std::array<uint8_t, kFileAreaRecordSize> serialized = record.Serialize();
+    bytes.append(serialized.begin(), serialized.end());
+  }
+  return bytes;
+}
 
 std::string Joined(const std::vector<std::string>& lines) {
   std::string text;
@@ -67,15 +92,19 @@ TEST(RunChecksTest, EachFailureHasItsStatusAndWindow) {
     std::string halt;                  // part of the halt window's report; empty: none
     std::string note;                  // part of the notes; empty: none
   };
+  const std::string kNotThere =
+      "FILECFG.PRO is not in the current directory: VORN never creates it. Run VORN in the "
+      "BBS's directory, the one that holds it; for a new BBS, make an empty one there first "
+      "(touch FILECFG.PRO)";
   const std::vector<Case> cases = {
       {"all there", 3, kSwitches + "/NC:\\BBS\\CDLIST\\DISC", nullptr, 0, {}, "", ""},
       {"FILECFG.PRO missing", 3, kSwitches + "/NC:\\BBS\\CDLIST\\DISC",
        [](MemoryFileSystem& fs) { fs.FailOpen("C:\\BBS\\FILECFG.PRO", kDosFileNotFound); }, 2,
-       kNoCreate, "", ""},
+       kNoCreate, "", kNotThere},
       // Both wrong: FILECFG.PRO is told, the /N directory not.
       {"FILECFG.PRO missing before the /N directory", 3, kSwitches + "/NC:\\NOWHERE\\DISC",
        [](MemoryFileSystem& fs) { fs.FailOpen("C:\\BBS\\FILECFG.PRO", kDosFileNotFound); }, 2,
-       kNoCreate, "", ""},
+       kNoCreate, "", kNotThere},
       {"FILECFG.PRO locked",
        3,
        kSwitches + "/NC:\\BBS\\CDLIST\\DISC",
@@ -102,6 +131,23 @@ TEST(RunChecksTest, EachFailureHasItsStatusAndWindow) {
        "Error: 3 - Path Not Found",
        "the /N directory C:\\NOWHERE\\ does not exist: create it, or give /N a directory that "
        "exists; nothing was written"},
+      {"an /N directory DOS cannot name",
+       3,
+       kSwitches + "/NC:\\BBS\\LONGDIRECTORY\\D",
+       [](MemoryFileSystem& fs) { fs.AddDirectory("C:\\BBS\\LONGDIRECTORY\\"); },
+       1,
+       {},
+       "",
+       "the /N directory C:\\BBS\\LONGDIRECTORY\\ holds LONGDIRECTORY, which is not a DOS 8.3 "
+       "name"},
+      {"a FILECFG.PRO of broken records",
+       3,
+       kSwitches + "/NC:\\BBS\\CDLIST\\DISC",
+       [](MemoryFileSystem& fs) { fs.AddFile("C:\\BBS\\FILECFG.PRO", std::string(600, 'R')); },
+       1,
+       {},
+       "",
+       "FILECFG.PRO is 600 bytes long: 2 whole records of 266 bytes and 68 bytes more"},
       {"the /P directory missing",
        3,
        "/A1 /G1 /PD:\\NOWHERE /NC:\\BBS\\CDLIST\\DISC",
@@ -134,12 +180,14 @@ TEST(RunChecksTest, EachFailureHasItsStatusAndWindow) {
        1,
        {},
        "",
-       "the tree below D:\\ holds more than 10 directories, and the list file name "
-       "C:\\BBS\\CDLIST\\DISCABC10.BBS is not a DOS 8.3 name: give /N a shorter name part"},
+       "directory D:\\D10\\ becomes area number 10 (numbers go to every directory, those without "
+       "a list too), and its list file name C:\\BBS\\CDLIST\\DISCABC10.BBS is not a DOS 8.3 "
+       "name: the /N name part numbers only 10 directories; give /N a shorter name part"},
   };
   for (const Case& c : cases) {
     Bbs bbs(c.directories);
     if (c.stage) c.stage(bbs.fs);
+    const std::string config_before = bbs.fs.Content("C:\\BBS\\FILECFG.PRO").value_or("");
     EXPECT_EQ(bbs.Check(c.switches), c.status) << c.what;
     if (c.message.empty()) {
       EXPECT_TRUE(bbs.screen.messages.empty()) << c.what;
@@ -159,7 +207,7 @@ TEST(RunChecksTest, EachFailureHasItsStatusAndWindow) {
       EXPECT_NE(Joined(bbs.notes.lines).find(c.note), std::string::npos)
           << c.what << ": " << Joined(bbs.notes.lines);
     }
-    EXPECT_EQ(bbs.fs.Content("C:\\BBS\\FILECFG.PRO").value_or(""), "") << c.what;
+    EXPECT_EQ(bbs.fs.Content("C:\\BBS\\FILECFG.PRO").value_or(""), config_before) << c.what;
     EXPECT_FALSE(bbs.fs.Exists("C:\\BBS\\CDLIST\\DISC0.BBS")) << c.what;
     EXPECT_FALSE(bbs.fs.Exists("C:\\BBS\\CDLIST\\DISCABC0.BBS")) << c.what;
   }
@@ -175,7 +223,7 @@ TEST(RunChecksTest, ConfigurationIsLeftClosed) {
 
 // Only a name part that could run out has the tree counted: a large CD is
 // not read twice for nothing.
-TEST(RunChecksTest, TheTreeIsCountedOnlyWhenNamesCouldRunOut) {
+TEST(RunChecksTest, TheTreeIsWalkedOnlyWhenAnAnswerHangsOnIt) {
   Bbs roomy(3);
   int before = roomy.fs.list_count();
   ASSERT_EQ(roomy.Check("/A1 /G1 /PD: /NC:\\BBS\\CDLIST\\D"), 0);
@@ -185,6 +233,94 @@ TEST(RunChecksTest, TheTreeIsCountedOnlyWhenNamesCouldRunOut) {
   before = tight.fs.list_count();
   ASSERT_EQ(tight.Check("/A1 /G1 /PD: /NC:\\BBS\\CDLIST\\DISCABC"), 0);
   EXPECT_GT(tight.fs.list_count(), before);
+
+  // Areas of another disc (another prefix) in FILECFG.PRO: no walk.
+  Bbs other(3);
+  other.fs.AddFile("C:\\BBS\\FILECFG.PRO", Records({{"D:\\D00\\", "C:\\BBS\\CDLIST\\OTHER0.BBS"}}));
+  before = other.fs.list_count();
+  ASSERT_EQ(other.Check("/A1 /G1 /PD: /NC:\\BBS\\CDLIST\\D"), 0);
+  EXPECT_EQ(other.fs.list_count(), before);
+}
+
+// Numbers belong to directories: only the areas' numbers must have names.
+TEST(RunChecksTest, NamesAreCheckedForTheAreasNumbers) {
+  struct Case {
+    int directories;
+    int with_list;
+    int status;
+  };
+  for (const Case& c : std::vector<Case>{{11, 1, 0}, {11, 10, 0}, {11, 11, 1}, {12, 1, 0}}) {
+    Bbs bbs(c.directories, c.with_list);
+    EXPECT_EQ(bbs.Check("/A1 /G1 /PD: /NC:\\BBS\\CDLIST\\DISCABC"), c.status)
+        << c.directories << " directories, " << c.with_list << " with a list";
+  }
+}
+
+// With --describe a directory of files without a list becomes an area too,
+// and its number needs a name.
+TEST(RunChecksTest, MadeListsAreAreasToo) {
+  CheckSettings describe;
+  describe.describe = true;
+  for (bool describing : {false, true}) {
+    Bbs bbs(11, 1);
+    bbs.fs.AddFile("D:\\D10\\X.ZIP", "x");
+    EXPECT_EQ(bbs.Check("/A1 /G1 /PD: /NC:\\BBS\\CDLIST\\DISCABC",
+                        describing ? describe : CheckSettings{}),
+              describing ? 1 : 0);
+  }
+}
+
+// A second import of the same disc is refused: an area to be made whose
+// file directory and list file stand in FILECFG.PRO already. Another
+// directory, another list name or another prefix is no second import; the
+// options let it through.
+TEST(RunChecksTest, ASecondImportIsRefused) {
+  const std::string kSwitches = "/A1 /G1 /PD: /NC:\\BBS\\CDLIST\\DISC";
+  CheckSettings skip;
+  skip.skip_imported = true;
+  CheckSettings again;
+  again.allow_reimport = true;
+  struct Case {
+    std::string what;
+    std::vector<std::pair<std::string, std::string>> records;
+    CheckSettings settings;
+    int status;
+  };
+  const std::vector<Case> cases = {
+      {"the same areas",
+       {{"D:\\D00\\", "C:\\BBS\\CDLIST\\DISC0.BBS"}, {"D:\\D01\\", "C:\\BBS\\CDLIST\\DISC1.BBS"}},
+       {},
+       1},
+      {"one of them, in lower case", {{"d:\\d01\\", "c:\\bbs\\cdlist\\disc1.bbs"}}, {}, 1},
+      {"another number", {{"D:\\D01\\", "C:\\BBS\\CDLIST\\DISC7.BBS"}}, {}, 0},
+      {"another prefix", {{"D:\\D01\\", "C:\\BBS\\CDLIST\\OLD1.BBS"}}, {}, 0},
+      {"another directory", {{"E:\\D01\\", "C:\\BBS\\CDLIST\\DISC1.BBS"}}, {}, 0},
+      {"passed over", {{"D:\\D01\\", "C:\\BBS\\CDLIST\\DISC1.BBS"}}, skip, 0},
+      {"made again", {{"D:\\D01\\", "C:\\BBS\\CDLIST\\DISC1.BBS"}}, again, 0},
+  };
+  for (const Case& c : cases) {
+    Bbs bbs(3);
+    bbs.fs.AddFile("C:\\BBS\\FILECFG.PRO", Records(c.records));
+    EXPECT_EQ(bbs.Check(kSwitches, c.settings), c.status) << c.what;
+    if (c.status != 0) {
+      EXPECT_NE(Joined(bbs.notes.lines).find("areas to be made stand in FILECFG.PRO already"),
+                std::string::npos)
+          << Joined(bbs.notes.lines);
+      EXPECT_NE(Joined(bbs.notes.lines).find("--skip-imported"), std::string::npos);
+    }
+  }
+}
+
+// Appending to a FILECFG.PRO of broken records is refused unless asked for.
+TEST(RunChecksTest, BrokenRecordsAppendOnlyWhenAllowed) {
+  CheckSettings allow;
+  allow.allow_misaligned = true;
+  for (bool allowed : {false, true}) {
+    Bbs bbs(1);
+    bbs.fs.AddFile("C:\\BBS\\FILECFG.PRO", std::string(kFileAreaRecordSize + 1, 'R'));
+    EXPECT_EQ(bbs.Check("/A1 /G1 /PD: /NC:\\BBS\\CDLIST\\DISC", allowed ? allow : CheckSettings{}),
+              allowed ? 0 : 1);
+  }
 }
 
 }  // namespace

@@ -29,6 +29,11 @@ bool RunDrives(const std::string& dosbox_conf, Notes& notes, std::map<char, std:
   }
   for (const std::string& note : read.notes)
     notes.Note("DOSBox configuration " + path + ", " + note);
+  if (read.drives.empty()) {
+    notes.Note("the DOSBox configuration " + path +
+               " maps no drive: its [autoexec] section holds no mount or imgmount line that "
+               "can be mapped");
+  }
   std::map<char, std::string> configured;
   for (const DosboxDrive& drive : read.drives) configured.emplace(drive.letter, drive.path);
   *drives = MergeDrives(configured, variables);

@@ -72,6 +72,14 @@ struct CdRun {
   }
 
   std::string Config() { return *fs.Content("C:\\BBS\\FILECFG.PRO"); }
+  // The notes but those that name a listed file not found (GONE.ZIP).
+  std::vector<std::string> OtherNotes() const {
+    std::vector<std::string> other;
+    for (const std::string& line : notes.lines) {
+      if (!line.starts_with("listed file ")) other.push_back(line);
+    }
+    return other;
+  }
   bool NoteHas(const std::string& text) const {
     for (const std::string& line : notes.lines) {
       if (line.find(text) != std::string::npos) return true;
@@ -129,7 +137,8 @@ TEST(RunMainTest, EveryDirectoryWithAListBecomesAnArea) {
   EXPECT_EQ(t.lock_calls, std::vector<bool>{false});
   EXPECT_TRUE(t.screen.messages.empty());
   EXPECT_TRUE(t.screen.halts.empty());
-  EXPECT_TRUE(t.notes.lines.empty());
+  EXPECT_EQ(t.notes.lines, std::vector<std::string>{"listed file D:\\GAMES\\GONE.ZIP is not in its "
+                                                    "directory: left out"});
 }
 
 // An earlier run made the areas of ART and GAMES, but stopped before GAMES
@@ -159,8 +168,9 @@ TEST(RunMainTest, SkipImportedCompletesWhatAnEarlierRunLeft) {
 }
 
 // A run that cannot go on ends before the first write with its status: the
-// banner on the console (and the usage where a switch is missing), the
-// reason noted, no area begun.
+// console as far as the run came (the usage where a switch is missing; the
+// first area's lines where the check needs an area), the reason noted, no
+// area written.
 TEST(RunMainTest, StepsThatFailEndTheRunBeforeAnythingIsWritten) {
   struct Case {
     std::string what;
@@ -170,14 +180,36 @@ TEST(RunMainTest, StepsThatFailEndTheRunBeforeAnythingIsWritten) {
     std::string note;  // part of a note; empty: none
     bool usage;
     std::vector<bool> lock_calls;
+    std::string console = "";  // after the banner (and the usage)
   };
+  const std::string first_area = kGetting + Processing("D:\\ART\\") + Area("ART");
   auto usage_text = [] {
     StringConsole usage;
     PrintUsage(usage);
     return usage.bytes;
   };
   const std::vector<Case> cases = {
-      {"no /N", "/A35 /G1 /PD:", nullptr, 1, "", true, {}},
+      {"no /N",
+       "/A35 /G1 /PD:",
+       nullptr,
+       1,
+       "the required switch /N is missing: see vorn --help",
+       true,
+       {}},
+      {"no /P and /N",
+       "/A35 /G1",
+       nullptr,
+       1,
+       "the required switches /P and /N are missing",
+       true,
+       {}},
+      {"a level that is no number",
+       "/A3S /G1 /PD: /NC:\\BBS\\CDLIST\\DISC",
+       nullptr,
+       1,
+       "the /A value 3S is not a number",
+       false,
+       {}},
       {"a start column out of range",
        kTail + " /C0",
        nullptr,
@@ -198,7 +230,19 @@ TEST(RunMainTest, StepsThatFailEndTheRunBeforeAnythingIsWritten) {
        3,
        "the /P directory D:\\NOWHERE\\ does not exist",
        false,
-       {false}},
+       {false},
+       kGetting},
+      {"a second import",
+       kTail,
+       [](CdRun& t) {
+         t.fs.AddFile("C:\\BBS\\FILECFG.PRO",
+                      Records({{"GAMES", "C:\\BBS\\CDLIST\\DISC1.BBS", "D:\\GAMES\\"}}));
+       },
+       1,
+       "1 of the 3 areas to be made stand in FILECFG.PRO already",
+       false,
+       {false},
+       first_area},
       {"FILECFG.PRO unreadable for --skip-imported",
        kTail,
        [](CdRun& t) {
@@ -207,9 +251,10 @@ TEST(RunMainTest, StepsThatFailEndTheRunBeforeAnythingIsWritten) {
          t.skip_imported = true;
        },
        kDosAccessDenied,
-       "FILECFG.PRO could not be read for --skip-imported",
+       "FILECFG.PRO could not be read (5 - Access Denied)",
        false,
-       {false}},
+       {false},
+       first_area},
   };
   for (const Case& c : cases) {
     CdRun t;
@@ -218,7 +263,7 @@ TEST(RunMainTest, StepsThatFailEndTheRunBeforeAnythingIsWritten) {
     settings.skip_imported = t.skip_imported;
     const std::string config_before = t.Config();
     EXPECT_EQ(t.Run(c.tail, settings), c.status) << c.what;
-    EXPECT_EQ(t.console.bytes, BannerText() + (c.usage ? usage_text() : "")) << c.what;
+    EXPECT_EQ(t.console.bytes, BannerText() + (c.usage ? usage_text() : "") + c.console) << c.what;
     if (c.note.empty()) {
       EXPECT_TRUE(t.notes.lines.empty()) << c.what;
     } else {
@@ -246,7 +291,7 @@ TEST(RunMainTest, AFailureWhileWritingEndsTheRunWhereItIsMet) {
         });
         t.Run(kTail);
       },
-      ::testing::ExitedWithCode(2), "records 2, DISC0.BBS written, done no");
+      ::testing::ExitedWithCode(2), "records 1, DISC0.BBS written, done no");
 }
 
 // A lock that is held for a while, or cannot be had at all: the run goes on
@@ -280,7 +325,7 @@ TEST(RunMainTest, TheLockIsWaitedForOrDoneWithout) {
     EXPECT_EQ(t.lock_calls, c.lock_calls) << c.what;
     EXPECT_EQ(t.report.summary.areas_made, 3u) << c.what;
     if (c.note.empty()) {
-      EXPECT_TRUE(t.notes.lines.empty()) << c.what;
+      EXPECT_TRUE(t.OtherNotes().empty()) << c.what;
     } else {
       EXPECT_TRUE(t.NoteHas(c.note)) << c.what << ": " << testing::PrintToString(t.notes.lines);
     }

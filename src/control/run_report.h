@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "control/run_progress.h"
 #include "control/run_summary.h"
 #include "platform/notes.h"
 
@@ -43,6 +44,8 @@ struct RunReport {
   bool checked = false;    // the checks before the first write passed
   bool completed = false;  // the run came to its end rather than being ended
   int status = 0;          // its exit status, when it completed
+  // What the note of a run ended by a signal reads.
+  RunProgress progress;
 };
 
 struct ReportSettings {

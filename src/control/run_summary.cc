@@ -3,6 +3,7 @@
 #include <initializer_list>
 
 #include "control/run_state.h"
+#include "datafiles/import_file.h"
 #include "datafiles/text_file_name.h"
 #include "scan/dir_queue.h"
 
@@ -18,6 +19,7 @@ struct Count {
 const std::string kPathLimit =
     std::to_string(decltype(RunState::CurrentPath)::kMaxLength) + " characters";
 const std::string kQueueLimit = std::to_string(DirQueue::kMaxEntries) + "-directory limit";
+const std::string kLineLimit = std::to_string(kFilRecordSize) + " characters";
 const std::string kListNameLimit = std::to_string(TextFileName::kSize) + " characters";
 
 std::string Counted(const Count& count) {
@@ -60,6 +62,10 @@ std::vector<std::string> SummaryLines(const RunSummary& summary, bool dry_run) {
   if (dry_run) made = "dry run: " + made;
   std::string passed = Listed({
       {summary.files_not_found, "listed file not found", "listed files not found"},
+      {summary.entries_without_description, "entry without a description",
+       "entries without a description"},
+      {summary.lines_cut, "list line over " + kLineLimit + " (cut)",
+       "list lines over " + kLineLimit + " (cut)"},
       {summary.directories_without_list, "directory without a list", "directories without a list"},
       {summary.already_imported, "directory imported before", "directories imported before"},
   });

@@ -44,9 +44,10 @@ void StoreCdListName(RunState& state, std::string_view value) { state.CdListName
 
 using Store = void (*)(RunState&, std::string_view);
 
-constexpr SwitchDefinition Required(std::string_view code, SwitchValueKind kind, Store store,
-                                    std::string_view placeholder, std::string_view help) {
-  return {code, true, kind, "", false, store, placeholder, help};
+constexpr SwitchDefinition Required(std::string_view code, SwitchValueKind kind,
+                                    unsigned field_bits, Store store, std::string_view placeholder,
+                                    std::string_view help) {
+  return {code, true, kind, field_bits, "", false, store, placeholder, help};
 }
 
 // What an empty value of an optional switch gives.
@@ -55,17 +56,18 @@ enum class WhenEmpty { kEmpty, kAsAbsent };
 constexpr SwitchDefinition Optional(std::string_view code, SwitchValueKind kind,
                                     std::string_view absent_value, WhenEmpty empty, Store store,
                                     std::string_view placeholder, std::string_view help) {
-  return {code, false, kind, absent_value, empty == WhenEmpty::kAsAbsent, store, placeholder, help};
+  return {code,  false,       kind, 0, absent_value, empty == WhenEmpty::kAsAbsent,
+          store, placeholder, help};
 }
 
 constexpr SwitchDefinition kSwitches[] = {
-    Required("/A", SwitchValueKind::kNumber, StoreAccessLevel, "level",
+    Required("/A", SwitchValueKind::kNumber, 16, StoreAccessLevel, "level",
              "access level of every new area"),
-    Required("/G", SwitchValueKind::kNumber, StoreGroupNumber, "group",
+    Required("/G", SwitchValueKind::kNumber, 8, StoreGroupNumber, "group",
              "group number of every new area"),
-    Required("/P", SwitchValueKind::kPath, StoreCdPath, "path",
+    Required("/P", SwitchValueKind::kPath, 0, StoreCdPath, "path",
              "CD directory whose subdirectories become areas"),
-    Required("/N", SwitchValueKind::kPath, StoreListNamePrefix, "prefix",
+    Required("/N", SwitchValueKind::kPath, 0, StoreListNamePrefix, "prefix",
              "drive, path and start of the list file names"),
     Optional("/C", SwitchValueKind::kNumber, "14", WhenEmpty::kAsAbsent, StoreStartColumn, "column",
              "column where descriptions start in the CD's lists"),
@@ -124,7 +126,7 @@ std::string_view SwitchValue(const RunState& state, std::string_view code) {
   return line.substr(start, end - start);
 }
 
-int32_t SwitchNumber(std::string_view text) {
+size_t SwitchNumberLength(std::string_view text) {
   size_t i = 0;
   if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
   size_t int_end = SkipDigits(text, i);
@@ -138,6 +140,12 @@ int32_t SwitchNumber(std::string_view text) {
     size_t exp_end = SkipDigits(text, e);
     if (exp_end > e) end = exp_end;
   }
+  return end;
+}
+
+int32_t SwitchNumber(std::string_view text) {
+  size_t end = SwitchNumberLength(text);
+  if (end == 0) return 0;
   std::string number(text.substr(0, end));
   for (char& c : number) {
     if (c == 'D') c = 'E';

@@ -28,6 +28,10 @@ struct SwitchDefinition {
   std::string_view code;  // the slash and the letter, as FindSwitch looks for them
   bool required;          // without it the usage is shown and nothing is read
   SwitchValueKind kind;
+  // A number is stored in a field of this many bits (its low bits), read
+  // back unsigned: 16 for the access level, 8 for the group; 0 when the
+  // number is stored whole.
+  unsigned field_bits;
   // The value of an optional switch that is absent, and of one whose value is
   // empty when `empty_is_absent`.
   std::string_view absent_value;
@@ -71,5 +75,8 @@ std::string_view SwitchValue(const RunState& state, std::string_view code);
 // with E or D), made whole toward zero; 0 when the text does not start with
 // one. Limited to the signed 32-bit range.
 int32_t SwitchNumber(std::string_view text);
+// How many characters of the text SwitchNumber reads as its number; 0 when
+// the text does not start with one.
+size_t SwitchNumberLength(std::string_view text);
 
 }  // namespace vorn

@@ -71,6 +71,24 @@ int16_t ExportFile::FindDataEnd() {
   }
   data_end_ = end;
   drop_run_ = end < size;
+  // Old data that does not end its last line: the first new line must not
+  // be glued onto it.
+  ends_line_ = true;
+  if (end > 0) {
+    char tail[2] = {0, 0};
+    size_t want = end >= 2 ? 2 : 1;
+    if (int16_t result = file_->Seek(end - want); result != kDosOk) return result;
+    size_t got = 0;
+    while (got < want) {
+      size_t count = 0;
+      if (int16_t result = file_->Read(tail + got, want - got, &count); result != kDosOk) {
+        return result;
+      }
+      if (count == 0) return kDosAccessDenied;
+      got += count;
+    }
+    ends_line_ = want == 2 && tail[0] == '\r' && tail[1] == '\n';
+  }
   return kDosOk;
 }
 
@@ -96,6 +114,11 @@ std::string ExportFile::Name() const { return std::string(name_.view()); }
 int16_t ExportFile::AppendLine() {
   if (!file_) return kDosFileNotOpen;
   if (write_failed_) return kDosAccessDenied;
+  if (!ends_line_) {
+    std::memcpy(buffer_.get() + pending_size_, kCrLf.data(), kCrLf.size());
+    pending_size_ += kCrLf.size();
+    ends_line_ = true;
+  }
   std::string_view text = FIELD1.Trimmed();
   if (pending_size_ + text.size() + kCrLf.size() > kWriteBufferSize) {
     if (int16_t result = Flush(); result != kDosOk) return result;

@@ -4,7 +4,9 @@
 // record EXP:FIELD1: trailing blanks removed (blanks only, not TAB or NUL),
 // then CR LF. The first append after an open goes to the end of the file's
 // data: a run of ^Z bytes at the end of an existing file is overwritten and
-// dropped. Nothing is written at close.
+// dropped. When the data left then does not end in CR LF, a CR LF goes
+// first, so the first new line starts a line of its own. Nothing is written
+// at close.
 
 #include <memory>
 #include <string>
@@ -80,6 +82,8 @@ class ExportFile : public DeclaredFile, private TextFile {
   bool drop_run_ = false;
   bool write_failed_ = false;
   bool held_data_ = false;
+  // Whether the data before data_end_ ends a line (or is empty).
+  bool ends_line_ = true;
   uint64_t data_end_at_open_ = 0;
   Crc32 appended_;
 };

@@ -71,15 +71,18 @@ TEST_F(ExportFileTest, LinesGoAfterTheFilesData) {
   const Case cases[] = {
       {"after earlier lines", "OLD\r\n", {"NEW", "TWO"}, "OLD\r\nNEW\r\nTWO\r\n"},
       {"over three ^Z", "OLD\r\n\x1a\x1a\x1a", {""}, "OLD\r\n\r\n"},
-      {"a long ^Z run is dropped whole", "OLD" + std::string(5000, '\x1a'), {"X"}, "OLDX\r\n"},
+      {"a long ^Z run is dropped whole", "OLD" + std::string(5000, '\x1a'), {"X"}, "OLD\r\nX\r\n"},
       {"a ^Z before the end stays",
        "A\x1a"
        "B",
        {"C"},
        "A\x1a"
-       "BC\r\n"},
+       "B\r\nC\r\n"},
       {"a file of ^Z alone", "\x1a\x1a", {"X"}, "X\r\n"},
-      {"a last line without CR LF", "OLD", {"NEW"}, "OLDNEW\r\n"},
+      // The first new line starts a line of its own.
+      {"a last line without CR LF", "OLD", {"NEW"}, "OLD\r\nNEW\r\n"},
+      {"a last line ended by LF alone", "OLD\n", {"NEW"}, "OLD\n\r\nNEW\r\n"},
+      {"a last line ended by CR alone", "OLD\r", {"NEW"}, "OLD\r\r\nNEW\r\n"},
       {"no lines leave the file as it was", "OLD\r\n\x1a", {}, "OLD\r\n\x1a"},
   };
   for (const Case& c : cases) {

@@ -85,7 +85,8 @@ int16_t ImportFile::ReadNext() {
   }
   // Only the columns the last line filled need blanking again.
   std::memset(fil_.data(), ' ', stored_);
-  if (!StoreLine()) SkipRest();
+  bool whole = StoreLine();
+  line_cut_ = !whole && SkipRest();
   return read_failed_ ? kDosAccessDenied : kDosOk;
 }
 
@@ -152,12 +153,15 @@ bool ImportFile::StoreLine() {
   return false;
 }
 
-void ImportFile::SkipRest() {
+bool ImportFile::SkipRest() {
+  bool skipped = false;
   while (Available()) {
     // CR LF and LF alone end with their LF.
     char c = buffer_[pos_++];
-    if (c == kCtrlZ || c == kLf) return;
+    if (c == kCtrlZ || c == kLf) return skipped;
+    if (c != kCr || !Available() || buffer_[pos_] != kLf) skipped = true;
   }
+  return skipped;
 }
 
 }  // namespace vorn

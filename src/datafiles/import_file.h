@@ -49,6 +49,8 @@ class ImportFile : public ListLines, private TextFile {
   int read_error() const { return read_error_; }
   // How many columns of FIL the last line filled; the record is blank after them.
   size_t stored_length() const override { return stored_; }
+  // Whether the last line was longer than FIL and lost its rest.
+  bool line_cut() const override { return line_cut_; }
 
  private:
   // The file is read in large blocks, so a run over a million lines makes few
@@ -62,11 +64,13 @@ class ImportFile : public ListLines, private TextFile {
   // consumed, false when the record filled up first.
   bool StoreLine();
   // Consumes the rest of an over-long line and its end.
-  void SkipRest();
+  // Skips to the end of the line; whether anything but its end was skipped.
+  bool SkipRest();
   void RestartReading();
 
   FixedText<kFilRecordSize> fil_;
   bool read_failed_ = false;
+  bool line_cut_ = false;
   int read_error_ = 0;
   size_t stored_ = 0;
   size_t pos_ = 0;     // next byte in buffer_

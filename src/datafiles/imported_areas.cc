@@ -20,8 +20,8 @@ std::string_view FieldText(const char* record, RecordField field) {
 
 }  // namespace
 
-int16_t ReadImportedAreas(FileSystem& fs, std::map<std::string, std::string>* areas) {
-  areas->clear();
+int16_t ReadAreaConfig(FileSystem& fs, AreaConfigContents* contents) {
+  *contents = AreaConfigContents();
   std::unique_ptr<File> file;
   if (int16_t error = fs.Open(AreaConfigFile::kName, OpenMode::kReadBbs, &file); error != kDosOk) {
     return error;
@@ -35,17 +35,32 @@ int16_t ReadImportedAreas(FileSystem& fs, std::map<std::string, std::string>* ar
       return error;
     }
     held += count;
+    contents->size += count;
     size_t whole = held - held % kFileAreaRecordSize;
     for (size_t at = 0; at < whole; at += kFileAreaRecordSize) {
       const char* record = block.data() + at;
-      areas->emplace(DosUpper(FieldText(record, FileAreaRecordLayout::kFileDir)),
-                     FieldText(record, FileAreaRecordLayout::kListFile));
+      contents->areas.push_back({DosUpper(FieldText(record, FileAreaRecordLayout::kFileDir)),
+                                 std::string(FieldText(record, FileAreaRecordLayout::kListFile))});
     }
     std::copy(block.begin() + static_cast<std::ptrdiff_t>(whole),
               block.begin() + static_cast<std::ptrdiff_t>(held), block.begin());
     held -= whole;
     if (count == 0) return kDosOk;
   }
+}
+
+int16_t ReadImportedAreas(FileSystem& fs, std::map<std::string, std::string>* areas) {
+  areas->clear();
+  AreaConfigContents contents;
+  if (int16_t error = ReadAreaConfig(fs, &contents); error != kDosOk) return error;
+  ImportedAreasOf(contents, areas);
+  return kDosOk;
+}
+
+void ImportedAreasOf(const AreaConfigContents& contents,
+                     std::map<std::string, std::string>* areas) {
+  areas->clear();
+  for (const auto& [file_dir, list_file] : contents.areas) areas->emplace(file_dir, list_file);
 }
 
 }  // namespace vorn

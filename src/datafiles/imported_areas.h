@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/file_system.h"
 
@@ -16,5 +18,19 @@ namespace vorn {
 // the BBS may hold the file meanwhile. Returns the DOS error of the open or a
 // read.
 int16_t ReadImportedAreas(FileSystem& fs, std::map<std::string, std::string>* areas);
+
+// What a run needs to know of FILECFG.PRO before it appends: its length, and
+// the two paths of every whole record.
+struct AreaConfigContents {
+  uint64_t size = 0;
+  // FileDir (upper-cased) and ListFile, in record order.
+  std::vector<std::pair<std::string, std::string>> areas;
+};
+
+// Reads FILECFG.PRO as ReadImportedAreas does.
+int16_t ReadAreaConfig(FileSystem& fs, AreaConfigContents* contents);
+// The map ReadImportedAreas gives, from contents read already: the first
+// record of a directory names its list.
+void ImportedAreasOf(const AreaConfigContents& contents, std::map<std::string, std::string>* areas);
 
 }  // namespace vorn

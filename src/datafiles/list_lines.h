@@ -29,6 +29,8 @@ class ListLines {
   virtual size_t stored_length() const = 0;
   // The medium failed while the lines were read: the rest of them is lost.
   virtual bool read_failed() const = 0;
+  // Whether the last line was longer than FIL and lost its rest.
+  virtual bool line_cut() const { return false; }
 };
 
 }  // namespace vorn

@@ -53,6 +53,7 @@ ConversionResult FileListConverter::ConvertFileList(ListLines& in, ExportFile& o
   while (!in.AtEnd()) {
     in.ReadNext();
     if (in.read_failed()) break;
+    if (in.line_cut()) ++result_.lines_cut;
     result_.error = ConvertLine(in.FIL().view(), in.stored_length());
     if (result_.error != kDosOk) break;
   }

@@ -38,6 +38,7 @@ struct ConversionResult {
   // Their names as the list gives them, each followed by a blank.
   std::string names_not_found;
   size_t without_description = 0;  // entries left out: nothing from the start column on
+  size_t lines_cut = 0;            // lines longer than the FIL record: their rest is lost
   // Entries given a description by --describe, by where it was found.
   size_t described_from_descript_ion = 0;
   size_t described_from_diz = 0;

@@ -1,10 +1,13 @@
 #include "import/process_directory.h"
 
+#include <chrono>
 #include <string>
+#include <utility>
 
 #include "platform/dos_error.h"
 #include "platform/dos_name.h"
 #include "platform/host_error.h"
+#include "platform/process.h"
 #include "ui/end_run.h"
 #include "ui/open_file_checked.h"
 
@@ -66,13 +69,26 @@ AreaOutcome AreaImport::ProcessDirectory(const AreaValues& area) {
   }
   text_.append("\r\n");
   ConsoleWrite(console_, text_);
+  if (first_area_check_) {
+    int status = std::exchange(first_area_check_, nullptr)();
+    if (status != 0) {
+      data_.import_file.Close();
+      outcome.area = AreaOutcome::Area::kRefused;
+      outcome.refused_status = status;
+      return outcome;
+    }
+  }
   NameListFile(area);
-  if (!area.RecordExists) AppendAreaRecord(area, path);
+  BeginArea(area, path);
+  // The list is made before its record: a list that cannot be made leaves
+  // no record pointing at it.
+  outcome.list_appended = OpenListFile();
+  if (!area.RecordExists) AppendAreaRecord();
   outcome.area = AreaOutcome::Area::kMade;
   outcome.list_file = list_file_;
-  outcome.list_appended = OpenListFile();
   ConvertList(area, path, &outcome);
   CloseLists(outcome.list_made);
+  EndArea(area);
   return outcome;
 }
 
@@ -106,11 +122,41 @@ void AreaImport::NameListFile(const AreaValues& area) {
   }
 }
 
-void AreaImport::AppendAreaRecord(const AreaValues& area, std::string_view path) {
-  OpenFileChecked(data_.area_config_file, data_, screen_, &notes_);
+void AreaImport::BeginArea(const AreaValues& area, std::string_view path) {
   FileAreaRecord& record = data_.area_record;
-  record.AssignArea(area.AreaName.empty() ? TrimTrailingBlanks(area.DirName) : area.AreaName,
-                    list_file_, path, AccessLevel(area.AccessLevel), GroupNumber(area.GroupNumber));
+  if (!area.RecordExists) {
+    record.AssignArea(area.AreaName.empty() ? TrimTrailingBlanks(area.DirName) : area.AreaName,
+                      list_file_, path, AccessLevel(area.AccessLevel),
+                      GroupNumber(area.GroupNumber));
+  }
+  if (journal_ == nullptr) return;
+  // The Begin is written (the journal's file, not yet the disk) before the
+  // record and the list are touched: a kill after it is taken back by it.
+  if (int16_t error = journal_->BeginArea(area.JournalSlot, area.RecordExists ? nullptr : &record);
+      error != kDosOk) {
+    EndOnJournalFailure(error);
+  }
+}
+
+void AreaImport::EndArea(const AreaValues& area) {
+  if (journal_ == nullptr) return;
+  // After the list is closed: its lines are all out of the program.
+  if (int16_t error = journal_->EndArea(area.JournalSlot, data_.export_file.data_end(),
+                                        data_.export_file.appended_crc());
+      error != kDosOk) {
+    EndOnJournalFailure(error);
+  }
+}
+
+void AreaImport::EndOnJournalFailure(int16_t error) {
+  notes_.Note(std::string(kRunJournalName) + " could not be written (" + std::to_string(error) +
+              " - " + std::string(DosErrorText(error)) + ")");
+  EndRun(error);
+}
+
+void AreaImport::AppendAreaRecord() {
+  OpenFileChecked(data_.area_config_file, data_, screen_, &notes_);
+  const FileAreaRecord& record = data_.area_record;
   if (int16_t error = data_.area_config_file.Append(record); error != kDosOk) {
     EndOnWriteFailure(data_.area_config_file, error);
   }
@@ -119,6 +165,7 @@ void AreaImport::AppendAreaRecord(const AreaValues& area, std::string_view path)
 
 bool AreaImport::OpenListFile() {
   data_.text_file_name.Assign(list_file_);
+  WaitWhileListLocked();
   OpenFileChecked(data_.export_file, data_, screen_, &notes_);
   if (!data_.export_file.HeldData()) return false;
   // Usually a second import under the same /N prefix: two areas would then
@@ -127,6 +174,20 @@ bool AreaImport::OpenListFile() {
               " already held lines: this run's lines go after them (an earlier import with "
               "the same /N prefix?)");
   return true;
+}
+
+void AreaImport::WaitWhileListLocked() {
+  // An open that succeeds here is the one OpenFileChecked takes.
+  if (list_lock_wait_.count() == 0 || data_.export_file.Open() != kDosFileLocked) return;
+  notes_.Note("the list file " + list_file_ +
+              " is locked by another program (the BBS, with the area open?): waiting up to " +
+              std::to_string(std::chrono::ceil<std::chrono::seconds>(list_lock_wait_).count()) +
+              " seconds for it");
+  const auto give_up = std::chrono::steady_clock::now() + list_lock_wait_;
+  while (std::chrono::steady_clock::now() < give_up) {
+    PauseMilliseconds(static_cast<int>(list_lock_step_.count()));
+    if (data_.export_file.Open() != kDosFileLocked) return;
+  }
 }
 
 void AreaImport::ConvertList(const AreaValues& area, std::string_view path, AreaOutcome* outcome) {
@@ -148,8 +209,9 @@ void AreaImport::ConvertList(const AreaValues& area, std::string_view path, Area
   if (converted.error != kDosOk) EndOnWriteFailure(data_.export_file, converted.error);
   outcome->entries_written = converted.entries_written;
   outcome->files_not_found = converted.files_not_found;
-  outcome->names_not_found = converted.names_not_found;
+  outcome->names_not_found = std::move(converted.names_not_found);
   outcome->without_description = converted.without_description;
+  outcome->lines_cut = converted.lines_cut;
   outcome->described_from_descript_ion = converted.described_from_descript_ion;
   outcome->described_from_diz = converted.described_from_diz;
   outcome->written_without_description = converted.written_without_description;

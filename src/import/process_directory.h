@@ -1,17 +1,21 @@
 #pragma once
 
 // One collected CD directory becomes one file area: when the directory has
-// its list file, one record is appended to FILECFG.PRO and the area's list
-// file is written from it. A directory without a readable list file leaves
-// no trace in any file; with --describe, one that has no list file but has
-// files gets a list made from the directory itself.
+// its list file, the area's list file is made, one record is appended to
+// FILECFG.PRO, and the list is written from the CD's. A directory without a
+// readable list file leaves no trace in any file; with --describe, one that
+// has no list file but has files gets a list made from the directory itself.
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "datafiles/data_files.h"
+#include "datafiles/run_journal.h"
 #include "import/convert_file_list.h"
 #include "import/file_descriptions.h"
 #include "import/made_list.h"
@@ -36,6 +40,9 @@ struct AreaValues {
   // no second record is appended.
   bool RecordExists = false;
   std::string_view ListFile;
+  // The directory's slot in the run's journal (announced before; see
+  // AreaImport::SetJournal).
+  uint32_t JournalSlot = 0;
   // The area's name; DirName's when empty.
   std::string_view AreaName;
   // --describe: entries without a description are described from the
@@ -47,16 +54,19 @@ struct AreaValues {
 // What became of one directory.
 struct AreaOutcome {
   enum class Area {
-    kMade,            // a record and a list file
-    kNoList,          // no readable list file: nothing written
-    kListNameTooLong  // its list file's path does not fit TextFileName: left out
+    kMade,             // a record and a list file
+    kNoList,           // no readable list file: nothing written
+    kListNameTooLong,  // its list file's path does not fit TextFileName: left out
+    kRefused           // the check before the first area failed: nothing written
   };
   Area area = Area::kNoList;
-  std::string list_file;  // the area's list file, when it was made
+  int refused_status = 0;  // kRefused: the run's exit status
+  std::string list_file;   // the area's list file, when it was made
   size_t entries_written = 0;
   size_t files_not_found = 0;
   std::string names_not_found;     // as the list gives them, each followed by a blank
   size_t without_description = 0;  // entries left out for want of a description
+  size_t lines_cut = 0;            // CD list lines longer than its record: their rest is lost
   // The CD's list could not be read to its end: the rest of it is left out.
   bool list_read_failed = false;
   int list_read_error = 0;  // the host's errno for it, when it gave one
@@ -87,8 +97,29 @@ class AreaImport {
   // run (with the DOS error number as exit status).
   AreaOutcome ProcessDirectory(const AreaValues& area);
 
+  // Called once, at the first directory whose list opens, after its "AREA:"
+  // line and before anything is written for it: what the run checks only
+  // when it makes an area at all. 0 lets the run go on; any other status
+  // refuses the area, which is then kRefused with that status.
+  void SetFirstAreaCheck(std::function<int()> check) { first_area_check_ = std::move(check); }
+  // The run's journal, from the first area on: each area is begun there
+  // before its first write and ended there once its list is closed. None
+  // in a run that keeps no journal (--dry-run).
+  void SetJournal(RunJournal* journal) { journal_ = journal; }
+
   // What describing cost and gave over the run so far.
   const DescriptionStats& description_stats() const { return descriptions_.stats(); }
+
+  // With --wait: an area's list file that another program holds locked (the
+  // BBS has it open as its area comes) is waited for, once noted, up to
+  // `bound` and in steps of `step`, before its open fails as any other.
+  static constexpr std::chrono::milliseconds kListLockWait{30000};
+  static constexpr std::chrono::milliseconds kListLockStep{250};
+  void WaitForLockedLists(std::chrono::milliseconds bound = kListLockWait,
+                          std::chrono::milliseconds step = kListLockStep) {
+    list_lock_wait_ = bound;
+    list_lock_step_ = step;
+  }
 
  private:
   // The steps of one directory, in their order. The CD's list named in
@@ -96,11 +127,19 @@ class AreaImport {
   bool NameCdList(std::string_view path, std::string_view cd_list_name);
   // The area's list file named; a name that cannot be written ends the run.
   void NameListFile(const AreaValues& area);
-  void AppendAreaRecord(const AreaValues& area, std::string_view path);
+  // The journal hears of the area before its first write.
+  void BeginArea(const AreaValues& area, std::string_view path);
+  void AppendAreaRecord();
   // True when the list file held lines before.
   bool OpenListFile();
+  // Until the list file is no longer locked, or the wait is over.
+  void WaitWhileListLocked();
   void ConvertList(const AreaValues& area, std::string_view path, AreaOutcome* outcome);
   void CloseLists(bool list_made);
+  void EndArea(const AreaValues& area);
+  // The journal could not be written: the area is not begun, or the run
+  // cannot say it ended; the run ends with the error as its status.
+  [[noreturn]] void EndOnJournalFailure(int16_t error);
 
   // A write to an output file failed (a full disk, an I/O error): reported
   // like a failed open, and the run ends with the error as its status.
@@ -111,6 +150,8 @@ class AreaImport {
   Screen& screen_;
   Notes& notes_;
   FileListConverter converter_;
+  std::function<int()> first_area_check_;
+  RunJournal* journal_ = nullptr;
   FileDescriptions descriptions_;
   MadeList made_list_;
   // Reused from directory to directory, so the common path allocates
@@ -118,6 +159,8 @@ class AreaImport {
   std::string text_;
   std::string cd_list_;
   std::string list_file_;
+  std::chrono::milliseconds list_lock_wait_{0};  // none without --wait
+  std::chrono::milliseconds list_lock_step_{0};
 };
 
 }  // namespace vorn

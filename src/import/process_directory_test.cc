@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -9,6 +11,7 @@
 #include "doubles/memory_file_system.h"
 #include "doubles/string_console.h"
 #include "doubles/string_notes.h"
+#include "platform/dos_error.h"
 
 namespace vorn {
 namespace {
@@ -121,6 +124,18 @@ TEST_F(ProcessDirectoryTest, OutcomeSaysWhyNoAreaWasMade) {
   EXPECT_EQ(*fs_.Content("C:\\BBS\\FILECFG.PRO"), "");
   EXPECT_FALSE(fs_.Exists("C:\\BBS\\LISTS\\L0.BBS"));
   EXPECT_FALSE(fs_.Exists("C:\\BBS\\LISTS\\L1.BBS"));
+}
+
+// With --wait, a list file that stays locked is waited for only so long:
+// then its open fails as it does without a wait, with 32.
+TEST_F(ProcessDirectoryTest, TheWaitForALockedListFileEnds) {
+  fs_.AddFile("D:\\CD\\FILES.BBS", CrLf({"A.ZIP         first"}));
+  fs_.AddFile("D:\\CD\\A.ZIP", "a");
+  fs_.AddFile("C:\\BBS\\LISTS\\L0.BBS", "");
+  std::unique_ptr<File> held;
+  ASSERT_EQ(fs_.Open("C:\\BBS\\LISTS\\L0.BBS", OpenMode::kReadWriteDenyWrite, &held), kDosOk);
+  import_.WaitForLockedLists(std::chrono::milliseconds(30), std::chrono::milliseconds(5));
+  EXPECT_EXIT(Process("CD", "D:\\CD\\", 0), ::testing::ExitedWithCode(32), "");
 }
 
 TEST_F(ProcessDirectoryTest, HeadingIsDroppedInEveryDirectory) {

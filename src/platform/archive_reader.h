@@ -3,10 +3,12 @@
 // The FILE_ID.DIZ at the root of an archive: found by name in any case and
 // read to at most 64 KiB, through the program's own File (so an archive on
 // any drive is read the same way) and never unpacked to disk. ARJ archives
-// are read by the program's own reader (platform/arj_archive.h), every other
-// format by libarchive: ZIP (its central directory and the one member, not
-// the whole file), 7z, RAR, LZH, CAB and tar, plain or gzip, bzip2 or xz
-// compressed. Archives are hostile input: a format that cannot be read, a
+// are read by the program's own reader (platform/arj_archive.h), a ZIP by
+// its own central directory (platform/zip_directory.h: the end, the
+// directory and the one member, a few small reads however large the
+// archive), every other format, and a ZIP not read so, by libarchive
+// (platform/archive_library.h): 7z, RAR, LZH, CAB and tar, plain or gzip,
+// bzip2 or xz compressed. Archives are hostile input: a format that cannot be read, a
 // damaged archive or an encrypted member gives a status and a reason, never
 // a failed run.
 

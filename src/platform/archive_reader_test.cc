@@ -197,18 +197,29 @@ TEST_F(ArchiveReaderTest, AZipCutShortIsReadFromItsStart) {
 }
 
 // Of a large ZIP only the end, the central directory and the one member are
-// read, wherever the member is.
+// read, wherever the member is; with an archive comment too. One not read
+// by its own directory (ZIP64) is read by libarchive, still not whole.
 TEST_F(ArchiveReaderTest, ReadsLittleOfALargeZip) {
   REQUIRE_PROGRAM("zip");
   MakeTree("FILE_ID.DIZ");
   for (int i = 0; i < 8; ++i)
     WriteHostFile(tree() / ("PART" + std::to_string(i)), Noise(512 * 1024));
-  for (const char* order : {"FILE_ID.DIZ GAME.EXE PART*", "PART* GAME.EXE FILE_ID.DIZ"}) {
-    SCOPED_TRACE(order);
-    fs::path archive = Pack(std::string("zip -q ../A.zip ") + order + " && mv ../A.zip ../A");
+  struct Case {
+    const char* command;
+    uint64_t bound;
+  } cases[] = {
+      {"zip -q ../A.zip FILE_ID.DIZ GAME.EXE PART*", 4 * 1024},
+      {"zip -q ../A.zip PART* GAME.EXE FILE_ID.DIZ", 4 * 1024},
+      {"echo 'Visit our BBS' | zip -qz ../A.zip PART* FILE_ID.DIZ", 4 * 1024},
+      {"zip -q -fz ../A.zip PART* FILE_ID.DIZ", 40 * 1024},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    fs::path archive = Pack(std::string(c.command) + " && mv ../A.zip ../A");
     ArchiveDiz result = Read(archive);
     ASSERT_EQ(result.status, ArchiveDizStatus::kFound) << result.why;
-    EXPECT_LT(result.bytes_read, 40u * 1024) << "of " << fs::file_size(archive);
+    EXPECT_EQ(result.text, kDiz);
+    EXPECT_LT(result.bytes_read, c.bound) << "of " << fs::file_size(archive);
   }
 }
 

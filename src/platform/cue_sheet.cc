@@ -6,6 +6,28 @@
 #include "platform/quoted_words.h"
 
 namespace vorn {
+namespace {
+
+// Whether `name`, taken from the cue sheet's directory, names something in
+// it or below it: not an absolute path, and no ".." that climbs above it.
+bool StaysInSheetDirectory(std::string_view name) {
+  if (name.starts_with('/')) return false;
+  size_t depth = 0;
+  while (!name.empty()) {
+    size_t slash = name.find('/');
+    std::string_view component = name.substr(0, slash);
+    name.remove_prefix(slash == std::string_view::npos ? name.size() : slash + 1);
+    if (component == "..") {
+      if (depth == 0) return false;
+      --depth;
+    } else if (!component.empty() && component != ".") {
+      ++depth;
+    }
+  }
+  return true;
+}
+
+}  // namespace
 
 bool ParseCueSheet(std::string_view text, CueSheet* sheet, std::string* why) {
   *sheet = {};
@@ -17,6 +39,12 @@ bool ParseCueSheet(std::string_view text, CueSheet* sheet, std::string* why) {
     if (words.empty()) continue;
     std::string keyword = DosUpper(words[0]);
     if (keyword == "FILE" && words.size() >= 2 && sheet->file.empty()) {
+      // A sheet is a file from anywhere: what it names is read only in its
+      // own directory, as a CD's list names only files beside it.
+      if (!StaysInSheetDirectory(words[1])) {
+        *why = "the file it names lies outside its directory: " + words[1];
+        return false;
+      }
       sheet->file = words[1];
     } else if (keyword == "TRACK" && words.size() >= 3) {
       if (sheet->file.empty()) break;

@@ -8,6 +8,8 @@
 //       INDEX 01 00:00:00           MODE2/2352 hold data; AUDIO does not
 //
 // Keywords in any case; other lines (REM, TITLE, PREGAP, ...) are passed by.
+// The file is one in the sheet's directory or below it: an absolute path, or
+// one whose ".." leads out of that directory, is refused.
 
 #include <cstdint>
 #include <string>
@@ -20,8 +22,8 @@ struct CueSheet {
   uint32_t sector_size = 0;  // bytes of one sector in the file: 2048, 2336 or 2352
 };
 
-// False and *why when the sheet names no file or its first track is no data
-// track.
+// False and *why when the sheet names no file, or one outside its directory,
+// or its first track is no data track.
 bool ParseCueSheet(std::string_view text, CueSheet* sheet, std::string* why);
 
 }  // namespace vorn

@@ -16,6 +16,8 @@ TEST(CueSheetTest, FindsTheFileAndTheFirstTracksSectors) {
        "Disc 1 (Track 1).bin", 2352},
       {"FILE data.iso BINARY\nTRACK 1 MODE1/2048\n", "data.iso", 2048},
       {"FILE \"x.bin\" BINARY\nTRACK 01 MODE2/2336\nTRACK 02 AUDIO\n", "x.bin", 2336},
+      {"FILE \"bins/../x.bin\" BINARY\nTRACK 01 MODE1/2352\n", "bins/../x.bin", 2352},
+      {"FILE \"./bins/x.bin\" BINARY\nTRACK 01 MODE1/2352\n", "./bins/x.bin", 2352},
       {"FILE \"x.bin\" BINARY\nTRACK 01 MODE1/2352\nFILE \"y.bin\" BINARY\nTRACK 02 AUDIO\n",
        "x.bin", 2352},
   };
@@ -40,6 +42,12 @@ TEST(CueSheetTest, RefusesASheetWithoutADataTrack) {
       {"FILE \"a.bin\" BINARY\n", "it is no cue sheet naming a file and its first track"},
       {"\x01\x02\x03 garbage", "it is no cue sheet naming a file and its first track"},
       {"", "it is no cue sheet naming a file and its first track"},
+      {"FILE \"/srv/discs/x.bin\" BINARY\nTRACK 01 MODE1/2352\n",
+       "the file it names lies outside its directory: /srv/discs/x.bin"},
+      {"FILE \"../x.bin\" BINARY\nTRACK 01 MODE1/2352\n",
+       "the file it names lies outside its directory: ../x.bin"},
+      {"FILE \"bins/../../x.bin\" BINARY\nTRACK 01 MODE1/2352\n",
+       "the file it names lies outside its directory: bins/../../x.bin"},
   };
   for (const Case& c : cases) {
     CueSheet sheet;

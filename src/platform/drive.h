@@ -3,8 +3,9 @@
 // One DOS drive: what stands behind a drive letter. The host file system
 // (platform/host_file_system.h) normalises each DOS path and hands it to the
 // drive of its letter, made at the letter's first use (platform/make_drive.h):
-// a host directory (platform/host_directory_drive.h) or a disc image
-// (platform/image_drive.h), each read as DOS reads a drive.
+// a host directory (platform/host_directory_drive.h), a disc image
+// (platform/image_drive.h) or an archive (platform/archive_drive.h), each
+// read as DOS reads a drive.
 //
 // The calls are those of FileSystem with its rules: a listing delivers valid
 // 8.3 names, upper case, sorted by name, each entry carrying the number of
@@ -49,6 +50,21 @@ class Drive {
   virtual int16_t ListDirectory(const DosPath& dir, std::vector<DirEntry>* entries) = 0;
   virtual int16_t Examine(const DosPath& dir, const DirEntry& entry, FileInfo* info) = 0;
   virtual int16_t IdentifyDirectory(const DosPath& dir, uint64_t* device, uint64_t* inode) = 0;
+
+  // What a Create of `path` would meet, making nothing
+  // (FileSystem::ProbeCreate); a read-only drive refuses with 5.
+  virtual int16_t ProbeCreate(const DosPath& path) {
+    (void)path;
+    return kDosAccessDenied;
+  }
+  // The number of leading components of `dir` whose last one two or more
+  // host names reach that differ only in case, with those names; 0 when
+  // every one is reached by one name.
+  virtual size_t CaseTwinDepth(const DosPath& dir, std::vector<std::string>* host_names) {
+    (void)dir;
+    host_names->clear();
+    return 0;
+  }
 
   virtual ReadAheadUse read_ahead_use() { return ReadAheadUse::kNone; }
   // A worker's part, on a drive that says kFetch: reads `dir` as the run

@@ -78,6 +78,9 @@ int16_t DryRunFileSystem::Create(std::string_view dos_name) {
   std::unique_ptr<File> on_disk;
   int16_t error = real_.Open(dos_name, OpenMode::kReadBbs, &on_disk);
   if (error != kDosOk && error != kDosFileNotFound) return error;
+  if (error == kDosFileNotFound) {
+    if (int16_t refused = real_.ProbeCreate(dos_name); refused != kDosOk) return refused;
+  }
   created_.emplace(dos_name);
   return kDosOk;
 }

@@ -37,6 +37,14 @@ class DryRunFileSystem : public FileSystem {
   int16_t IdentifyDirectory(std::string_view dos_dir, uint64_t* device, uint64_t* inode) override {
     return real_.IdentifyDirectory(dos_dir, device, inode);
   }
+  int16_t ProbeCreate(std::string_view dos_name) override { return real_.ProbeCreate(dos_name); }
+  bool CaseTwinOnPath(std::string_view dos_dir, std::string* component,
+                      std::vector<std::string>* host_names) override {
+    return real_.CaseTwinOnPath(dos_dir, component, host_names);
+  }
+  void WorkingDirectory(std::string* host, std::string* dos) const override {
+    real_.WorkingDirectory(host, dos);
+  }
   const DiscProblems& problems() const override { return real_.problems(); }
   int host_error() const override { return real_.host_error(); }
 

@@ -116,6 +116,30 @@ class FileSystem {
   virtual int16_t IdentifyDirectory(std::string_view dos_dir, uint64_t* device,
                                     uint64_t* inode) = 0;
 
+  // What Create of that name would meet, without making anything: 0 when
+  // its directory takes a new file. For a run that writes nothing.
+  virtual int16_t ProbeCreate(std::string_view dos_name) {
+    (void)dos_name;
+    return 0;
+  }
+  // Whether some component of the directory path is reached by two or more
+  // host names that differ only in case (a DOS program cannot tell them
+  // apart): *component is the first such, as a DOS path, and *host_names
+  // the names.
+  virtual bool CaseTwinOnPath(std::string_view dos_dir, std::string* component,
+                              std::vector<std::string>* host_names) {
+    (void)dos_dir;
+    (void)component;
+    (void)host_names;
+    return false;
+  }
+  // The current directory, where FILECFG.PRO is looked up: as the host
+  // names it and as DOS does ("C:\BBS"); empty texts when not known.
+  virtual void WorkingDirectory(std::string* host, std::string* dos) const {
+    host->clear();
+    dos->clear();
+  }
+
  protected:
   DiscProblems problems_;
   int host_error_ = 0;

@@ -1,5 +1,6 @@
 #include "platform/host_directory_drive.h"
 
+#include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -108,6 +109,13 @@ int16_t HostDirectoryDrive::FindByCase(const std::string& dir, const std::string
   }
   int16_t error = resolver.FindByUpperName(dir, name, host_name);
   if (error == kDosOk) resolver.NoteSpelling(letter_, name, *host_name);
+  return NamesFailure(error);
+}
+
+int16_t HostDirectoryDrive::NamesFailure(int16_t error) {
+  if (int failure = shared_.resolver.names_failure(); error != kDosOk && failure != 0) {
+    shared_.host_error = SaysMoreThanDos(failure) ? failure : 0;
+  }
   return error;
 }
 
@@ -213,7 +221,7 @@ int16_t HostDirectoryDrive::Create(const DosPath& path, std::unique_ptr<File>* m
     return names != nullptr;
   });
   if (error != kDosOk) return error;
-  if (names == nullptr) return names_error;
+  if (names == nullptr) return NamesFailure(names_error);
   if (shared_.held.dir() == dir) shared_.held.Drop();  // it would not show the new name
 
   std::string host_name = component;
@@ -401,6 +409,41 @@ ReadAheadUse HostDirectoryDrive::read_ahead_use() {
     serial_ = HostHasSerialMount(root_path_) ? Serial::kYes : Serial::kNo;
   }
   return serial_ == Serial::kNo ? ReadAheadUse::kFetch : ReadAheadUse::kNone;
+}
+
+int16_t HostDirectoryDrive::ProbeCreate(const DosPath& path) {
+  PathResolver& resolver = shared_.resolver;
+  if (path.components.empty()) return resolver.RootAsFile(path);
+  std::string dir;
+  if (int16_t error = resolver.ResolveDirectory(path, path.components.size() - 1, &dir);
+      error != kDosOk) {
+    return error;
+  }
+  UniqueFd fd = OpenRetrying(AT_FDCWD, dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+  if (fd) return kDosOk;
+  if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return HostFailure(errno);
+  // A file system without such files: its permission, at least.
+  return ::access(dir.c_str(), W_OK) == 0 ? int16_t{kDosOk} : HostFailure(errno);
+}
+
+size_t HostDirectoryDrive::CaseTwinDepth(const DosPath& dir, std::vector<std::string>* host_names) {
+  for (size_t i = 0; i < dir.components.size(); ++i) {
+    std::string parent;
+    host_names->clear();
+    if (shared_.resolver.ResolveDirectory(dir, i, &parent) != kDosOk) break;
+    DIR* listing = ::opendir(parent.c_str());
+    if (listing == nullptr) break;
+    while (const struct dirent* entry = ::readdir(listing)) {
+      if (DosUpper(entry->d_name) == dir.components[i]) host_names->emplace_back(entry->d_name);
+    }
+    ::closedir(listing);
+    if (host_names->size() > 1) {
+      std::sort(host_names->begin(), host_names->end());
+      return i + 1;
+    }
+  }
+  host_names->clear();
+  return 0;
 }
 
 }  // namespace vorn

@@ -83,6 +83,10 @@ class HostDirectoryDrive : public Drive {
   int16_t ListDirectory(const DosPath& dir, std::vector<DirEntry>* entries) override;
   int16_t Examine(const DosPath& dir, const DirEntry& entry, FileInfo* info) override;
   int16_t IdentifyDirectory(const DosPath& dir, uint64_t* device, uint64_t* inode) override;
+  // Makes a file without a name in the directory, gone at its close: what
+  // the directory takes shows, and nothing is left in it.
+  int16_t ProbeCreate(const DosPath& path) override;
+  size_t CaseTwinDepth(const DosPath& dir, std::vector<std::string>* host_names) override;
 
   // kFetch, unless the drive holds a mount that must be sent one request at
   // a time (platform/serial_mounts.h), learnt when first asked.
@@ -120,6 +124,9 @@ class HostDirectoryDrive : public Drive {
   // The DOS error of a failed host call of Open or Create, kept in
   // host_error.
   int16_t HostFailure(int error);
+  // `error` of a lookup by case; when the directory's names could not be
+  // read, what the host said is kept in host_error.
+  int16_t NamesFailure(int16_t error);
 
   char letter_;
   std::string root_path_;

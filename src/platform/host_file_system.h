@@ -68,6 +68,10 @@ class HostFileSystem : public FileSystem, public DirectoriesAhead {
   int16_t ListDirectory(std::string_view dos_dir, std::vector<DirEntry>* entries) override;
   int16_t Examine(std::string_view dos_dir, const DirEntry& entry, FileInfo* info) override;
   int16_t IdentifyDirectory(std::string_view dos_dir, uint64_t* device, uint64_t* inode) override;
+  int16_t ProbeCreate(std::string_view dos_name) override;
+  bool CaseTwinOnPath(std::string_view dos_dir, std::string* component,
+                      std::vector<std::string>* host_names) override;
+  void WorkingDirectory(std::string* host, std::string* dos) const override;
   int host_error() const override { return host_.host_error; }
   // What the disc gave trouble with, the directories that drives left out
   // as unreadable among its disc errors.
@@ -109,6 +113,7 @@ class HostFileSystem : public FileSystem, public DirectoriesAhead {
   Note note_;
   uint64_t notes_told_ = 0;
   DriveMap drives_;
+  std::string cwd_;  // the host's working directory
   HostDriveShared host_;
   // By letter, 'A' to 'Z', and 26 for the host's root.
   std::array<std::unique_ptr<Drive>, 27> drive_of_;

@@ -7,8 +7,8 @@
 
 #include "doubles/file_contents.h"
 #include "doubles/host_files.h"
-#include "doubles/host_tree_test_base.h"
 #include "doubles/host_locks.h"
+#include "doubles/host_tree_test_base.h"
 #include "platform/directory_search.h"
 #include "platform/dos_error.h"
 

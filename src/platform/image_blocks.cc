@@ -115,11 +115,10 @@ std::unique_ptr<ImageBlocks> OpenCdImage(const std::string& path, uint64_t* bloc
     *why = "its cue sheet cannot be read: " + *why;
     return nullptr;
   }
+  // The sheet's file is in its directory (cue_sheet.h).
   std::string file = sheet.file;
-  if (file.front() != '/') {
-    size_t slash = path.rfind('/');
-    if (slash != std::string::npos) file = path.substr(0, slash + 1) + file;
-  }
+  size_t slash = path.rfind('/');
+  if (slash != std::string::npos) file = path.substr(0, slash + 1) + file;
   struct stat info;
   if (stat(file.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
     *why = "the file it names cannot be opened: " + sheet.file;

@@ -11,6 +11,7 @@
 #include "platform/dos_name.h"
 #include "platform/image_blocks.h"
 #include "platform/little_endian.h"
+#include "platform/read_only_file.h"
 
 namespace vorn {
 
@@ -50,6 +51,25 @@ bool ParseRecord(const unsigned char* p, IsoEntry* entry) {
   entry->directory = (p[25] & kFlagDirectory) != 0;
   entry->hidden = (p[25] & kFlagExistence) != 0;
   return !entry->name.empty();
+}
+
+// Whether the records of the root directory (its first block, `size` bytes
+// of records) begin as a root's do: "." (name byte 0x00) and then ".." (0x01),
+// both naming the root itself at `extent`. An image read askew (a cue sheet
+// that misstates its sectors) or whose root record points elsewhere holds
+// no directory at all, where its records might still parse.
+bool BeginsAsRoot(const unsigned char* block, uint32_t size, uint32_t extent) {
+  size_t at = 0;
+  for (unsigned char self : {uint8_t{0x00}, uint8_t{0x01}}) {
+    const unsigned char* record = block + at;
+    if (at + kRecordHeader + 1 > std::min<size_t>(size, kBlock) || record[0] < kRecordHeader + 1 ||
+        at + record[0] > kBlock || record[32] != 1 || record[kRecordHeader] != self ||
+        (record[25] & kFlagDirectory) == 0 || LoadLe32(record + 2) + record[1] != extent) {
+      return false;
+    }
+    at += record[0];
+  }
+  return true;
 }
 
 }  // namespace
@@ -148,6 +168,12 @@ std::unique_ptr<IsoImage> IsoImage::Open(const std::string& path, std::string* w
   std::string root_why;
   if (image->ReadDirectory(image->root_, &entries, &root_why) != kDosOk) {
     *why = "its root directory cannot be read: " + root_why;
+    return nullptr;
+  }
+  if (!image->ReadBlocks(image->root_.extent, 1, block) ||
+      !BeginsAsRoot(bytes, image->root_.size, image->root_.extent)) {
+    *why = "its root directory cannot be read: the records at block " +
+           std::to_string(image->root_.extent) + " are not those of a root directory";
     return nullptr;
   }
   return image;
@@ -256,30 +282,18 @@ int16_t IsoImage::ReadFile(const IsoEntry& file, uint64_t offset, char* buffer, 
 
 namespace {
 
-class IsoImageFile : public File {
+class IsoImageFile : public ReadOnlyFile {
  public:
   IsoImageFile(std::shared_ptr<const IsoImage> image, const IsoEntry& entry)
-      : image_(std::move(image)), entry_(entry) {}
-  int16_t Read(char* buffer, size_t size, size_t* count) override {
-    int16_t error = image_->ReadFile(entry_, position_, buffer, size, count);
-    position_ += *count;
-    return error;
-  }
-  int16_t Write(const char*, size_t) override { return kDosAccessDenied; }
-  int16_t Seek(uint64_t offset) override {
-    position_ = offset;
-    return kDosOk;
-  }
-  int16_t Size(uint64_t* size) override {
-    *size = entry_.size;
-    return kDosOk;
-  }
-  int16_t Truncate(uint64_t) override { return kDosAccessDenied; }
+      : ReadOnlyFile(entry.size), image_(std::move(image)), entry_(entry) {}
 
  private:
+  int16_t ReadAt(uint64_t offset, char* buffer, size_t size, size_t* count) override {
+    return image_->ReadFile(entry_, offset, buffer, size, count);
+  }
+
   std::shared_ptr<const IsoImage> image_;
   IsoEntry entry_;
-  uint64_t position_ = 0;
 };
 
 }  // namespace

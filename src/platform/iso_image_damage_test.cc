@@ -186,7 +186,7 @@ TEST_F(DamagedImageTest, ACueThatCannotBeReadDoesNotOpen) {
   } cases[] = {
       {"FILE \"none.bin\" BINARY\n  TRACK 01 MODE1/2352\n",
        "the file it names cannot be opened: none.bin"},
-      {"FILE \"/\" BINARY\n  TRACK 01 MODE1/2352\n", "the file it names cannot be opened: /"},
+      {"FILE \".\" BINARY\n  TRACK 01 MODE1/2352\n", "the file it names cannot be opened: ."},
       {std::string(300, '\x01'), "it is no cue sheet"},
       {std::string(70000, '\n') + "FILE a BINARY\nTRACK 01 MODE1/2048\n",
        "its cue sheet cannot be read: longer than 65536 bytes"},

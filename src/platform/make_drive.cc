@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include "platform/archive_drive.h"
 #include "platform/image_drive.h"
 
 namespace vorn {
@@ -12,6 +13,8 @@ std::unique_ptr<Drive> MakeDrive(char letter, DriveMap& map, HostDriveShared& ho
   const std::string& path = entry->host_path;
   struct stat st;
   const bool file = ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  if (file && ArchiveDrive::Recognises(path))
+    return std::make_unique<ArchiveDrive>(letter, path, map);
   if (file) return std::make_unique<ImageDrive>(letter, path, map);
   return std::make_unique<HostDirectoryDrive>(letter, path, host);
 }

@@ -2,9 +2,11 @@
 
 // Where drives are made: the one place that knows every kind of drive. A
 // drive's kind is chosen once, at its letter's first use, by what its entry
-// names on the host: a regular file is a disc image (platform/image_drive.h),
-// anything else a host directory (platform/host_directory_drive.h), one
-// that is not there included (its calls then say so).
+// names on the host: a regular file that begins as an archive does is an
+// archive (platform/archive_drive.h), any other regular file a disc image
+// (platform/image_drive.h), anything else a host directory
+// (platform/host_directory_drive.h), one that is not there included (its
+// calls then say so).
 
 #include <memory>
 

@@ -62,12 +62,12 @@ TEST(MountTableTest, TellsTheMountsThatShowOtherNamesThanDos) {
     const char* dir;
     bool other_names;
   } cases[] = {
-      {"/mnt/rock/GAMES", true},     // Rock Ridge may be used
-      {"/mnt/joliet", true},         // Rock Ridge off, Joliet on
-      {"/mnt/plain disc", false},    // both off, as Linux shows norock,nojoliet
-      {"/mnt/both/UTILS", false},    // both off, written out
-      {"/mnt/fuse", true},           // fuseiso
-      {"/mnt/rock/inner", false},    // another file system mounted inside
+      {"/mnt/rock/GAMES", true},   // Rock Ridge may be used
+      {"/mnt/joliet", true},       // Rock Ridge off, Joliet on
+      {"/mnt/plain disc", false},  // both off, as Linux shows norock,nojoliet
+      {"/mnt/both/UTILS", false},  // both off, written out
+      {"/mnt/fuse", true},         // fuseiso
+      {"/mnt/rock/inner", false},  // another file system mounted inside
       {"/srv", false},
   };
   for (const Case& c : cases) {

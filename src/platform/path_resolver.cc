@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <optional>
 
 #include "platform/host_error.h"
@@ -26,6 +27,13 @@ bool SameTime(const timespec& a, const timespec& b) {
 }
 
 int16_t DirectoryError(int error) { return DosErrorFromErrno(error, HostErrorContext::kDirectory); }
+
+// The directory was there a moment ago: one gone meanwhile is 3, while a
+// failure to read it (a failing device, permission, memory) is what the
+// host said, as for a file it could not open.
+int16_t ListingError(int error) {
+  return error == ENOENT || error == ENOTDIR ? DirectoryError(error) : DosErrorFromErrno(error);
+}
 
 }  // namespace
 
@@ -218,6 +226,7 @@ void PathResolver::LookAtWatch() {
 }
 
 const PathResolver::Names* PathResolver::NamesOf(const std::string& host_dir, int16_t* error) {
+  names_failure_ = 0;
   Names* names = KeptNames(host_dir);
   if (names != nullptr && names->watch >= 0) {
     LookAtWatch();
@@ -240,9 +249,13 @@ const PathResolver::Names* PathResolver::NamesOf(const std::string& host_dir, in
     return names;
   }
 
-  DIR* dir = ::opendir(host_dir.c_str());
+  DIR* dir = nullptr;
+  do {
+    dir = ::opendir(host_dir.c_str());
+  } while (dir == nullptr && errno == EINTR);
   if (dir == nullptr) {
-    *error = DirectoryError(errno);
+    names_failure_ = errno;
+    *error = ListingError(errno);
     return nullptr;
   }
   if (names == nullptr) {

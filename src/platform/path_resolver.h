@@ -100,6 +100,9 @@ class PathResolver {
   // The name listing of `host_dir`, read again when the directory changed;
   // null with *error set when it cannot be read.
   const Names* NamesOf(const std::string& host_dir, int16_t* error);
+  // The errno of the last NamesOf that could not read its directory; 0 when
+  // it could, or when the directory was gone.
+  int names_failure() const { return names_failure_; }
   // Our own Create added `host_name` to `host_dir`: keeps its listing
   // current without reading the directory again, and watches the directory
   // from then on while the run has many directories ahead.
@@ -195,6 +198,7 @@ class PathResolver {
   std::string key_;
   std::vector<size_t> prefix_ends_;
   std::string root_dir_;
+  int names_failure_ = 0;
 };
 
 template <typename Attempt>

@@ -49,6 +49,7 @@ size_t DirectoryTree::CountDirectories(std::string_view start, size_t enough) {
 }
 
 void DirectoryTree::Collect(std::string_view start, const Visit& visit, size_t enough) {
+  stopped_ = false;
   current_.Assign(start);
   // The start directory counts as collected: a link back to it must not
   // bring the whole tree in a second time.
@@ -61,7 +62,10 @@ void DirectoryTree::Collect(std::string_view start, const Visit& visit, size_t e
   ScanDirectory();
   // The count is taken afresh each time: entries appended by the scans count.
   for (size_t i = 1; i <= queue_.Count() && queue_.Count() <= enough; ++i) {
-    if (visit) visit(queue_.At(i), i);
+    if (visit) {
+      visit(queue_.At(i), i);
+      if (stopped_) return;
+    }
     // A collected path fits: longer ones were left out.
     current_.Assign(queue_.At(i).Path.Trimmed());
     ScanDirectory();

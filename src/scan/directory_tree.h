@@ -45,6 +45,9 @@ class DirectoryTree {
   // is needed to know that it takes more than `enough`: the collection stops
   // as soon as the queue holds more.
   size_t CountDirectories(std::string_view start, size_t enough);
+  // Called from a visit: the collection ends when the visit returns, with
+  // nothing more collected or visited.
+  void Stop() { stopped_ = true; }
   // Appends the subdirectories of the directory being scanned.
   void ScanDirectory();
 
@@ -62,6 +65,7 @@ class DirectoryTree {
   // through a link is not collected twice.
   std::set<std::pair<uint64_t, uint64_t>> seen_;
   LeftOutDirectories left_out_;
+  bool stopped_ = false;
   // Reused from directory to directory: the search pattern, a found path.
   std::string pattern_;
   std::string path_;

@@ -78,6 +78,13 @@ void FlushDiagnosticsWithin(int timeout_ms) {
   state.held.clear();
 }
 
+void DiagnoseWithin(std::string_view line, int timeout_ms) {
+  DiagnosticsState& state = State();
+  std::unique_lock<std::timed_mutex> lock(state.mutex, std::chrono::milliseconds(timeout_ms));
+  if (!lock.owns_lock()) return;
+  state.held.append("vorn: ").append(EscapeNoteText(line)).push_back('\n');
+}
+
 Notes& ProgramNotes() {
   static DiagnosedNotes notes;
   return notes;

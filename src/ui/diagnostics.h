@@ -28,6 +28,9 @@ void FlushDiagnostics();
 // The same from the thread that ends the run on a signal: bounded in time,
 // also when the main thread is in the middle of writing to standard error.
 void FlushDiagnosticsWithin(int timeout_ms);
+// A note from that thread, written by the FlushDiagnosticsWithin that
+// follows; dropped when the lock is not had within `timeout_ms`.
+void DiagnoseWithin(std::string_view line, int timeout_ms);
 
 // The notes of the program, as a sink to hand to the code that makes them:
 // each one goes through Diagnose.

@@ -36,7 +36,7 @@ RunOutput::~RunOutput() {
 
 void RunOutput::OnSignalEnd(std::function<void(int signal_number)> action) {
   std::lock_guard<std::mutex> lock(on_signal_end_mutex_);
-  on_signal_end_ = std::move(action);
+  on_signal_end_.push_back(std::move(action));
 }
 
 void RunOutput::Watch() {
@@ -75,7 +75,7 @@ void RunOutput::EndBySignal(int signal_number) {
   StopHostFileWrites(kExitWriteMs);
   {
     std::lock_guard<std::mutex> lock(on_signal_end_mutex_);
-    if (on_signal_end_) on_signal_end_(signal_number);
+    for (const std::function<void(int)>& action : on_signal_end_) action(signal_number);
   }
   if (terminal_) terminal_->GiveBackNow(kExitWriteMs);
   stream_console_.FlushWithin(kExitWriteMs);

@@ -21,6 +21,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 #include "platform/exit_signals.h"
 #include "platform/process.h"
@@ -48,7 +49,8 @@ class RunOutput {
 
   Console& console() { return *console_; }
   // What the end by a signal does first, once a write of a host file in
-  // progress has ended: on the painter's thread, bounded by kExitWriteMs.
+  // progress has ended: on the painter's thread, bounded by kExitWriteMs,
+  // in the order they were added.
   void OnSignalEnd(std::function<void(int signal_number)> action);
   Screen& screen() { return *screen_; }
 
@@ -66,7 +68,7 @@ class RunOutput {
   Console* console_;
   Screen* screen_;
   std::mutex on_signal_end_mutex_;
-  std::function<void(int)> on_signal_end_;
+  std::vector<std::function<void(int)>> on_signal_end_;
   std::atomic<bool> stop_{false};
   BackgroundThread thread_;
 };

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/arj_archive.h"
 #include "platform/host_file.h"
 #include "platform/unique_fd.h"
 
@@ -65,6 +66,51 @@ std::string LzhArchive(const std::vector<std::pair<std::string, std::string>>& m
     archive += header + data;
   }
   archive.push_back(0);
+  return archive;
+}
+
+// Layouts in platform/zip_directory.h.
+std::string StoredZip(const std::vector<std::pair<std::string, std::string>>& members) {
+  std::string archive;
+  std::string directory;
+  for (const auto& [name, data] : members) {
+    uint32_t crc = Crc32(0, data.data(), data.size());
+    uint32_t offset = static_cast<uint32_t>(archive.size());
+    auto common = [&](std::string* out) {
+      PutLe(out, 0, 2);                          // flags
+      PutLe(out, 0, 2);                          // stored
+      PutLe(out, 0x6000, 2);                     // 12:00:00
+      PutLe(out, (15 << 9) | (6 << 5) | 15, 2);  // 15 June 1995
+      PutLe(out, crc, 4);
+      PutLe(out, static_cast<uint32_t>(data.size()), 4);
+      PutLe(out, static_cast<uint32_t>(data.size()), 4);
+      PutLe(out, static_cast<uint32_t>(name.size()), 2);
+      PutLe(out, 0, 2);  // extra field
+    };
+    archive += "PK\3\4";
+    PutLe(&archive, 10, 2);
+    common(&archive);
+    archive += name + data;
+    directory += "PK\1\2";
+    PutLe(&directory, 10, 2);
+    PutLe(&directory, 10, 2);
+    common(&directory);
+    PutLe(&directory, 0, 2);  // comment
+    PutLe(&directory, 0, 2);  // first disk
+    PutLe(&directory, 0, 2);  // internal attributes
+    PutLe(&directory, 0, 4);  // external attributes
+    PutLe(&directory, offset, 4);
+    directory += name;
+  }
+  uint32_t directory_at = static_cast<uint32_t>(archive.size());
+  archive += directory;
+  archive += "PK\5\6";
+  PutLe(&archive, 0, 4);  // disks
+  PutLe(&archive, static_cast<uint32_t>(members.size()), 2);
+  PutLe(&archive, static_cast<uint32_t>(members.size()), 2);
+  PutLe(&archive, static_cast<uint32_t>(directory.size()), 4);
+  PutLe(&archive, directory_at, 4);
+  PutLe(&archive, 0, 2);  // comment
   return archive;
 }
 

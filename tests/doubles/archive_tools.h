@@ -25,6 +25,10 @@ bool RunIn(const std::filesystem::path& dir, const std::string& command);
 // An LZH archive of stored (-lh0-) members with level-0 headers.
 std::string LzhArchive(const std::vector<std::pair<std::string, std::string>>& members);
 
+// A ZIP of stored members, its names written as given (any bytes), dated
+// 15 June 1995, so a test can give it paths no packer writes.
+std::string StoredZip(const std::vector<std::pair<std::string, std::string>>& members);
+
 // The host file at `path`, opened for reading; null when it cannot be.
 std::unique_ptr<File> OpenForReading(const std::filesystem::path& path);
 

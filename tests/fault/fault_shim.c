@@ -3,7 +3,7 @@
 //
 //   VORN_FAULT_CALL=pwrite   the call to fail: write pwrite read pread open
 //                            openat close stat fstat fstatat statx getdents64
-//                            ftruncate flock opendir readdir (openat also
+//                            ftruncate flock opendir readdir fsync (openat also
 //                            stands for openat2, made through syscall)
 //   VORN_FAULT_NTH=17        its 17th call (counted from 1) fails
 //   VORN_FAULT_ERRNO=EIO     with this errno (a name below or a number)
@@ -23,6 +23,8 @@
 //                            named "vorn-ahead"), ahead (only those) or all
 //   VORN_FAULT_PATH=FILES    only calls on a path (or a descriptor whose path)
 //                            holding these bytes are counted and failed
+//   VORN_FAULT_CREATING=1    only opens that may create (O_CREAT, O_TMPFILE)
+//                            are counted and failed
 //   VORN_FAULT_COUNT=FILE    at exit, one line per call name to FILE:
 //                            "NAME COUNT", then "fired NAME N" once the fault
 //                            was injected, and "ahead N": the calls the
@@ -68,12 +70,13 @@ enum Call {
   kFlock,
   kOpendir,
   kReaddir,
+  kFsync,
   kCallCount
 };
 
 static const char* const kCallNames[kCallCount] = {
-    "write", "pwrite",  "read",  "pread",      "open",      "openat", "close",   "stat",
-    "fstat", "fstatat", "statx", "getdents64", "ftruncate", "flock",  "opendir", "readdir"};
+    "write",   "pwrite", "read",       "pread",     "open",  "openat",  "close",   "stat", "fstat",
+    "fstatat", "statx",  "getdents64", "ftruncate", "flock", "opendir", "readdir", "fsync"};
 
 static const struct {
   const char* name;
@@ -92,6 +95,7 @@ static long ahead_calls = 0;
 static int ahead_only = 0;
 static int all_threads = 0;
 static const char* path_filter;
+static int creating_only;
 static const char* count_file;
 static const char* stalled_file;
 static long stall_ms = 200;
@@ -142,6 +146,8 @@ __attribute__((constructor)) static void Start(void) {
   stalled_file = getenv("VORN_FAULT_STALLED");
   const char* ms = getenv("VORN_FAULT_STALL_MS");
   if (ms != NULL && *ms != '\0') stall_ms = atol(ms);
+  const char* creating = getenv("VORN_FAULT_CREATING");
+  creating_only = creating != NULL && *creating == '1';
   path_filter = getenv("VORN_FAULT_PATH");
   if (path_filter != NULL && *path_filter == '\0') path_filter = NULL;
   count_file = getenv("VORN_FAULT_COUNT");
@@ -181,6 +187,11 @@ void _Exit(int status) {
   Report();
   Raw(SYS_exit_group, status, 0, 0, 0);
   __builtin_unreachable();
+}
+
+// Whether an open with these flags is one the fault is for.
+static int CreatingMatches(int flags) {
+  return !creating_only || (flags & O_CREAT) || (flags & O_TMPFILE) == O_TMPFILE;
 }
 
 static int PathMatches(const char* path) {
@@ -308,12 +319,12 @@ int open(const char* path, int flags, ...) {
   va_start(args, flags);
   mode_t file_mode = ModeOf(flags, args);
   va_end(args);
-  if (Decide(kOpen, PathMatches(path))) return -1;
+  if (Decide(kOpen, PathMatches(path) && CreatingMatches(flags))) return -1;
   return real_open(path, flags, file_mode);
 }
 
 int __open_2(const char* path, int flags) {
-  if (Decide(kOpen, PathMatches(path))) return -1;
+  if (Decide(kOpen, PathMatches(path) && CreatingMatches(flags))) return -1;
   REAL(open);
   return real_open(path, flags);
 }
@@ -324,12 +335,12 @@ int openat(int dir_fd, const char* path, int flags, ...) {
   va_start(args, flags);
   mode_t file_mode = ModeOf(flags, args);
   va_end(args);
-  if (Decide(kOpenat, PathMatches(path))) return -1;
+  if (Decide(kOpenat, PathMatches(path) && CreatingMatches(flags))) return -1;
   return real_openat(dir_fd, path, flags, file_mode);
 }
 
 int __openat_2(int dir_fd, const char* path, int flags) {
-  if (Decide(kOpenat, PathMatches(path))) return -1;
+  if (Decide(kOpenat, PathMatches(path) && CreatingMatches(flags))) return -1;
   REAL(openat);
   return real_openat(dir_fd, path, flags);
 }
@@ -412,6 +423,12 @@ int ftruncate(int fd, off_t length) {
   return real_ftruncate(fd, length);
 }
 
+int fsync(int fd) {
+  REAL(fsync);
+  if (Decide(kFsync, FdMatches(fd))) return -1;
+  return real_fsync(fd);
+}
+
 int flock(int fd, int operation) {
   REAL(flock);
   if (Decide(kFlock, FdMatches(fd))) return -1;
@@ -440,7 +457,12 @@ long syscall(long number, ...) {
   for (int i = 0; i < 6; ++i) a[i] = va_arg(args, long);
   va_end(args);
 #ifdef SYS_openat2
-  if (number == SYS_openat2 && Decide(kOpenat, PathMatches((const char*)a[1]))) return -1;
+  // The flags are the first field of struct open_how.
+  if (number == SYS_openat2 &&
+      Decide(kOpenat, PathMatches((const char*)a[1]) &&
+                          CreatingMatches((int)*(const uint64_t*)a[2]))) {
+    return -1;
+  }
 #endif
   REAL(syscall);
   return real_syscall(number, a[0], a[1], a[2], a[3], a[4], a[5]);

@@ -1,0 +1,59 @@
+#include "control/run_progress.h"
+
+namespace vorn {
+namespace {
+
+std::string Areas(uint64_t count) {
+  return std::to_string(count) + (count == 1 ? " area was made" : " areas were made");
+}
+
+}  // namespace
+
+RunProgress::RunProgress(const RunProgress& other) { *this = other; }
+
+RunProgress& RunProgress::operator=(const RunProgress& other) {
+  if (this == &other) return *this;
+  std::scoped_lock lock(mutex_, other.mutex_);
+  checked_ = other.checked_;
+  finished_ = other.finished_;
+  areas_made_ = other.areas_made_;
+  dir_ = other.dir_;
+  return *this;
+}
+
+void RunProgress::Checked() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  checked_ = true;
+}
+
+void RunProgress::Entering(std::string_view dir) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  dir_.assign(dir);
+}
+
+void RunProgress::Left(uint64_t areas_made) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  areas_made_ = areas_made;
+  dir_.clear();
+}
+
+void RunProgress::Finished() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  finished_ = true;
+  dir_.clear();
+}
+
+std::string RunProgress::EndingNote(std::string_view signal_name, bool dry_run) const {
+  std::string note = "ended by " + std::string(signal_name);
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (!checked_) return note + " before the first write: nothing was written";
+  if (dry_run) return note + " in a dry run: nothing was written";
+  if (finished_) return note + " at the end of the run, once every directory was imported";
+  note += " after " + Areas(areas_made_);
+  if (!dir_.empty()) note += "; " + dir_ + " was being imported and may be incomplete";
+  // A record without its list, or a list cut short, is what the next run
+  // with --skip-imported takes up.
+  return note + ": run again with --skip-imported to complete the import";
+}
+
+}  // namespace vorn

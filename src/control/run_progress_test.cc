@@ -1,0 +1,68 @@
+#include "control/run_progress.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace vorn {
+namespace {
+
+TEST(RunProgressTest, TheEndingNoteSaysHowFarTheRunCame) {
+  const std::string kComplete = ": run again with --skip-imported to complete the import";
+  const struct {
+    const char* what;
+    std::function<void(RunProgress&)> steps;
+    bool dry_run;
+    std::string note;
+  } cases[] = {
+      {"before the checks passed", [](RunProgress&) {}, false,
+       "ended by SIGTERM before the first write: nothing was written"},
+      {"a dry run",
+       [](RunProgress& p) {
+         p.Checked();
+         p.Entering("D:\\A\\");
+       },
+       true, "ended by SIGTERM in a dry run: nothing was written"},
+      {"in the first directory",
+       [](RunProgress& p) {
+         p.Checked();
+         p.Entering("D:\\A\\");
+       },
+       false,
+       "ended by SIGTERM after 0 areas were made; D:\\A\\ was being imported and may be "
+       "incomplete" +
+           kComplete},
+      {"between directories",
+       [](RunProgress& p) {
+         p.Checked();
+         p.Entering("D:\\A\\");
+         p.Left(1);
+       },
+       false, "ended by SIGTERM after 1 area was made" + kComplete},
+      {"in the third",
+       [](RunProgress& p) {
+         p.Checked();
+         p.Left(2);
+         p.Entering("D:\\A\\C\\");
+       },
+       false,
+       "ended by SIGTERM after 2 areas were made; D:\\A\\C\\ was being imported and may be "
+       "incomplete" +
+           kComplete},
+      {"after the last",
+       [](RunProgress& p) {
+         p.Checked();
+         p.Left(3);
+         p.Finished();
+       },
+       false, "ended by SIGTERM at the end of the run, once every directory was imported"},
+  };
+  for (const auto& c : cases) {
+    RunProgress progress;
+    c.steps(progress);
+    EXPECT_EQ(progress.EndingNote("SIGTERM", c.dry_run), c.note) << c.what;
+  }
+}
+
+}  // namespace
+}  // namespace vorn

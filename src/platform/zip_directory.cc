@@ -1,0 +1,305 @@
+#include "platform/zip_directory.h"
+
+#include <archive.h>
+#include <archive_entry.h>
+#include <errno.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+
+#include "platform/archive_library.h"
+#include "platform/dos_error.h"
+#include "platform/little_endian.h"
+
+namespace vorn {
+namespace {
+
+constexpr size_t kEndRecord = 22;
+constexpr size_t kMaxComment = 0xFFFF;
+// How far back from the end the end record is looked for, in turn.
+constexpr size_t kLookBacks[] = {1024, 8192, kEndRecord + kMaxComment};
+constexpr size_t kCentralEntry = 46;
+constexpr size_t kLocalHeader = 30;
+// The central directory is read in pieces of at most this many bytes.
+constexpr size_t kDirectoryPiece = 256 * 1024;
+
+const uint8_t* Bytes(const std::string& s, size_t at) {
+  return reinterpret_cast<const uint8_t*>(s.data()) + at;
+}
+
+bool HasMark(const std::string& s, size_t at, const char (&mark)[5]) {
+  return s.size() >= at + 4 && std::memcmp(s.data() + at, mark, 4) == 0;
+}
+
+// Reads `count` bytes at `offset` into *out; false when fewer are there.
+bool ReadAt(File& file, uint64_t offset, size_t count, std::string* out, uint64_t* bytes_read) {
+  out->resize(count);
+  if (file.Seek(offset) != kDosOk) return false;
+  size_t done = 0;
+  while (done < count) {
+    size_t got = 0;
+    if (file.Read(out->data() + done, count - done, &got) != kDosOk || got == 0) break;
+    done += got;
+  }
+  *bytes_read += done;
+  out->resize(done);
+  return done == count;
+}
+
+ZipStatus Odd(std::string* why, const char* what) {
+  *why = what;
+  return ZipStatus::kOdd;
+}
+
+// The central directory, read piece by piece as its entries are taken.
+class DirectoryPieces {
+ public:
+  DirectoryPieces(File& file, uint64_t start, uint64_t end, uint64_t* bytes_read)
+      : file_(file), next_(start), end_(end), bytes_read_(bytes_read) {}
+
+  // Whether `count` more bytes are there; they begin at data().
+  bool Have(size_t count) {
+    if (buffer_.size() - at_ >= count) return true;
+    buffer_.erase(0, at_);
+    at_ = 0;
+    uint64_t left = end_ - next_;
+    size_t want = count - buffer_.size();
+    if (want > left) return false;
+    size_t piece = static_cast<size_t>(std::min<uint64_t>(left, std::max(want, kDirectoryPiece)));
+    std::string more;
+    if (!ReadAt(file_, next_, piece, &more, bytes_read_)) return false;
+    next_ += piece;
+    buffer_ += more;
+    return true;
+  }
+  const std::string& buffer() const { return buffer_; }
+  size_t at() const { return at_; }
+  void Take(size_t count) { at_ += count; }
+  bool AtEnd() const { return next_ == end_ && at_ == buffer_.size(); }
+
+ private:
+  File& file_;
+  uint64_t next_;
+  uint64_t end_;
+  uint64_t* bytes_read_;
+  std::string buffer_;
+  size_t at_ = 0;
+};
+
+// The local header of `member`, whole (name and extra field included), and
+// where its data begins.
+bool ReadLocalHeader(File& file, const ZipMember& member, std::string* header, uint64_t* data,
+                     uint64_t* bytes_read, std::string* why) {
+  *why = "the member's local header is damaged";
+  if (member.local_offset + kLocalHeader > member.data_limit) return false;
+  if (!ReadAt(file, member.local_offset, kLocalHeader, header, bytes_read) ||
+      !HasMark(*header, 0, "PK\3\4")) {
+    return false;
+  }
+  size_t name_size = LoadLe16(Bytes(*header, 26));
+  size_t extra_size = LoadLe16(Bytes(*header, 28));
+  uint64_t start = member.local_offset + kLocalHeader + name_size + extra_size;
+  if (start + member.compressed_size > member.data_limit) return false;
+  std::string rest;
+  if (!ReadAt(file, member.local_offset + kLocalHeader, name_size + extra_size, &rest,
+              bytes_read)) {
+    return false;
+  }
+  if (rest.compare(0, name_size, member.name) != 0 ||
+      LoadLe16(Bytes(*header, 8)) != member.method) {
+    *why = "the member's local header does not agree with the central directory";
+    return false;
+  }
+  *header += rest;
+  *data = start;
+  return true;
+}
+
+// What libarchive's streaming reader is fed: the local header, then the
+// member's data from the file, in reads that grow while they run on.
+struct MemberFeed {
+  File& file;
+  std::string header;
+  uint64_t next;
+  uint64_t end;
+  uint64_t* bytes_read;
+  bool header_given = false;
+  bool positioned = false;
+  size_t piece = 512;
+  std::unique_ptr<char[]> buffer = std::make_unique<char[]>(kMaxPiece);
+
+  static constexpr size_t kMaxPiece = 64 * 1024;
+
+  static la_ssize_t Read(archive* a, void* data, const void** out) {
+    auto* self = static_cast<MemberFeed*>(data);
+    if (!self->header_given) {
+      self->header_given = true;
+      *out = self->header.data();
+      return static_cast<la_ssize_t>(self->header.size());
+    }
+    if (self->next >= self->end) return 0;
+    if (!self->positioned) {
+      if (self->file.Seek(self->next) != kDosOk) {
+        archive_set_error(a, EIO, "the file cannot be read");
+        return ARCHIVE_FATAL;
+      }
+      self->positioned = true;
+    }
+    size_t want = static_cast<size_t>(std::min<uint64_t>(self->piece, self->end - self->next));
+    size_t got = 0;
+    if (self->file.Read(self->buffer.get(), want, &got) != kDosOk) {
+      archive_set_error(a, EIO, "the file cannot be read");
+      return ARCHIVE_FATAL;
+    }
+    self->next += got;
+    *self->bytes_read += got;
+    self->piece = std::min(self->piece * 2, kMaxPiece);
+    *out = self->buffer.get();
+    return static_cast<la_ssize_t>(got);
+  }
+};
+
+}  // namespace
+
+ZipStatus ReadZipDirectory(File& file, const std::function<bool(ZipMember&&)>& visit,
+                           uint64_t* bytes_read, std::string* why) {
+  why->clear();
+  uint64_t size = 0;
+  std::string start;
+  if (file.Size(&size) != kDosOk || size < kEndRecord || !ReadAt(file, 0, 4, &start, bytes_read) ||
+      (!HasMark(start, 0, "PK\3\4") && !HasMark(start, 0, "PK\5\6"))) {
+    return ZipStatus::kNotZip;
+  }
+
+  // The end record is the last 22 bytes unless a comment follows it.
+  std::string tail;
+  if (!ReadAt(file, size - kEndRecord, kEndRecord, &tail, bytes_read)) {
+    return Odd(why, "its end cannot be read");
+  }
+  uint64_t end_at = size - kEndRecord;
+  if (!HasMark(tail, 0, "PK\5\6") || LoadLe16(Bytes(tail, 20)) != 0) {
+    // A comment: looked for further back, in steps, as most are short.
+    size_t found = SIZE_MAX;
+    for (size_t step : kLookBacks) {
+      size_t back = static_cast<size_t>(std::min<uint64_t>(size, step));
+      if (back <= tail.size()) continue;
+      std::string more;
+      if (!ReadAt(file, size - back, back - tail.size(), &more, bytes_read)) {
+        return Odd(why, "its end cannot be read");
+      }
+      tail.insert(0, more);
+      for (size_t i = back - kEndRecord + 1; i-- > 0;) {
+        if (HasMark(tail, i, "PK\5\6") && LoadLe16(Bytes(tail, i + 20)) == back - i - kEndRecord) {
+          found = i;
+          break;
+        }
+      }
+      if (found != SIZE_MAX) break;
+    }
+    if (found == SIZE_MAX) return Odd(why, "its end record is missing");
+    end_at = size - tail.size() + found;
+    tail.erase(0, found);
+  }
+  const uint8_t* end = Bytes(tail, 0);
+  uint16_t disk = LoadLe16(end + 4);
+  uint16_t directory_disk = LoadLe16(end + 6);
+  uint16_t here = LoadLe16(end + 8);
+  uint16_t total = LoadLe16(end + 10);
+  uint32_t directory_size = LoadLe32(end + 12);
+  uint32_t directory_at = LoadLe32(end + 16);
+  if (here == 0xFFFF || total == 0xFFFF || directory_size == 0xFFFFFFFF ||
+      directory_at == 0xFFFFFFFF) {
+    return Odd(why, "a ZIP64 archive");
+  }
+  if (disk != 0 || directory_disk != 0 || here != total)
+    return Odd(why, "an archive of several disks");
+  if (uint64_t{directory_at} + directory_size != end_at) {
+    return Odd(why, "its central directory does not end where its end record begins");
+  }
+
+  DirectoryPieces pieces(file, directory_at, end_at, bytes_read);
+  for (uint32_t n = 0; n < total; ++n) {
+    if (!pieces.Have(kCentralEntry) || !HasMark(pieces.buffer(), pieces.at(), "PK\1\2")) {
+      return Odd(why, "its central directory is damaged");
+    }
+    const uint8_t* e = Bytes(pieces.buffer(), pieces.at());
+    size_t name_size = LoadLe16(e + 28);
+    size_t extra_size = LoadLe16(e + 30);
+    size_t comment_size = LoadLe16(e + 32);
+    ZipMember member;
+    member.flags = LoadLe16(e + 8);
+    member.method = LoadLe16(e + 10);
+    member.dos_time = LoadLe16(e + 12);
+    member.dos_date = LoadLe16(e + 14);
+    member.crc = LoadLe32(e + 16);
+    member.compressed_size = LoadLe32(e + 20);
+    member.size = LoadLe32(e + 24);
+    uint16_t first_disk = LoadLe16(e + 34);
+    member.local_offset = LoadLe32(e + 42);
+    member.data_limit = directory_at;
+    if (member.compressed_size == 0xFFFFFFFF || member.size == 0xFFFFFFFF ||
+        member.local_offset == 0xFFFFFFFF || first_disk == 0xFFFF) {
+      return Odd(why, "a ZIP64 archive");
+    }
+    if (first_disk != 0) return Odd(why, "an archive of several disks");
+    if (member.local_offset + kLocalHeader + member.compressed_size > directory_at) {
+      return Odd(why, "a member lies beyond the archive's data");
+    }
+    pieces.Take(kCentralEntry);
+    if (!pieces.Have(name_size + extra_size + comment_size)) {
+      return Odd(why, "its central directory is damaged");
+    }
+    member.name.assign(pieces.buffer(), pieces.at(), name_size);
+    pieces.Take(name_size + extra_size + comment_size);
+    if (!visit(std::move(member))) return ZipStatus::kOk;
+  }
+  if (!pieces.AtEnd()) return Odd(why, "its central directory does not add up");
+  return ZipStatus::kOk;
+}
+
+bool ZipDataOffset(File& file, const ZipMember& member, uint64_t* offset, uint64_t* bytes_read,
+                   std::string* why) {
+  std::string header;
+  return ReadLocalHeader(file, member, &header, offset, bytes_read, why);
+}
+
+bool ReadZipMember(File& file, const ZipMember& member, size_t limit, std::string* data,
+                   uint64_t* bytes_read, std::string* why) {
+  data->clear();
+  if (member.encrypted()) {
+    *why = "the member is encrypted";
+    return false;
+  }
+  MemberFeed feed{file, {}, 0, 0, bytes_read};
+  if (!ReadLocalHeader(file, member, &feed.header, &feed.next, bytes_read, why)) return false;
+  feed.end = feed.next + member.compressed_size;
+  // The sizes and CRC as the directory has them, in place of those that
+  // follow the data.
+  auto* h = reinterpret_cast<uint8_t*>(feed.header.data());
+  StoreLe16(h + 6, static_cast<uint16_t>(member.flags & ~uint16_t{8}));
+  StoreLe32(h + 14, member.crc);
+  StoreLe32(h + 18, member.compressed_size);
+  StoreLe32(h + 22, member.size);
+
+  ArchiveHandle a(archive_read_new());
+  if (!a) {
+    *why = "no memory for the archive";
+    return false;
+  }
+  archive_read_support_format_zip_streamable(a.get());
+  archive_entry* entry = nullptr;
+  if (archive_read_open(a.get(), &feed, nullptr, &MemberFeed::Read, nullptr) != ARCHIVE_OK ||
+      archive_read_next_header(a.get(), &entry) < ARCHIVE_WARN) {
+    *why = ArchiveWhy(a.get(), "the member cannot be read");
+    return false;
+  }
+  if (archive_entry_is_encrypted(entry)) {
+    *why = "the member is encrypted";
+    return false;
+  }
+  return ReadArchiveData(a.get(), limit, member.size, data, why);
+}
+
+}  // namespace vorn

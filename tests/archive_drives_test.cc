@@ -1,0 +1,120 @@
+// Runs on archive drives: a collection packed by zip, 7z or tar gives
+// exactly what the same tree gives as a host directory; a damaged archive
+// what an unmapped drive gives.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "doubles/archive_tools.h"
+#include "doubles/host_files.h"
+#include "drive_runs.h"
+#include "process_support.h"
+
+namespace vorn::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ListLine(const std::string& name, const std::string& description) {
+  return name + std::string(13 - name.size(), ' ') + description;
+}
+
+class ArchiveDrivesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // Lower-case and long names, a deep directory, a wide one, varied dates.
+    tree_.WriteFile(
+        "cd/GAMES/FILES.BBS",
+        CrLf({ListLine("DOOM.ZIP", "Doom shareware"), ListLine("GONE.ZIP", "not here"),
+              ListLine("readme", "lower case on the disc"), "              continued"}));
+    tree_.MakeFile("cd/GAMES/DOOM.ZIP", 240000, 1994, 12, 10);
+    tree_.MakeFile("cd/GAMES/readme", 12, 1999, 1, 31);
+    tree_.MakeFile("cd/GAMES/A Long Name.zip", 10, 2000, 2, 2);
+    tree_.WriteFile("cd/utils/arc/files.bbs", CrLf({ListLine("PKZ204G.EXE", "PKZIP")}));
+    tree_.MakeFile("cd/utils/arc/PKZ204G.EXE", 202574, 1993, 2, 1);
+    tree_.WriteFile("cd/Long Directory/FILES.BBS", CrLf({ListLine("X.TXT", "never seen")}));
+    tree_.MakeFile("cd/Long Directory/X.TXT", 1, 2001, 1, 1);
+    tree_.WriteFile("cd/A/B/C/D/E/FILES.BBS", CrLf({ListLine("DEEP.TXT", "deep")}));
+    tree_.MakeFile("cd/A/B/C/D/E/DEEP.TXT", 1, 1985, 3, 3);
+    std::vector<std::string> lines;
+    for (int i = 0; i < 300; ++i) {
+      std::string name = "F" + std::to_string(i) + ".DAT";
+      tree_.MakeFile("cd/WIDE/" + name, static_cast<uint64_t>(i * 37), 1990 + i % 30, 1 + i % 12,
+                     1 + i % 28);
+      if (i % 3 == 0) lines.push_back(ListLine(name, "file " + std::to_string(i)));
+    }
+    tree_.WriteFile("cd/WIDE/FILES.BBS", CrLf(lines));
+  }
+
+  // Runs an import of drive D: (`drive`) into a BBS of its own, drive C:.
+  RunOutcome RunOn(const std::string& drive) {
+    std::string bbs = "bbs" + std::to_string(++runs_);
+    tree_.MakeDirectory(bbs + "/CDLIST");
+    tree_.WriteFile(bbs + "/FILECFG.PRO", "");
+    RunOptions options;
+    options.cwd = tree_.Path(bbs);
+    options.env = {{"VORN_DRIVE_D", drive}, {"VORN_DRIVE_C", tree_.Path(bbs)}};
+    return ImportDriveD(tree_, bbs, options);
+  }
+
+  TempTree tree_;
+  int runs_ = 0;
+};
+
+TEST_F(ArchiveDrivesTest, AnArchiveGivesWhatItsTreeGives) {
+  RunOutcome from_tree = RunOn(tree_.Path("cd"));
+  ASSERT_EQ(from_tree.result.status, 0) << from_tree.result.err;
+  ASSERT_EQ(from_tree.filecfg.size(), 4 * 266u);
+  struct Packer {
+    const char* program;
+    const char* command;  // run in the tree
+    const char* archive;
+  } packers[] = {
+      {"zip", "zip -qr ../cd.zip .", "cd.zip"},
+      {"zip", "zip -qrD0 ../cd0.zip .", "cd0.zip"},  // stored, no directory members
+      {"7z", "7z a -bd ../cd.7z .", "cd.7z"},
+      {"tar", "tar czf ../cd.tar.gz .", "cd.tar.gz"},
+  };
+  for (const Packer& packer : packers) {
+    if (!HaveProgram(packer.program)) {
+      std::cerr << packer.program << " is missing (scripts/install-deps test): skipped\n";
+      continue;
+    }
+    ASSERT_TRUE(RunIn(tree_.Path("cd"), packer.command)) << packer.command;
+    RunOutcome from_archive = RunOn(tree_.Path(packer.archive));
+    ExpectSameRun(from_archive, from_tree, packer.command);
+    EXPECT_EQ(from_archive.result.err, from_tree.result.err) << packer.command;
+  }
+}
+
+TEST_F(ArchiveDrivesTest, ADamagedArchive) {
+  // One that cannot be read at all is a drive that cannot be used.
+  tree_.WriteFile("bad.zip", "PK\3\4" + std::string(1000, 'x'));
+  RunOutcome damaged = RunOn(tree_.Path("bad.zip"));
+  RunOutcome unmapped = RunOn(tree_.Path("none"));
+  EXPECT_EQ(damaged.result.status, unmapped.result.status) << damaged.result.err;
+  EXPECT_EQ(damaged.result.out, unmapped.result.out);
+  EXPECT_EQ(damaged.filecfg, unmapped.filecfg);
+  EXPECT_NE(damaged.result.err.find("is mapped to the archive " + tree_.Path("bad.zip") +
+                                    ", which cannot be read"),
+            std::string::npos)
+      << damaged.result.err;
+
+  // One cut short gives what came before the damage: a run that completed,
+  // but not all of it.
+  REQUIRE_PROGRAM("tar");
+  ASSERT_TRUE(RunIn(tree_.Path("cd"), "tar czf ../cd.tar.gz GAMES WIDE"));
+  std::string tar = tree_.ReadFile("cd.tar.gz");
+  tar.resize(tar.size() * 3 / 4);
+  tree_.WriteFile("cd.tar.gz", tar);
+  RunOutcome cut = RunOn(tree_.Path("cd.tar.gz"));
+  EXPECT_EQ(cut.result.status, 1) << cut.result.err;
+  EXPECT_NE(cut.result.err.find("is damaged after its first"), std::string::npos) << cut.result.err;
+}
+
+}  // namespace
+}  // namespace vorn::testing

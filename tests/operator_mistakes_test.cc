@@ -1,0 +1,399 @@
+// The mistakes an operator makes, run with the built program on real files:
+// each is stopped before anything reaches the BBS, or warned about, with the
+// screen a run shows up to where it meets it.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "control/run_main.h"
+#include "output_invariants.h"
+#include "process_support.h"
+
+namespace vorn::testing {
+namespace {
+
+constexpr size_t kRecordSize = 266;
+const std::string kGetting = "Getting Directory Tree stucture from CD-Rom...\r\n";
+const std::string kDone = "Done!!!\r\n";
+const std::string kPrefix = "/NC:\\CDLIST\\DISC";
+
+std::string Padded(std::string text, size_t width) {
+  text.resize(width, ' ');
+  return text;
+}
+std::string Processing(const std::string& path) {
+  return "Processing Directory: " + Padded(path, 63) + "\r";
+}
+std::string Area(const std::string& name) { return "AREA: " + Padded(name, 45) + "\r\n"; }
+
+size_t CountLines(const std::string& text) {
+  size_t lines = 0;
+  for (char c : text) lines += c == '\n';
+  return lines;
+}
+
+// A CD on D: (cd/) and a BBS on C: (bbs/) with an empty FILECFG.PRO and the
+// list directory CDLIST.
+class OperatorMistakesTest : public ::testing::Test {
+ public:
+  OperatorMistakesTest() {
+    tree_.MakeDirectory("cd");
+    tree_.MakeDirectory("bbs/CDLIST");
+    tree_.WriteFile("bbs/FILECFG.PRO", "");
+    options_.cwd = tree_.Path("bbs");
+    options_.env = {{"VORN_DRIVE_D", tree_.Path("cd")}, {"VORN_DRIVE_C", tree_.Path("bbs")}};
+  }
+
+  ProcessResult Run(const std::vector<std::string>& args) { return RunVorn(args, options_); }
+  // The usual switches, then `more`.
+  ProcessResult RunWith(std::vector<std::string> more = {}) {
+    std::vector<std::string> args = {"/A1", "/G1", "/PD:", kPrefix};
+    args.insert(args.end(), more.begin(), more.end());
+    return Run(args);
+  }
+
+  // The directory cd/NAME with a list of one present file.
+  void MakeArea(const std::string& name) {
+    tree_.WriteFile("cd/" + name + "/FILES.BBS", CrLf({"GAME.ZIP      A game"}));
+    tree_.MakeFile("cd/" + name + "/GAME.ZIP", 1000, 1995, 6, 1);
+  }
+
+  BbsFiles Files() const { return ReadBbsFiles(tree_, "bbs/FILECFG.PRO", "bbs/CDLIST"); }
+  std::string Config() const { return tree_.ReadFile("bbs/FILECFG.PRO"); }
+
+  TempTree tree_;
+  RunOptions options_;
+};
+
+// Every mistake refused before the first write: status 1, one message on
+// standard error that names it, FILECFG.PRO and the list directory as they
+// were, and the console as far as the run came: the banner for a command
+// line, the first area's lines for what the BBS side holds.
+TEST_F(OperatorMistakesTest, MistakesAreRefusedBeforeTheFirstWrite) {
+  const std::string banner = BannerText();
+  const std::string first_area = banner + kGetting + Processing("D:\\GAMES\\") + Area("GAMES");
+  // 31 characters, then a /P path that ends past the 80th.
+  const std::string long_path = "/PD:\\ABCDEFGH\\ABCDEFGH\\ABCDEFGH\\ABCDEFGH\\ABCDEFGH\\ABCDEFGH";
+  struct Case {
+    std::string what;
+    std::function<void(OperatorMistakesTest&)> stage;
+    std::vector<std::string> args;
+    std::string message;  // part of the one line on standard error
+    std::string console;
+  };
+  const std::vector<Case> cases = {
+      {"a level that is letters",
+       nullptr,
+       {"/Aabc", "/G1", "/PD:", kPrefix},
+       "the /A value ABC is not a number",
+       banner},
+      {"a level with a letter after it",
+       nullptr,
+       {"/A3S", "/G1", "/PD:", kPrefix},
+       "the /A value 3S is not a number",
+       banner},
+      {"a group with a letter after it",
+       nullptr,
+       {"/A1", "/G1x", "/PD:", kPrefix},
+       "the /G value 1X is not a number",
+       banner},
+      {"a start column that is a letter",
+       nullptr,
+       {"/A1", "/G1", "/PD:", kPrefix, "/CX"},
+       "the /C value X is not a number",
+       banner},
+      {"a command line cut inside /P",
+       nullptr,
+       {"/A1", "/G1", kPrefix, "/C14", long_path},
+       "only its first 80 are read, which cuts the /P value",
+       banner},
+      {"a command line that drops /F",
+       nullptr,
+       {"/A1", "/G1",
+        "/PD:", "/NC:\\CDLIST\\ABCDEFGH\\ABCDEFGH\\ABCDEFGH\\ABCDEFGH\\ABCDEFGH\\DISC", "/C14",
+        "/FLIST.TXT"},
+       "which drops /F",
+       banner},
+      {"a second import",
+       [](OperatorMistakesTest& t) { ASSERT_EQ(t.RunWith().status, 0); },
+       {"/A1", "/G1", "/PD:", kPrefix},
+       "1 of the 1 areas to be made stand in FILECFG.PRO already with the same file directory "
+       "and list file (D:\\GAMES\\ as C:\\CDLIST\\DISC0.BBS): this disc was imported before. "
+       "Give --skip-imported",
+       first_area},
+      {"a FILECFG.PRO of broken records",
+       [](OperatorMistakesTest& t) { t.tree_.WriteFile("bbs/FILECFG.PRO", std::string(300, 'R')); },
+       {"/A1", "/G1", "/PD:", kPrefix},
+       "FILECFG.PRO is 300 bytes long: 1 whole record of 266 bytes and 34 bytes more",
+       first_area},
+      {"an /N directory that is no 8.3 name",
+       [](OperatorMistakesTest& t) { t.tree_.MakeDirectory("bbs/LONGDIRECTORY"); },
+       {"/A1", "/G1", "/PD:", "/NC:\\LONGDIRECTORY\\D"},
+       "the /N directory C:\\LONGDIRECTORY\\ holds LONGDIRECTORY, which is not a DOS 8.3 name",
+       first_area},
+      {"an /N directory two host names reach",
+       [](OperatorMistakesTest& t) { t.tree_.MakeDirectory("bbs/cdlist"); },
+       {"/A1", "/G1", "/PD:", kPrefix},
+       "C:\\CDLIST\\ is reached by host names that differ only in case (CDLIST, cdlist)",
+       first_area},
+  };
+  for (const Case& c : cases) {
+    tree_.WriteFile("bbs/FILECFG.PRO", "");
+    MakeArea("GAMES");
+    if (c.stage) c.stage(*this);
+    const BbsFiles before = Files();
+    ProcessResult result = Run(c.args);
+    EXPECT_EQ(result.status, 1) << c.what << "\n" << result.err;
+    EXPECT_NE(result.err.find(c.message), std::string::npos) << c.what << "\n" << result.err;
+    EXPECT_EQ(CountLines(result.err), 1u) << c.what << "\n" << result.err;
+    EXPECT_EQ(result.out, c.console) << c.what;
+    const BbsFiles after = Files();
+    EXPECT_TRUE(after.config == before.config) << c.what;
+    EXPECT_EQ(after.lists, before.lists) << c.what;
+    tree_.WriteFile("bbs/FILECFG.PRO", "");
+    for (const auto& [name, bytes] : after.lists) unlink(tree_.Path("bbs/CDLIST/" + name).c_str());
+    rmdir(tree_.Path("bbs/cdlist").c_str());
+  }
+}
+
+// What the options let through, and what a tail longer than 80 characters
+// keeps when its cut drops nothing.
+TEST_F(OperatorMistakesTest, WhatTheOptionsLetThrough) {
+  MakeArea("GAMES");
+  ASSERT_EQ(RunWith().status, 0);
+  const std::string one = Config();
+
+  ProcessResult again = RunWith({"--allow-reimport"});
+  EXPECT_EQ(again.status, 0) << again.err;
+  EXPECT_EQ(Config(), one + one);
+
+  ProcessResult skipped = RunWith({"--skip-imported"});
+  EXPECT_EQ(skipped.status, 0) << skipped.err;
+  EXPECT_EQ(Config(), one + one);
+
+  tree_.WriteFile("bbs/FILECFG.PRO", one + "R");
+  ProcessResult misaligned = RunWith({"--allow-misaligned", "--allow-reimport"});
+  EXPECT_EQ(misaligned.status, 0) << misaligned.err;
+  EXPECT_EQ(Config(), one + "R" + one);
+
+  // Blanks past the 80th character cut no switch.
+  tree_.WriteFile("bbs/FILECFG.PRO", "");
+  ProcessResult blanks = RunWith({std::string(70, ' ')});
+  EXPECT_EQ(blanks.status, 0) << blanks.err;
+  EXPECT_EQ(Config(), one);
+}
+
+// Numbers outside their field keep the reading DOS gives them, and say what
+// is stored.
+TEST_F(OperatorMistakesTest, NumbersOutsideTheirFieldAreWarned) {
+  MakeArea("GAMES");
+  ProcessResult result = Run({"/A-1", "/G257", "/PD:", kPrefix});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_NE(result.err.find("the /A value -1 is stored as 65535"), std::string::npos) << result.err;
+  EXPECT_NE(result.err.find("the /G value 257 is stored as 1"), std::string::npos) << result.err;
+  std::string record = Config();
+  ASSERT_EQ(record.size(), kRecordSize);
+  EXPECT_EQ(static_cast<uint8_t>(record[240]), 0xFF);
+  EXPECT_EQ(static_cast<uint8_t>(record[241]), 0xFF);
+  EXPECT_EQ(record[253], 1);
+}
+
+// The BBS side is needed only when an area is made: a disc with no list
+// anywhere ends as any run does, whatever FILECFG.PRO and the /N directory
+// are, with a note and status 1.
+TEST_F(OperatorMistakesTest, NothingImportedIsToldAndIsStatusOne) {
+  tree_.MakeDirectory("cd/EMPTY");
+  unlink(tree_.Path("bbs/FILECFG.PRO").c_str());
+  ProcessResult result = Run({"/A1", "/G1", "/PD:", "/NC:\\NOWHERE\\DISC"});
+  EXPECT_EQ(result.status, 1) << result.err;
+  EXPECT_EQ(result.out, BannerText() + kGetting + Processing("D:\\EMPTY\\") + kDone);
+  EXPECT_NE(result.err.find("nothing was imported: no directory below D:\\ holds a list FILES.BBS"),
+            std::string::npos)
+      << result.err;
+  EXPECT_FALSE(tree_.Exists("bbs/FILECFG.PRO"));
+}
+
+// Numbers belong to directories: eleven of them, only the first with a list,
+// need one list name, which DISCABC gives.
+TEST_F(OperatorMistakesTest, NamesAreCheckedForTheAreasNumbers) {
+  MakeArea("D00");
+  for (int k = 1; k <= 10; ++k)
+    tree_.MakeDirectory("cd/D" + std::string(k < 10 ? "0" : "") + std::to_string(k));
+  ProcessResult fits = Run({"/A1", "/G1", "/PD:", "/NC:\\CDLIST\\DISCABC"});
+  EXPECT_EQ(fits.status, 0) << fits.err;
+  EXPECT_EQ(Config().size(), kRecordSize);
+  EXPECT_TRUE(tree_.Exists("bbs/CDLIST/DISCABC0.BBS"));
+
+  // The eleventh with a list too: its number, 10, has no name.
+  tree_.WriteFile("bbs/FILECFG.PRO", "");
+  unlink(tree_.Path("bbs/CDLIST/DISCABC0.BBS").c_str());
+  MakeArea("D10");
+  ProcessResult over = Run({"/A1", "/G1", "/PD:", "/NC:\\CDLIST\\DISCABC"});
+  EXPECT_EQ(over.status, 1) << over.err;
+  EXPECT_NE(over.err.find("directory D:\\D10\\ becomes area number 10"), std::string::npos)
+      << over.err;
+  EXPECT_EQ(Config(), "");
+}
+
+// A failure the BBS side meets is shown where a run meets it: after the
+// lines of the directories before the first area and that area's "AREA:"
+// line, then the window, then the status; nothing written.
+TEST_F(OperatorMistakesTest, TheConsoleRunsUpToTheFailure) {
+  tree_.MakeDirectory("cd/BARE");
+  MakeArea("GAMES");
+  const std::string console = BannerText() + kGetting + Processing("D:\\BARE\\") +
+                              Processing("D:\\GAMES\\") + Area("GAMES");
+  unlink(tree_.Path("bbs/FILECFG.PRO").c_str());
+  ProcessResult missing = RunWith();
+  EXPECT_EQ(missing.status, 2);
+  EXPECT_EQ(missing.out, console);
+  EXPECT_NE(missing.err.find("The creation of FILECFG.PRO"), std::string::npos) << missing.err;
+  // Where it was looked for, as the host and DOS name it, and what to do.
+  EXPECT_NE(missing.err.find("FILECFG.PRO is not in the current directory " + tree_.Path("bbs") +
+                             " (C:\\ to DOS): VORN never creates it"),
+            std::string::npos)
+      << missing.err;
+  EXPECT_NE(missing.err.find("touch FILECFG.PRO"), std::string::npos) << missing.err;
+  EXPECT_FALSE(tree_.Exists("bbs/FILECFG.PRO"));
+
+  tree_.WriteFile("bbs/FILECFG.PRO", "");
+  ProcessResult no_list_dir = Run({"/A1", "/G1", "/PD:", "/NC:\\NOWHERE\\DISC"});
+  EXPECT_EQ(no_list_dir.status, 3);
+  EXPECT_EQ(no_list_dir.out, console);
+  EXPECT_EQ(Config(), "");
+}
+
+// A list file is made before its record: a list that cannot be made leaves
+// no record pointing at it, and a dry run finds a list directory that takes
+// no new file as well.
+TEST_F(OperatorMistakesTest, AListThatCannotBeMadeLeavesNoRecord) {
+  MakeArea("GAMES");
+  struct Case {
+    std::string what;
+    std::function<int(OperatorMistakesTest&)> stage;  // a descriptor to close after, or -1
+    std::vector<std::string> more;
+    int status;
+    std::string message;
+  };
+  // Every open that would make a file there is refused, as a directory the
+  // user may not write refuses it: the list's creation in a run, the probe
+  // of its directory in a dry run.
+  auto refuse_creation = [](const std::string& path) {
+    return [path](OperatorMistakesTest& t) {
+      PreloadFaultShim(&t.options_);
+      t.options_.env["VORN_FAULT_CALL"] = "openat";
+      t.options_.env["VORN_FAULT_PATH"] = path;
+      t.options_.env["VORN_FAULT_CREATING"] = "1";
+      t.options_.env["VORN_FAULT_NTH"] = "1";
+      t.options_.env["VORN_FAULT_MODE"] = "persist";
+      t.options_.env["VORN_FAULT_ERRNO"] = "EACCES";
+      return -1;
+    };
+  };
+  const std::vector<Case> cases = {
+      {"a directory in its place",
+       [](OperatorMistakesTest& t) {
+         t.tree_.MakeDirectory("bbs/CDLIST/DISC0.BBS");
+         return -1;
+       },
+       {},
+       5,
+       "Error: 5 - Access Denied"},
+      {"locked by another program",
+       [](OperatorMistakesTest& t) {
+         t.tree_.WriteFile("bbs/CDLIST/DISC0.BBS", "");
+         int fd = open(t.tree_.Path("bbs/CDLIST/DISC0.BBS").c_str(), O_RDONLY | O_CLOEXEC);
+         EXPECT_EQ(flock(fd, LOCK_EX), 0);
+         return fd;
+       },
+       {},
+       32,
+       "Error: 32 - File Is Alrea"},
+      {"a directory that takes no new file",
+       refuse_creation("DISC0.BBS"),
+       {},
+       2,
+       "The creation of C:\\CDLIST\\DISC0.BBS"},
+      {"the same in a dry run",
+       refuse_creation("CDLIST"),
+       {"--dry-run"},
+       2,
+       "The creation of C:\\CDLIST\\DISC0.BBS"},
+  };
+  for (const Case& c : cases) {
+    tree_.WriteFile("bbs/FILECFG.PRO", "");
+    RunOptions saved = options_;
+    int held = c.stage(*this);
+    ProcessResult result = RunWith(c.more);
+    if (held >= 0) close(held);
+    options_ = saved;
+    EXPECT_EQ(result.status, c.status) << c.what << "\n" << result.err;
+    EXPECT_NE(result.err.find(c.message), std::string::npos) << c.what << "\n" << result.err;
+    EXPECT_EQ(Config(), "") << c.what;
+    rmdir(tree_.Path("bbs/CDLIST/DISC0.BBS").c_str());
+    unlink(tree_.Path("bbs/CDLIST/DISC0.BBS").c_str());
+  }
+}
+
+// Entries left out are counted by cause, the first ten files not found
+// named; the rest counted.
+TEST_F(OperatorMistakesTest, EntriesLeftOutAreCountedByCause) {
+  std::vector<std::string> list = {"GAME.ZIP      A game", "NODESC.ZIP",
+                                   "LONG.ZIP      " + std::string(500, 'x')};
+  for (int k = 0; k < 12; ++k) list.push_back("GONE" + std::to_string(k) + ".ZIP     absent");
+  tree_.WriteFile("cd/GAMES/FILES.BBS", CrLf(list));
+  tree_.MakeFile("cd/GAMES/GAME.ZIP", 1000, 1995, 6, 1);
+  tree_.MakeFile("cd/GAMES/NODESC.ZIP", 1000, 1995, 6, 1);
+  tree_.MakeFile("cd/GAMES/LONG.ZIP", 1000, 1995, 6, 1);
+  ProcessResult result = RunWith();
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_NE(result.err.find("1 area made, 2 entries written; 12 listed files not found, 1 entry "
+                            "without a description and 1 list line over 480 characters (cut)"),
+            std::string::npos)
+      << result.err;
+  for (int k = 0; k < 10; ++k) {
+    EXPECT_NE(result.err.find("listed file D:\\GAMES\\GONE" + std::to_string(k) + ".ZIP is not"),
+              std::string::npos)
+        << k;
+  }
+  EXPECT_EQ(result.err.find("GONE10.ZIP"), std::string::npos) << result.err;
+  EXPECT_NE(result.err.find("2 more listed files are not in their directories"), std::string::npos)
+      << result.err;
+}
+
+// Messages that say what to do.
+TEST_F(OperatorMistakesTest, MessagesSayWhatToDo) {
+  MakeArea("GAMES");
+  tree_.WriteFile("cd/DISC.ISO", "not a directory");
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {{"/A1", "/G1", "/PD:"}, 1, "the required switch /N is missing: see vorn --help"},
+      {{"/A1", "/G1", "/PD:", "/NC:PBCDBBSPIER"},
+       1,
+       "/NC:PBCDBBSPIER holds a drive but no backslash at all, so the shell probably removed "
+       "the backslashes"},
+      {{"/A1", "/G1", "/PD:GAMESOLD", kPrefix},
+       3,
+       "/PD:GAMESOLD holds a drive but no backslash at all, so the shell probably removed"},
+      {{"/A1", "/G1", "/PD:\\DISC.ISO", kPrefix}, 3, "the /P path D:\\DISC.ISO is a file"},
+  };
+  for (const Case& c : cases) {
+    ProcessResult result = Run(c.args);
+    EXPECT_EQ(result.status, c.status) << c.args.back() << "\n" << result.err;
+    EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+    EXPECT_EQ(Config(), "");
+  }
+}
+
+}  // namespace
+}  // namespace vorn::testing
