@@ -9,7 +9,7 @@
 #include <cstring>
 #include <memory>
 
-#include "platform/archive_library.h"
+#include "platform/arj_archive.h"
 #include "platform/dos_error.h"
 #include "platform/little_endian.h"
 
@@ -125,12 +125,12 @@ struct MemberFeed {
   uint64_t next;
   uint64_t end;
   uint64_t* bytes_read;
+  char* buffer;  // set once the data is to be unpacked
   bool header_given = false;
   bool positioned = false;
   size_t piece = 512;
-  std::unique_ptr<char[]> buffer = std::make_unique<char[]>(kMaxPiece);
 
-  static constexpr size_t kMaxPiece = 64 * 1024;
+  static constexpr size_t kMaxPiece = ArchiveReadBuffer::kSize;
 
   static la_ssize_t Read(archive* a, void* data, const void** out) {
     auto* self = static_cast<MemberFeed*>(data);
@@ -149,27 +149,40 @@ struct MemberFeed {
     }
     size_t want = static_cast<size_t>(std::min<uint64_t>(self->piece, self->end - self->next));
     size_t got = 0;
-    if (self->file.Read(self->buffer.get(), want, &got) != kDosOk) {
+    if (self->file.Read(self->buffer, want, &got) != kDosOk) {
       archive_set_error(a, EIO, "the file cannot be read");
       return ARCHIVE_FATAL;
     }
     self->next += got;
     *self->bytes_read += got;
     self->piece = std::min(self->piece * 2, kMaxPiece);
-    *out = self->buffer.get();
+    *out = self->buffer;
     return static_cast<la_ssize_t>(got);
   }
 };
 
-}  // namespace
+// Flags of a member whose data is encrypted: traditionally, strongly, or
+// with the central directory.
+constexpr uint16_t kEncryptionFlags = 0x0001 | 0x0040 | 0x2000;
 
-ZipStatus ReadZipDirectory(File& file, const std::function<bool(ZipMember&&)>& visit,
-                           uint64_t* bytes_read, std::string* why) {
+// Reads a stored member's data as it lies from `start`, to at most `limit`
+// bytes, checked against its CRC when all of it was read. False when it is
+// not all there or fails its CRC: libarchive then gives its own verdict.
+bool ReadStored(File& file, const ZipMember& member, uint64_t start, size_t limit,
+                std::string* data, uint64_t* bytes_read) {
+  size_t count = std::min<size_t>(member.size, limit);
+  if (!ReadAt(file, start, count, data, bytes_read)) return false;
+  return count < member.size || Crc32(0, data->data(), data->size()) == member.crc;
+}
+
+ZipStatus ReadDirectory(File& file, const std::function<bool(ZipMember&&)>& visit,
+                        uint64_t* bytes_read, std::string* why, bool check_start) {
   why->clear();
   uint64_t size = 0;
   std::string start;
-  if (file.Size(&size) != kDosOk || size < kEndRecord || !ReadAt(file, 0, 4, &start, bytes_read) ||
-      (!HasMark(start, 0, "PK\3\4") && !HasMark(start, 0, "PK\5\6"))) {
+  if (file.Size(&size) != kDosOk || size < kEndRecord) return ZipStatus::kNotZip;
+  if (check_start && (!ReadAt(file, 0, 4, &start, bytes_read) ||
+                      (!HasMark(start, 0, "PK\3\4") && !HasMark(start, 0, "PK\5\6")))) {
     return ZipStatus::kNotZip;
   }
 
@@ -259,22 +272,41 @@ ZipStatus ReadZipDirectory(File& file, const std::function<bool(ZipMember&&)>& v
   return ZipStatus::kOk;
 }
 
+}  // namespace
+
+ZipStatus ReadZipDirectory(File& file, const std::function<bool(ZipMember&&)>& visit,
+                           uint64_t* bytes_read, std::string* why) {
+  return ReadDirectory(file, visit, bytes_read, why, true);
+}
+
+ZipStatus ReadZipDirectoryOfZip(File& file, const std::function<bool(ZipMember&&)>& visit,
+                                uint64_t* bytes_read, std::string* why) {
+  return ReadDirectory(file, visit, bytes_read, why, false);
+}
+
 bool ZipDataOffset(File& file, const ZipMember& member, uint64_t* offset, uint64_t* bytes_read,
                    std::string* why) {
   std::string header;
   return ReadLocalHeader(file, member, &header, offset, bytes_read, why);
 }
 
-bool ReadZipMember(File& file, const ZipMember& member, size_t limit, std::string* data,
-                   uint64_t* bytes_read, std::string* why) {
+bool ReadZipMember(File& file, const ZipMember& member, size_t limit, ArchiveReadBuffer& buffer,
+                   std::string* data, uint64_t* bytes_read, std::string* why) {
   data->clear();
   if (member.encrypted()) {
     *why = "the member is encrypted";
     return false;
   }
-  MemberFeed feed{file, {}, 0, 0, bytes_read};
+  MemberFeed feed{file, {}, 0, 0, bytes_read, nullptr};
   if (!ReadLocalHeader(file, member, &feed.header, &feed.next, bytes_read, why)) return false;
   feed.end = feed.next + member.compressed_size;
+  if (member.method == 0 && member.compressed_size == member.size &&
+      (member.flags & kEncryptionFlags) == 0 &&
+      ReadStored(file, member, feed.next, limit, data, bytes_read)) {
+    return true;
+  }
+  data->clear();
+  feed.buffer = buffer.data();
   // The sizes and CRC as the directory has them, in place of those that
   // follow the data.
   auto* h = reinterpret_cast<uint8_t*>(feed.header.data());
