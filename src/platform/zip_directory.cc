@@ -22,6 +22,12 @@ constexpr size_t kMaxComment = 0xFFFF;
 constexpr size_t kLookBacks[] = {1024, 8192, kEndRecord + kMaxComment};
 constexpr size_t kCentralEntry = 46;
 constexpr size_t kLocalHeader = 30;
+// A stored member of at most this many bytes (to be read) is read with its
+// header.
+constexpr size_t kSmallMember = 64 * 1024;
+// What a local header's extra field is given room for in the header's read:
+// most hold a time stamp and an owner, or nothing.
+constexpr size_t kExtraRoom = 64;
 // The central directory is read in pieces of at most this many bytes.
 constexpr size_t kDirectoryPiece = 256 * 1024;
 
@@ -48,6 +54,20 @@ bool ReadAt(File& file, uint64_t offset, size_t count, std::string* out, uint64_
   return done == count;
 }
 
+// Where in `tail` (the last bytes of the file) the end record lies: the
+// last "PK\5\6" whose comment runs exactly to the file's end; SIZE_MAX
+// where none does.
+size_t FindEndRecord(const std::string& tail) {
+  if (tail.size() < kEndRecord) return SIZE_MAX;
+  for (size_t i = tail.size() - kEndRecord + 1; i-- > 0;) {
+    if (HasMark(tail, i, "PK\5\6") &&
+        LoadLe16(Bytes(tail, i + 20)) == tail.size() - i - kEndRecord) {
+      return i;
+    }
+  }
+  return SIZE_MAX;
+}
+
 ZipStatus Odd(std::string* why, const char* what) {
   *why = what;
   return ZipStatus::kOdd;
@@ -58,6 +78,12 @@ class DirectoryPieces {
  public:
   DirectoryPieces(File& file, uint64_t start, uint64_t end, uint64_t* bytes_read)
       : file_(file), next_(start), end_(end), bytes_read_(bytes_read) {}
+
+  // The whole directory, found in `bytes` from `at` to the end record.
+  void Seed(const std::string& bytes, size_t at) {
+    buffer_.assign(bytes, at, static_cast<size_t>(end_ - next_));
+    next_ = end_;
+  }
 
   // Whether `count` more bytes are there; they begin at data().
   bool Have(size_t count) {
@@ -89,31 +115,47 @@ class DirectoryPieces {
 };
 
 // The local header of `member`, whole (name and extra field included), and
-// where its data begins.
-bool ReadLocalHeader(File& file, const ZipMember& member, std::string* header, uint64_t* data,
-                     uint64_t* bytes_read, std::string* why) {
+// where its data begins. Read in one with the name as the directory has it,
+// room for an extra field and the first `ahead` bytes of the data (as many
+// as lie before the directory); what of the data came with it is left in
+// *ahead_data.
+bool ReadLocalHeader(File& file, const ZipMember& member, size_t ahead, std::string* header,
+                     uint64_t* data, std::string* ahead_data, uint64_t* bytes_read,
+                     std::string* why) {
   *why = "the member's local header is damaged";
+  ahead_data->clear();
   if (member.local_offset + kLocalHeader > member.data_limit) return false;
-  if (!ReadAt(file, member.local_offset, kLocalHeader, header, bytes_read) ||
+  uint64_t room = member.data_limit - member.local_offset;
+  size_t first = static_cast<size_t>(
+      std::min<uint64_t>(room, kLocalHeader + member.name.size() + kExtraRoom + ahead));
+  if (!ReadAt(file, member.local_offset, first, header, bytes_read) ||
       !HasMark(*header, 0, "PK\3\4")) {
     return false;
   }
   size_t name_size = LoadLe16(Bytes(*header, 26));
   size_t extra_size = LoadLe16(Bytes(*header, 28));
-  uint64_t start = member.local_offset + kLocalHeader + name_size + extra_size;
+  size_t whole = kLocalHeader + name_size + extra_size;
+  uint64_t start = member.local_offset + whole;
   if (start + member.compressed_size > member.data_limit) return false;
-  std::string rest;
-  if (!ReadAt(file, member.local_offset + kLocalHeader, name_size + extra_size, &rest,
-              bytes_read)) {
-    return false;
+  std::string came;
+  if (header->size() >= whole) {
+    came.assign(*header, whole, ahead);
+    header->resize(whole);
+  } else {
+    std::string rest;
+    if (!ReadAt(file, member.local_offset + header->size(), whole - header->size(), &rest,
+                bytes_read)) {
+      return false;
+    }
+    *header += rest;
   }
-  if (rest.compare(0, name_size, member.name) != 0 ||
+  if (header->compare(kLocalHeader, name_size, member.name) != 0 ||
       LoadLe16(Bytes(*header, 8)) != member.method) {
     *why = "the member's local header does not agree with the central directory";
     return false;
   }
-  *header += rest;
   *data = start;
+  *ahead_data = std::move(came);
   return true;
 }
 
@@ -165,13 +207,19 @@ struct MemberFeed {
 // with the central directory.
 constexpr uint16_t kEncryptionFlags = 0x0001 | 0x0040 | 0x2000;
 
-// Reads a stored member's data as it lies from `start`, to at most `limit`
-// bytes, checked against its CRC when all of it was read. False when it is
-// not all there or fails its CRC: libarchive then gives its own verdict.
+// A stored member's data as it lies from `start`, to at most `limit` bytes
+// (*data holding what was read of it already), checked against its CRC when
+// all of it was read. False when it is not all there or fails its CRC:
+// libarchive then gives its own verdict.
 bool ReadStored(File& file, const ZipMember& member, uint64_t start, size_t limit,
                 std::string* data, uint64_t* bytes_read) {
   size_t count = std::min<size_t>(member.size, limit);
-  if (!ReadAt(file, start, count, data, bytes_read)) return false;
+  if (data->size() < count) {
+    std::string rest;
+    if (!ReadAt(file, start + data->size(), count - data->size(), &rest, bytes_read)) return false;
+    *data += rest;
+  }
+  data->resize(count);
   return count < member.size || Crc32(0, data->data(), data->size()) == member.crc;
 }
 
@@ -186,36 +234,26 @@ ZipStatus ReadDirectory(File& file, const std::function<bool(ZipMember&&)>& visi
     return ZipStatus::kNotZip;
   }
 
-  // The end record is the last 22 bytes unless a comment follows it.
+  // The end record is the last 22 bytes unless a comment follows it. The
+  // first read takes more before it: most comments are short, and a short
+  // directory then comes with it whole.
   std::string tail;
-  if (!ReadAt(file, size - kEndRecord, kEndRecord, &tail, bytes_read)) {
-    return Odd(why, "its end cannot be read");
-  }
-  uint64_t end_at = size - kEndRecord;
-  if (!HasMark(tail, 0, "PK\5\6") || LoadLe16(Bytes(tail, 20)) != 0) {
-    // A comment: looked for further back, in steps, as most are short.
-    size_t found = SIZE_MAX;
-    for (size_t step : kLookBacks) {
-      size_t back = static_cast<size_t>(std::min<uint64_t>(size, step));
-      if (back <= tail.size()) continue;
-      std::string more;
-      if (!ReadAt(file, size - back, back - tail.size(), &more, bytes_read)) {
-        return Odd(why, "its end cannot be read");
-      }
-      tail.insert(0, more);
-      for (size_t i = back - kEndRecord + 1; i-- > 0;) {
-        if (HasMark(tail, i, "PK\5\6") && LoadLe16(Bytes(tail, i + 20)) == back - i - kEndRecord) {
-          found = i;
-          break;
-        }
-      }
-      if (found != SIZE_MAX) break;
+  size_t found = SIZE_MAX;
+  for (size_t step : kLookBacks) {
+    size_t back = static_cast<size_t>(std::min<uint64_t>(size, step));
+    if (back <= tail.size()) continue;
+    std::string more;
+    if (!ReadAt(file, size - back, back - tail.size(), &more, bytes_read)) {
+      return Odd(why, "its end cannot be read");
     }
-    if (found == SIZE_MAX) return Odd(why, "its end record is missing");
-    end_at = size - tail.size() + found;
-    tail.erase(0, found);
+    tail.insert(0, more);
+    found = FindEndRecord(tail);
+    if (found != SIZE_MAX) break;
   }
-  const uint8_t* end = Bytes(tail, 0);
+  if (found == SIZE_MAX) return Odd(why, "its end record is missing");
+  const uint64_t tail_at = size - tail.size();
+  const uint64_t end_at = tail_at + found;
+  const uint8_t* end = Bytes(tail, found);
   uint16_t disk = LoadLe16(end + 4);
   uint16_t directory_disk = LoadLe16(end + 6);
   uint16_t here = LoadLe16(end + 8);
@@ -233,6 +271,7 @@ ZipStatus ReadDirectory(File& file, const std::function<bool(ZipMember&&)>& visi
   }
 
   DirectoryPieces pieces(file, directory_at, end_at, bytes_read);
+  if (directory_at >= tail_at) pieces.Seed(tail, static_cast<size_t>(directory_at - tail_at));
   for (uint32_t n = 0; n < total; ++n) {
     if (!pieces.Have(kCentralEntry) || !HasMark(pieces.buffer(), pieces.at(), "PK\1\2")) {
       return Odd(why, "its central directory is damaged");
@@ -286,8 +325,8 @@ ZipStatus ReadZipDirectoryOfZip(File& file, const std::function<bool(ZipMember&&
 
 bool ZipDataOffset(File& file, const ZipMember& member, uint64_t* offset, uint64_t* bytes_read,
                    std::string* why) {
-  std::string header;
-  return ReadLocalHeader(file, member, &header, offset, bytes_read, why);
+  std::string header, ahead;
+  return ReadLocalHeader(file, member, 0, &header, offset, &ahead, bytes_read, why);
 }
 
 bool ReadZipMember(File& file, const ZipMember& member, size_t limit, ArchiveReadBuffer& buffer,
@@ -297,14 +336,17 @@ bool ReadZipMember(File& file, const ZipMember& member, size_t limit, ArchiveRea
     *why = "the member is encrypted";
     return false;
   }
+  bool stored = member.method == 0 && member.compressed_size == member.size &&
+                (member.flags & kEncryptionFlags) == 0;
+  // A stored member small enough comes with its header's read.
+  size_t small = std::min<size_t>(member.size, limit);
+  size_t ahead = stored && small <= kSmallMember ? small : 0;
   MemberFeed feed{file, {}, 0, 0, bytes_read, nullptr};
-  if (!ReadLocalHeader(file, member, &feed.header, &feed.next, bytes_read, why)) return false;
-  feed.end = feed.next + member.compressed_size;
-  if (member.method == 0 && member.compressed_size == member.size &&
-      (member.flags & kEncryptionFlags) == 0 &&
-      ReadStored(file, member, feed.next, limit, data, bytes_read)) {
-    return true;
+  if (!ReadLocalHeader(file, member, ahead, &feed.header, &feed.next, data, bytes_read, why)) {
+    return false;
   }
+  feed.end = feed.next + member.compressed_size;
+  if (stored && ReadStored(file, member, feed.next, limit, data, bytes_read)) return true;
   data->clear();
   feed.buffer = buffer.data();
   // The sizes and CRC as the directory has them, in place of those that
