@@ -137,6 +137,22 @@ TEST_F(ZipDirectoryTest, WhatItDoesNotTakeIsOddOrNoZip) {
   }
 }
 
+// A stored member read whole must match its CRC; one cut short is not
+// checked.
+TEST_F(ZipDirectoryTest, AStoredMemberIsCheckedByItsCrc) {
+  std::string bytes = StoredZip({{"GAME.EXE", kGame}, {"FILE_ID.DIZ", kDiz}});
+  bytes[bytes.find(kDiz) + 3] ^= 0x20;
+  std::vector<ZipMember> members;
+  ASSERT_EQ(Read(bytes, &members), ZipStatus::kOk);
+  std::string data, why;
+  uint64_t read = 0;
+  EXPECT_FALSE(ReadZipMember(*file_, members[1], 1000, buffer_, &data, &read, &why));
+  EXPECT_NE(why, "");
+  EXPECT_EQ(data, "");
+  ASSERT_TRUE(ReadZipMember(*file_, members[1], 5, buffer_, &data, &read, &why)) << why;
+  EXPECT_EQ(data, "A fIn");
+}
+
 // A local header that does not agree with the directory gives no data.
 TEST_F(ZipDirectoryTest, ALocalHeaderMustAgree) {
   const std::string zip = StoredZip({{"GAME.EXE", kGame}, {"FILE_ID.DIZ", kDiz}});
