@@ -11,25 +11,13 @@
 
 #include "doubles/archive_tools.h"
 #include "doubles/host_files.h"
+#include "drive_runs.h"
 #include "process_support.h"
 
 namespace vorn::testing {
 namespace {
 
 namespace fs = std::filesystem;
-
-struct RunOutcome {
-  ProcessResult result;
-  std::string filecfg;
-  std::map<std::string, std::string> lists;  // CDLIST's files by name
-};
-
-void ExpectSameRun(const RunOutcome& got, const RunOutcome& want, const std::string& what) {
-  EXPECT_EQ(got.result.status, want.result.status) << what << "\n" << got.result.err;
-  EXPECT_EQ(got.result.out, want.result.out) << what;
-  EXPECT_EQ(got.filecfg, want.filecfg) << what;
-  EXPECT_EQ(got.lists, want.lists) << what;
-}
 
 std::string ListLine(const std::string& name, const std::string& description) {
   return name + std::string(13 - name.size(), ' ') + description;
@@ -70,13 +58,7 @@ class ArchiveDrivesTest : public ::testing::Test {
     RunOptions options;
     options.cwd = tree_.Path(bbs);
     options.env = {{"VORN_DRIVE_D", drive}, {"VORN_DRIVE_C", tree_.Path(bbs)}};
-    RunOutcome outcome;
-    outcome.result = RunVorn({"/A10", "/G2", "/PD:", "/NC:\\CDLIST\\B"}, options);
-    outcome.filecfg = tree_.ReadFile(bbs + "/FILECFG.PRO");
-    for (const auto& entry : fs::directory_iterator(tree_.Path(bbs + "/CDLIST"))) {
-      outcome.lists[entry.path().filename().string()] = ReadHostFile(entry.path());
-    }
-    return outcome;
+    return ImportDriveD(tree_, bbs, options);
   }
 
   TempTree tree_;

@@ -275,6 +275,8 @@ TEST_P(WriteFailureTest, NoteCarriesTheHostsReason) {
   tree_.WriteFile("cd/GAMES/FILES.BBS", "");
   PreloadFaultShim(&options_);
   options_.env["VORN_FAULT_CALL"] = "pwrite";
+  // The record's write, not the journal's before it.
+  options_.env["VORN_FAULT_PATH"] = "FILECFG.PRO";
   options_.env["VORN_FAULT_NTH"] = "1";
   options_.env["VORN_FAULT_ERRNO"] = GetParam().error;
   ProcessResult result = Run();

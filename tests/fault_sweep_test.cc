@@ -179,6 +179,9 @@ TEST(ListDirectoryNames, AFailedReadIsToldAsTheHostGaveIt) {
     options.env["VORN_FAULT_PATH"] = "CDLIST";
     options.env["VORN_FAULT_NTH"] = "1";
     options.env["VORN_FAULT_ERRNO"] = c.error;
+    // The journal's look at the lists reads the directory first: a failure
+    // that stays reaches the run's own open of the list too.
+    if (c.status != 0) options.env["VORN_FAULT_MODE"] = "persist";
     ProcessResult result = RunVorn(kSmallBbsArgs, options);
     ASSERT_TRUE(ReadCounts(tree.Path("counts")).fired) << c.error;
     EXPECT_EQ(result.status, c.status) << c.error << "\n" << result.err;

@@ -13,26 +13,13 @@
 #include "datafiles/file_area_record.h"
 #include "doubles/disc_images.h"
 #include "doubles/host_files.h"
+#include "drive_runs.h"
 #include "process_support.h"
 
 namespace vorn::testing {
 namespace {
 
 namespace fs = std::filesystem;
-
-// What a run leaves: its output and the BBS's files.
-struct RunOutcome {
-  ProcessResult result;
-  std::string filecfg;
-  std::map<std::string, std::string> lists;  // CDLIST's files by name
-};
-
-void ExpectSameRun(const RunOutcome& got, const RunOutcome& want, const std::string& what) {
-  EXPECT_EQ(got.result.status, want.result.status) << what << "\n" << got.result.err;
-  EXPECT_EQ(got.result.out, want.result.out) << what;
-  EXPECT_EQ(got.filecfg, want.filecfg) << what;
-  EXPECT_EQ(got.lists, want.lists) << what;
-}
 
 // Whether one of the run's lists holds `text`.
 bool ListsHold(const RunOutcome& run, const std::string& text) {
@@ -94,13 +81,7 @@ class ImageDrivesTest : public ::testing::Test {
       options.env = {{"VORN_DOSBOX_CONF", tree_.Path("confs/" + bbs + ".conf")}};
       if (!drive.empty()) options.env["VORN_DRIVE_D"] = drive;
     }
-    RunOutcome outcome;
-    outcome.result = RunVorn({"/A10", "/G2", "/PD:", "/NC:\\CDLIST\\B"}, options);
-    outcome.filecfg = tree_.ReadFile(bbs + "/FILECFG.PRO");
-    for (const auto& entry : fs::directory_iterator(tree_.Path(bbs + "/CDLIST"))) {
-      outcome.lists[entry.path().filename().string()] = ReadHostFile(entry.path());
-    }
-    return outcome;
+    return ImportDriveD(tree_, bbs, options);
   }
 
   // The tree the image holds, as DOS sees it, in `dir`.

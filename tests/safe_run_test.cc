@@ -204,8 +204,8 @@ TEST_F(SafeRunTest, SkipImportedCompletesARunStoppedByAFullDisk) {
   EXPECT_EQ(again.out.find("AREA:"), std::string::npos) << again.out;
 }
 
-// A list that a full disk cut short is taken back: the second run knows it
-// is still to be written.
+// A list that a full disk cut short is taken back with its record: the
+// second run makes the area again.
 TEST_F(SafeRunTest, SkipImportedCompletesAListThatAFullDiskCutShort) {
   MakeAreas(4);
   std::vector<std::string> long_list;
@@ -221,9 +221,65 @@ TEST_F(SafeRunTest, SkipImportedCompletesAListThatAFullDiskCutShort) {
   ProcessResult stopped = RunVorn({"/A1", "/G1", "/PD:", "/NC:\\CDLIST\\DISC"}, full);
   ASSERT_EQ(stopped.status, 5) << stopped.err;
   EXPECT_NE(stopped.err.find("DISC2.BBS"), std::string::npos) << stopped.err;
-  EXPECT_EQ(Config().size(), 3 * kFileAreaRecordSize);
-  EXPECT_EQ(tree_.ReadFile("bbs/CDLIST/DISC2.BBS"), "");
+  EXPECT_NE(stopped.err.find("the area being written is taken back"), std::string::npos)
+      << stopped.err;
+  EXPECT_EQ(Config().size(), 2 * kFileAreaRecordSize);
+  EXPECT_FALSE(tree_.Exists("bbs/CDLIST/DISC2.BBS"));
 
+  ProcessResult completed = RunWith("C:\\CDLIST\\DISC", {"--skip-imported"});
+  EXPECT_EQ(completed.status, 0) << completed.err;
+  EXPECT_TRUE(Files().config == clean.config);
+  EXPECT_EQ(Files().lists, clean.lists);
+}
+
+// --undo takes the last run back to the bytes before it: its records, its
+// lines, the lists it made; --dry-run --undo only says so; a FILECFG.PRO
+// changed since is refused and left as it is.
+TEST_F(SafeRunTest, UndoTakesTheLastRunBack) {
+  MakeAreas(3);
+  tree_.WriteFile("bbs/CDLIST/DISC1.BBS", "OLD LINE\r\n");
+  const BbsFiles before = Files();
+  ASSERT_EQ(RunWith("C:\\CDLIST\\DISC").status, 0);
+  const BbsFiles imported = Files();
+  ASSERT_NE(imported.config, before.config);
+
+  ProcessResult dry = RunVorn({"--dry-run", "--undo"}, options_);
+  EXPECT_EQ(dry.status, 0) << dry.err;
+  EXPECT_NE(dry.err.find("DISC0.BBS: removed"), std::string::npos) << dry.err;
+  EXPECT_TRUE(Files().config == imported.config);
+  EXPECT_EQ(Files().lists, imported.lists);
+
+  ProcessResult undone = RunVorn({"--undo"}, options_);
+  EXPECT_EQ(undone.status, 0) << undone.err;
+  EXPECT_TRUE(Files().config == before.config);
+  EXPECT_EQ(Files().lists, before.lists);
+
+  ASSERT_EQ(RunWith("C:\\CDLIST\\DISC").status, 0);
+  tree_.WriteFile("bbs/FILECFG.PRO", Config() + std::string(kFileAreaRecordSize, 'x'));
+  const BbsFiles edited = Files();
+  ProcessResult refused = RunVorn({"--undo"}, options_);
+  EXPECT_EQ(refused.status, 5) << refused.err;
+  EXPECT_NE(refused.err.find("no longer ends with"), std::string::npos) << refused.err;
+  EXPECT_TRUE(Files().config == edited.config);
+  EXPECT_EQ(Files().lists, edited.lists);
+}
+
+// A list locked by another program when its area comes stops the run; the
+// area is taken back with its record, and --skip-imported then writes it
+// whole, though its list held lines before.
+TEST_F(SafeRunTest, SkipImportedCompletesAnAreaWhoseListWasLocked) {
+  MakeAreas(3);
+  BbsFiles clean;
+  ASSERT_NO_FATAL_FAILURE(CleanRun(&clean));
+  clean.lists["DISC1.BBS"].insert(0, "OLD LINE\r\n");
+  tree_.WriteFile("bbs/CDLIST/DISC1.BBS", "OLD LINE\r\n");
+  int held = open(tree_.Path("bbs/CDLIST/DISC1.BBS").c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(flock(held, LOCK_EX), 0);
+  ProcessResult stopped = RunWith("C:\\CDLIST\\DISC");
+  close(held);
+  EXPECT_EQ(stopped.status, 32) << stopped.err;
+  EXPECT_EQ(Config().size(), kFileAreaRecordSize);
   ProcessResult completed = RunWith("C:\\CDLIST\\DISC", {"--skip-imported"});
   EXPECT_EQ(completed.status, 0) << completed.err;
   EXPECT_TRUE(Files().config == clean.config);

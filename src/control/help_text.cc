@@ -69,6 +69,12 @@ Options (taken before the switches are read; they never change a switch;
       --wait            wait for another run on the same BBS to end instead of
                         failing with status 32, and up to 30 seconds for a
                         list file another program holds locked
+      --undo            take the last run back instead of importing: its
+                        records and list lines, the lists it made removed,
+                        while FILECFG.PRO and the lists still end with what
+                        it wrote (the run journal VORNRUN.JNL says what that
+                        is); no switches needed; with --dry-run, say what it
+                        would take back
       --no-read-ahead   read the CD from the run's own thread alone, one
                         request at a time (for a FUSE server that fails when
                         several threads read it at once)
@@ -117,7 +123,8 @@ Exit status:
        directory)
   4    too many open files
   5    access denied: an existing file cannot be opened for writing, or a
-       write failed
+       write failed; or the BBS's files were changed since a run that did
+       not end, or --undo cannot take the last run back (nothing is changed)
   8    not enough memory
   32   locked by another program (another VORN run on this BBS, the BBS)
   129, 130, 131, 143

@@ -26,6 +26,7 @@ constexpr OptionDefinition kOptions[] = {
     Flag("--allow-misaligned", "", &LongOptions::allow_misaligned,
          "append to a FILECFG.PRO whose length is not a whole number"),
     Flag("--wait", "", &LongOptions::wait, "wait for another run on the same BBS to end"),
+    Flag("--undo", "", &LongOptions::undo, "take the last run back"),
     Flag("--no-read-ahead", "", &LongOptions::no_read_ahead,
          "read the CD from the run's own thread alone"),
     WithValue("--dosbox-conf", "FILE", &LongOptions::dosbox_conf,

@@ -26,6 +26,7 @@ struct LongOptions {
   bool allow_reimport = false;
   bool allow_misaligned = false;
   bool wait = false;
+  bool undo = false;
   bool no_read_ahead = false;
   bool describe = false;
   std::string dosbox_conf;  // empty when not given

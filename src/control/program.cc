@@ -124,6 +124,7 @@ int RunOnHost(const CommandLineArguments& arguments, const RunHost& host, RunRep
   settings.wait = options.wait;
   settings.allow_reimport = options.allow_reimport;
   settings.allow_misaligned = options.allow_misaligned;
+  settings.undo = options.undo;
   settings.describe = options.describe;
   RunParts parts{fs,          data,       search,          import,        host.console,
                  host.screen, host.notes, host.read_ahead, host.lock_bbs, host.directories_ahead};

@@ -2,7 +2,9 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "control/list_file_names.h"
 #include "control/report_file.h"
@@ -13,10 +15,13 @@
 #include "control/switches.h"
 #include "datafiles/file_error_state.h"
 #include "datafiles/imported_areas.h"
+#include "datafiles/journal_recovery.h"
+#include "datafiles/run_journal.h"
 #include "platform/dos_error.h"
 #include "platform/dos_name.h"
 #include "scan/dir_queue.h"
 #include "scan/directory_tree.h"
+#include "ui/end_run.h"
 
 namespace vorn {
 namespace {
@@ -70,10 +75,28 @@ void Count(const DirectoryVisit& visit, std::string_view path, RunSummary& summa
   if (outcome.list_appended) ++summary.lists_appended;
 }
 
-// Whether a list file of that name holds anything. A run that failed while
-// it wrote a list leaves it as it was, so an empty or missing list of an
-// area is one still to be written; written again, a list that a whole run
-// left empty stays empty.
+// How many coming directories one Batch of the journal announces: one sync
+// for that many areas.
+constexpr size_t kSlotsPerBatch = 512;
+
+std::string Reason(int16_t error) {
+  return std::to_string(error) + " - " + std::string(DosErrorText(error));
+}
+
+// A failed write of the journal.
+std::string JournalFailure(int16_t error) {
+  return std::string(kRunJournalName) + " could not be written (" + Reason(error) + ")";
+}
+
+bool ListExists(FileSystem& fs, std::string_view dos_name) {
+  std::unique_ptr<File> file;
+  return fs.Open(dos_name, OpenMode::kRead, &file) == kDosOk;
+}
+
+// Whether a list file of that name holds anything, for the records of runs
+// before the last: a run that failed while it wrote a list left it as it
+// was, so an empty or missing list of an area is one still to be written;
+// written again, a list that a whole run left empty stays empty.
 bool HoldsData(FileSystem& fs, std::string_view dos_name) {
   std::unique_ptr<File> file;
   uint64_t size = 0;
@@ -85,6 +108,13 @@ bool HoldsData(FileSystem& fs, std::string_view dos_name) {
 // the first write that can fail returns the run's exit status (0: go on);
 // only a failure met while the areas are written ends the run where it is
 // (EndRun, in the processing of a directory).
+class ImportRun;
+
+// Who ends the journal on an EndRun: the run, while it is there.
+struct JournalEnding {
+  ImportRun* run = nullptr;
+};
+
 class ImportRun {
  public:
   ImportRun(const RunSettings& settings, RunParts& parts, RunReport& report)
@@ -93,9 +123,11 @@ class ImportRun {
         report_(report),
         checks_(parts.fs, parts.data, parts.search, parts.screen, parts.notes),
         namer_(settings.area_names, parts.fs, parts.notes),
-        upcoming_([this](size_t i) { return queue_.At(i).Path.Trimmed(); }) {}
+        upcoming_([this](size_t i) { return queue_.At(i).Path.Trimmed(); }),
+        ending_(std::make_shared<JournalEnding>()) {}
   ImportRun(const ImportRun&) = delete;
   ImportRun& operator=(const ImportRun&) = delete;
+  ~ImportRun() { ending_->run = nullptr; }
 
   // The checks that need an area at all are made at the first one, after
   // its "AREA:" line (RunChecks): the console shows what it would have
@@ -103,22 +135,42 @@ class ImportRun {
   int Run(std::string_view command_tail) {
     if (int status = ReadTheSwitches(command_tail); status != 0) return status;
     if (int status = LockTheBbs(); status != 0) return status;
+    // A run that did not end is put back before anything else.
+    if (int status = PutBackUnfinishedRun(); status != 0) return status;
+    if (settings_.undo) return UndoLastRun();
     WriteLine(parts_.console, "Getting Directory Tree stucture from CD-Rom...");
     if (int status = checks_.CheckStartDirectory(state_); status != 0) return status;
     PlanTheAreas();
+    if (int status = ReadWholeLists(); status != 0) return status;
     if (int status = CollectAndProcess(); status != 0) return status;
     report_.checked = true;
     return Finish();
   }
 
+  // EndRun while the areas are written: the journal's end.
+  void EndedEarly();
+
  private:
   int ReadTheSwitches(std::string_view command_tail);
   int LockTheBbs();
+  int PutBackUnfinishedRun();
+  int UndoLastRun();
+  // Says what the plan finds and does, and does it, unless this is a dry
+  // run. 0, or the status the run stops with.
+  int CarryOut(const JournalPlan& plan, std::string_view refused);
   void PlanTheAreas();
+  int ReadWholeLists();
+  // The checks at the first area; once they pass, the journal is started.
   int CheckBeforeFirstArea();
+  int StartJournal();
   int CollectAndProcess();
   DirectoryVisit VisitDirectory(const DirQueueEntry& entry, size_t position);
   void NumberDirectory(const DirQueueEntry& entry);
+  // The next batch of coming directories announced to the journal, when
+  // the one at `position` is past the last.
+  void AnnounceComing(size_t position);
+  // The list the directory at `position` is written to.
+  std::string ListNameAt(size_t position) const;
   // The line of the directory just visited, when there is a report.
   void ReportVisit(const DirectoryVisit& visit);
   bool PassOverImported(AreaValues* area);
@@ -135,9 +187,16 @@ class ImportRun {
   std::string_view area_name_;
   // FileDir -> ListFile of the areas an earlier run made (--skip-imported).
   std::map<std::string, std::string> imported_;
+  // The lists of the areas the last run ended whole, by the journal
+  // (--skip-imported): those areas are complete, whatever their lists hold.
+  std::set<std::string> whole_lists_;
   DirQueue queue_;
   ReadAhead::DirectoryAt upcoming_;
   std::string base_;  // reused from directory to directory
+  // The run's journal, from its first write on; none in a dry run.
+  std::unique_ptr<RunJournal> journal_;
+  std::shared_ptr<JournalEnding> ending_;
+  size_t position_ = 0;  // of the directory being visited, in the queue
 };
 
 int ImportRun::ReadTheSwitches(std::string_view command_tail) {
@@ -152,6 +211,8 @@ int ImportRun::ReadTheSwitches(std::string_view command_tail) {
     return 1;
   }
 
+  // An undo needs no switches: it takes back what the journal says.
+  if (settings_.undo) return 0;
   if (!HasRequiredSwitches(state_)) {
     PrintUsage(parts_.console);
     notes.Note(MissingSwitchesNote(state_));
@@ -213,12 +274,147 @@ void ImportRun::PlanTheAreas() {
 }
 
 int ImportRun::CheckBeforeFirstArea() {
-  int status = checks_.CheckBeforeFirstArea(state_);
-  if (status == 0) {
-    report_.checked = true;
-    report_.progress.Checked();
+  if (int status = checks_.CheckBeforeFirstArea(state_); status != 0) return status;
+  if (int status = StartJournal(); status != 0) return status;
+  // The first area's slot is announced now that there is a journal.
+  AnnounceComing(position_);
+  report_.checked = true;
+  report_.progress.Checked();
+  return 0;
+}
+
+// A run that did not end (killed, a power cut, a full disk) is put back to
+// its whole areas before anything else is written: FILECFG.PRO then holds
+// no record whose list is half written, and --skip-imported goes on from
+// there. A dry run says what would be done.
+int ImportRun::PutBackUnfinishedRun() {
+  JournalPlan plan;
+  if (int16_t error = PlanRecovery(parts_.fs, &plan); error != kDosOk) {
+    parts_.notes.Note(std::string(kRunJournalName) + " could not be read (" + Reason(error) +
+                      "): nothing was written");
+    return error;
   }
-  return status;
+  return CarryOut(plan,
+                  "nothing was written: put those files back as the last run left them, or "
+                  "remove " +
+                      std::string(kRunJournalName) + " to import over them as they are");
+}
+
+int ImportRun::UndoLastRun() {
+  JournalPlan plan;
+  if (int16_t error = PlanUndo(parts_.fs, &plan); error != kDosOk) {
+    parts_.notes.Note(std::string(kRunJournalName) + " could not be read (" + Reason(error) +
+                      "): nothing was taken back");
+    return error;
+  }
+  if (int status = CarryOut(plan,
+                            "the last run can be taken back only while FILECFG.PRO and "
+                            "its lists still end with what it wrote");
+      status != 0) {
+    return status;
+  }
+  if (plan.verdict == JournalPlan::Verdict::kTakeBack && !settings_.dry_run) {
+    parts_.notes.Note("the last run is taken back");
+  }
+  return 0;
+}
+
+int ImportRun::CarryOut(const JournalPlan& plan, std::string_view refused) {
+  Notes& notes = parts_.notes;
+  const std::string from = std::string(kRunJournalName) + ": ";
+  for (const std::string& line : plan.lines) notes.Note(from + line);
+  if (plan.verdict == JournalPlan::Verdict::kRefused) {
+    notes.Note(from + std::string(refused));
+    return kDosAccessDenied;
+  }
+  if (plan.verdict == JournalPlan::Verdict::kNothing) return 0;
+  if (settings_.dry_run) {
+    notes.Note(from + "a dry run changes nothing: a run without --dry-run does that first");
+    return 0;
+  }
+  if (int16_t error = ApplyJournalPlan(parts_.fs, plan); error != kDosOk) {
+    notes.Note(from + "putting the files back failed (" + Reason(error) +
+               "): nothing else was written, and the next run goes on from where this stopped");
+    return error;
+  }
+  return 0;
+}
+
+// With --skip-imported, the areas the last run's journal marks whole are
+// complete, whatever their lists hold.
+int ImportRun::ReadWholeLists() {
+  if (!settings_.skip_imported) return 0;
+  RunJournalContents last;
+  int16_t error = ReadRunJournal(parts_.fs, &last);
+  if (error != kDosOk) {
+    parts_.notes.Note(std::string(kRunJournalName) + " could not be read for --skip-imported (" +
+                      Reason(error) + "); nothing was written");
+    return error;
+  }
+  // An undone run holds no area any more.
+  const size_t kept = last.undoing ? 0 : std::min<size_t>(last.kept, last.areas.size());
+  for (size_t i = 0; i < kept; ++i) {
+    if (last.areas[i].done) whole_lists_.insert(last.slots[last.areas[i].slot].name);
+  }
+  return 0;
+}
+
+// Before the run's first write. From here on every way out ends the
+// journal: a normal end and an EndRun say so in it; only a signal or a kill
+// leaves it unfinished, for the next run to put back.
+int ImportRun::StartJournal() {
+  if (settings_.dry_run) return 0;
+  journal_ = std::make_unique<RunJournal>(parts_.fs);
+  if (int16_t error = journal_->Start(); error != kDosOk) {
+    journal_.reset();
+    parts_.notes.Note(JournalFailure(error) + ": nothing was imported");
+    return error;
+  }
+  parts_.import.SetJournal(journal_.get());
+  ending_->run = this;
+  AtEndRun([ending = ending_] {
+    if (ending->run != nullptr) ending->run->EndedEarly();
+  });
+  return 0;
+}
+
+// An area being written when the run ends is taken back by the journal, its
+// record too: FILECFG.PRO is left with whole areas only, as a kill leaves it
+// once the next run has put it back, and --skip-imported completes both
+// alike. Where that fails the journal stays unfinished, and the next run
+// puts it back first.
+void ImportRun::EndedEarly() {
+  ending_->run = nullptr;
+  Notes& notes = parts_.notes;
+  const std::string from = std::string(kRunJournalName) + ": ";
+  if (!journal_->area_open()) {
+    if (int16_t error = journal_->Finish(static_cast<uint32_t>(EndRunStatus())); error != kDosOk) {
+      notes.Note(from + "could not be written (" + Reason(error) +
+                 "): the next run puts back what it cannot tell was whole");
+    }
+    return;
+  }
+  // The putting back opens the area's files itself.
+  parts_.data.export_file.Abandon();
+  parts_.data.area_config_file.Close();
+  journal_->CloseUnfinished();
+  JournalPlan plan;
+  int16_t error = PlanRecovery(parts_.fs, &plan);
+  if (error == kDosOk && plan.verdict == JournalPlan::Verdict::kTakeBack) {
+    error = ApplyJournalPlan(parts_.fs, plan);
+  }
+  if (error != kDosOk || plan.verdict != JournalPlan::Verdict::kTakeBack) {
+    for (const std::string& line : plan.lines) notes.Note(from + line);
+    notes.Note(from + "the area being written could not be taken back" +
+               (error != kDosOk ? " (" + Reason(error) + ")" : std::string()) +
+               ": the next run puts it back first");
+    return;
+  }
+  for (const JournalAction& action : plan.actions) {
+    notes.Note(
+        from + "the area being written is taken back: " + action.name +
+        (action.remove ? " removed" : " cut back to " + std::to_string(action.cut_to) + " bytes"));
+  }
 }
 
 // Each collected directory is visited as soon as the breadth-first
@@ -251,12 +447,14 @@ int ImportRun::CollectAndProcess() {
 }
 
 DirectoryVisit ImportRun::VisitDirectory(const DirQueueEntry& entry, size_t position) {
+  position_ = position;
   if (parts_.read_ahead != nullptr) {
     parts_.read_ahead->Reached(position, queue_.Count(), upcoming_, state_.CdListName.value());
   }
   if (parts_.directories_ahead != nullptr) {
     parts_.directories_ahead->SetDirectoriesAhead(queue_.Count() - position);
   }
+  AnnounceComing(position);
   NumberDirectory(entry);
   if (report_.file != nullptr) {
     report_.file->Reached(static_cast<size_t>(state_.AreaCount - 1),
@@ -280,8 +478,43 @@ DirectoryVisit ImportRun::VisitDirectory(const DirQueueEntry& entry, size_t posi
   area.AreaName = area_name_;
   area.Describe = settings_.describe;
   report_.progress.Entering(TrimTrailingBlanks(area.CurrentPath));
+  area.JournalSlot = static_cast<uint32_t>(position - 1);
   visit.area = parts_.import.ProcessDirectory(area);
   return visit;
+}
+
+// Each directory has the slot of its position, announced before it is
+// visited with the ones the collection has queued after it; what it turns
+// out to be (no list, imported before) it may leave unused.
+void ImportRun::AnnounceComing(size_t position) {
+  if (!journal_ || position - 1 < journal_->slots_announced()) return;
+  std::vector<std::string> names;
+  // Slots are numbered from the first directory on: a journal started at
+  // a later one announces the directories before it too, unused.
+  const size_t first = journal_->slots_announced() + 1;
+  const size_t last = std::min(queue_.Count(), position + kSlotsPerBatch - 1);
+  for (size_t at = first; at <= last; ++at) names.push_back(ListNameAt(at));
+  if (int16_t error = journal_->Announce(names); error != kDosOk) {
+    parts_.notes.Note(JournalFailure(error));
+    EndRun(error);
+  }
+}
+
+// As the area opens it: its record's list when FILECFG.PRO holds the
+// directory already (--skip-imported), else the next numbered name.
+std::string ImportRun::ListNameAt(size_t position) const {
+  std::string name;
+  if (!imported_.empty()) {
+    auto found = imported_.find(DosUpper(TrimTrailingBlanks(queue_.At(position).Path.view())));
+    if (found != imported_.end()) name = found->second;
+  }
+  if (name.empty()) {
+    name.assign(state_.ListNamePrefix.Trimmed())
+        .append(std::to_string(position - 1))
+        .append(".BBS");
+  }
+  name = name.substr(0, std::min(name.find(' '), name.size()));
+  return DosUpper(name);
 }
 
 void ImportRun::ReportVisit(const DirectoryVisit& visit) {
@@ -315,7 +548,11 @@ bool ImportRun::PassOverImported(AreaValues* area) {
   if (imported_.empty()) return false;
   auto found = imported_.find(DosUpper(TrimTrailingBlanks(state_.CurrentPath.value())));
   if (found == imported_.end()) return false;
-  if (HoldsData(parts_.fs, found->second)) return true;
+  // An area the last run ended whole is complete while its list is there.
+  const bool whole = whole_lists_.count(DosUpper(found->second)) != 0;
+  if ((whole && ListExists(parts_.fs, found->second)) || HoldsData(parts_.fs, found->second)) {
+    return true;
+  }
   if (!IsUsableListFileName(found->second)) {
     parts_.notes.Note("directory " + found->first + " stands in FILECFG.PRO with the list file " +
                       found->second + ", which cannot be written: passed over");
@@ -341,21 +578,30 @@ int ImportRun::Finish() {
                         " more archives: they are listed without that description");
     }
   }
+  // A disc not mounted, or the wrong /P or /F: the run made nothing, and
+  // must not read as success.
+  const bool nothing_imported =
+      summary.areas_made + summary.already_imported + summary.list_names_too_long == 0;
+  const int status = nothing_imported || summary.LeftSomethingOut() ? 1 : 0;
+  if (journal_) {
+    ending_->run = nullptr;
+    if (int16_t error = journal_->Finish(static_cast<uint32_t>(status)); error != kDosOk) {
+      parts_.notes.Note(std::string(kRunJournalName) + " could not be written (" + Reason(error) +
+                        "): the next run takes it for one that did not end, and finds it whole");
+    }
+  }
   WriteLine(parts_.console, "Done!!!");
   if (summary.files_not_found > kNamedNotFound) {
     parts_.notes.Note(std::to_string(summary.files_not_found - kNamedNotFound) +
                       " more listed files are not in their directories: left out");
   }
-  // A disc not mounted, or the wrong /P or /F: the run made nothing, and
-  // must not read as success.
-  if (summary.areas_made + summary.already_imported + summary.list_names_too_long == 0) {
+  if (nothing_imported) {
     parts_.notes.Note("nothing was imported: no directory below " +
                       std::string(TrimTrailingBlanks(start_)) + " holds a list " +
                       std::string(state_.CdListName.value()) +
                       " (is the disc mounted there, and are /P and /F right?)");
-    return 1;
   }
-  return summary.LeftSomethingOut() ? 1 : 0;
+  return status;
 }
 
 }  // namespace

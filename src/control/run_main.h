@@ -1,9 +1,11 @@
 #pragma once
 
 // The whole run, in its steps: the banner and the switches, the run lock,
-// the checks before the first write, the areas imported before (for
-// --skip-imported), the tree of the CD collected breadth-first with every
-// collected directory visited in turn, then "Done!!!".
+// the checks before the first write, an earlier run that did not end put
+// back by its journal, the areas imported before (for --skip-imported), the
+// run's own journal begun, the tree of the CD collected breadth-first with
+// every collected directory visited in turn, then "Done!!!". With --undo:
+// the banner, the lock, the putting back, and the last run taken back.
 
 #include <cstdint>
 #include <functional>
@@ -34,6 +36,7 @@ struct RunSettings {
   bool wait = false;              // wait for another run on the BBS instead of failing
   bool allow_reimport = false;    // make areas FILECFG.PRO holds already once more
   bool allow_misaligned = false;  // append to a FILECFG.PRO that is no whole number of records
+  bool undo = false;              // take the last run back instead of importing
   // Lists made from directories without one, descriptions for entries without.
   bool describe = false;
   AreaNameRule area_names;  // what the areas are named
@@ -76,8 +79,10 @@ struct DirectoryVisit {
 // write, the DOS number of what stops it: 2 when FILECFG.PRO is missing, 3
 // when the /N or /P directory is not there, 32 when another run holds the
 // BBS or another program FILECFG.PRO, the number of a failed open or read of
-// FILECFG.PRO otherwise. A failure while the areas are written ends the run
-// with EndRun.
+// FILECFG.PRO otherwise; 5 when the journal finds the BBS's files changed
+// since a run that did not end, or --undo cannot take the last run back. A
+// failure while the areas are written ends the run with EndRun, the area
+// it was writing taken back first.
 int RunMain(std::string_view command_tail, const RunSettings& settings, RunParts& parts,
             RunReport& report);
 

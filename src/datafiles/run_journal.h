@@ -160,6 +160,13 @@ class RunJournal {
   int16_t EndArea(uint32_t slot, uint64_t list_length, uint32_t appended_crc);
   // At the end of the run, whatever its status: the journal says it ended.
   int16_t Finish(uint32_t status);
+  // Whether an area was begun and has not ended: a run that stops now
+  // leaves it half written.
+  bool area_open() const { return begun_; }
+  // Closes the journal as it stands, with no End: the run that stops here
+  // is one that did not end, to be put back (PlanRecovery) at once or by
+  // the next run.
+  void CloseUnfinished() { file_.reset(); }
 
  private:
   // Writes what is pending and then `entry` in one write.

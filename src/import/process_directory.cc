@@ -79,14 +79,16 @@ AreaOutcome AreaImport::ProcessDirectory(const AreaValues& area) {
     }
   }
   NameListFile(area);
+  BeginArea(area, path);
   // The list is made before its record: a list that cannot be made leaves
   // no record pointing at it.
   outcome.list_appended = OpenListFile();
-  if (!area.RecordExists) AppendAreaRecord(area, path);
+  if (!area.RecordExists) AppendAreaRecord();
   outcome.area = AreaOutcome::Area::kMade;
   outcome.list_file = list_file_;
   ConvertList(area, path, &outcome);
   CloseLists(outcome.list_made);
+  EndArea(area);
   return outcome;
 }
 
@@ -120,11 +122,41 @@ void AreaImport::NameListFile(const AreaValues& area) {
   }
 }
 
-void AreaImport::AppendAreaRecord(const AreaValues& area, std::string_view path) {
-  OpenFileChecked(data_.area_config_file, data_, screen_, &notes_);
+void AreaImport::BeginArea(const AreaValues& area, std::string_view path) {
   FileAreaRecord& record = data_.area_record;
-  record.AssignArea(area.AreaName.empty() ? TrimTrailingBlanks(area.DirName) : area.AreaName,
-                    list_file_, path, AccessLevel(area.AccessLevel), GroupNumber(area.GroupNumber));
+  if (!area.RecordExists) {
+    record.AssignArea(area.AreaName.empty() ? TrimTrailingBlanks(area.DirName) : area.AreaName,
+                      list_file_, path, AccessLevel(area.AccessLevel),
+                      GroupNumber(area.GroupNumber));
+  }
+  if (journal_ == nullptr) return;
+  // The Begin is written (the journal's file, not yet the disk) before the
+  // record and the list are touched: a kill after it is taken back by it.
+  if (int16_t error = journal_->BeginArea(area.JournalSlot, area.RecordExists ? nullptr : &record);
+      error != kDosOk) {
+    EndOnJournalFailure(error);
+  }
+}
+
+void AreaImport::EndArea(const AreaValues& area) {
+  if (journal_ == nullptr) return;
+  // After the list is closed: its lines are all out of the program.
+  if (int16_t error = journal_->EndArea(area.JournalSlot, data_.export_file.data_end(),
+                                        data_.export_file.appended_crc());
+      error != kDosOk) {
+    EndOnJournalFailure(error);
+  }
+}
+
+void AreaImport::EndOnJournalFailure(int16_t error) {
+  notes_.Note(std::string(kRunJournalName) + " could not be written (" + std::to_string(error) +
+              " - " + std::string(DosErrorText(error)) + ")");
+  EndRun(error);
+}
+
+void AreaImport::AppendAreaRecord() {
+  OpenFileChecked(data_.area_config_file, data_, screen_, &notes_);
+  const FileAreaRecord& record = data_.area_record;
   if (int16_t error = data_.area_config_file.Append(record); error != kDosOk) {
     EndOnWriteFailure(data_.area_config_file, error);
   }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "datafiles/data_files.h"
+#include "datafiles/run_journal.h"
 #include "import/convert_file_list.h"
 #include "import/file_descriptions.h"
 #include "import/made_list.h"
@@ -39,6 +40,9 @@ struct AreaValues {
   // no second record is appended.
   bool RecordExists = false;
   std::string_view ListFile;
+  // The directory's slot in the run's journal (announced before; see
+  // AreaImport::SetJournal).
+  uint32_t JournalSlot = 0;
   // The area's name; DirName's when empty.
   std::string_view AreaName;
   // --describe: entries without a description are described from the
@@ -98,6 +102,10 @@ class AreaImport {
   // when it makes an area at all. 0 lets the run go on; any other status
   // refuses the area, which is then kRefused with that status.
   void SetFirstAreaCheck(std::function<int()> check) { first_area_check_ = std::move(check); }
+  // The run's journal, from the first area on: each area is begun there
+  // before its first write and ended there once its list is closed. None
+  // in a run that keeps no journal (--dry-run).
+  void SetJournal(RunJournal* journal) { journal_ = journal; }
 
   // What describing cost and gave over the run so far.
   const DescriptionStats& description_stats() const { return descriptions_.stats(); }
@@ -119,13 +127,19 @@ class AreaImport {
   bool NameCdList(std::string_view path, std::string_view cd_list_name);
   // The area's list file named; a name that cannot be written ends the run.
   void NameListFile(const AreaValues& area);
+  // The journal hears of the area before its first write.
+  void BeginArea(const AreaValues& area, std::string_view path);
+  void AppendAreaRecord();
   // True when the list file held lines before.
   bool OpenListFile();
-  void AppendAreaRecord(const AreaValues& area, std::string_view path);
   // Until the list file is no longer locked, or the wait is over.
   void WaitWhileListLocked();
   void ConvertList(const AreaValues& area, std::string_view path, AreaOutcome* outcome);
   void CloseLists(bool list_made);
+  void EndArea(const AreaValues& area);
+  // The journal could not be written: the area is not begun, or the run
+  // cannot say it ended; the run ends with the error as its status.
+  [[noreturn]] void EndOnJournalFailure(int16_t error);
 
   // A write to an output file failed (a full disk, an I/O error): reported
   // like a failed open, and the run ends with the error as its status.
@@ -137,6 +151,7 @@ class AreaImport {
   Notes& notes_;
   FileListConverter converter_;
   std::function<int()> first_area_check_;
+  RunJournal* journal_ = nullptr;
   FileDescriptions descriptions_;
   MadeList made_list_;
   // Reused from directory to directory, so the common path allocates

@@ -12,6 +12,7 @@
 
 #include "platform/dos_error.h"
 #include "platform/host_file.h"
+#include "platform/read_only_file.h"
 #include "platform/unique_fd.h"
 
 namespace vorn {
@@ -37,65 +38,35 @@ std::string Printable(std::string_view path) {
 
 // A stored member, read in place: a window of the archive file, which it
 // shares with the drive and every other window (each read seeks first).
-class WindowFile : public File {
+class WindowFile : public ReadOnlyFile {
  public:
   WindowFile(std::shared_ptr<File> archive, uint64_t start, uint64_t size)
-      : archive_(std::move(archive)), start_(start), size_(size) {}
-
-  int16_t Read(char* buffer, size_t size, size_t* count) override {
-    *count = 0;
-    if (position_ >= size_) return kDosOk;
-    size_t want = static_cast<size_t>(std::min<uint64_t>(size, size_ - position_));
-    int16_t error = archive_->Seek(start_ + position_);
-    if (error == kDosOk) error = archive_->Read(buffer, want, count);
-    position_ += *count;
-    return error;
-  }
-  int16_t Write(const char*, size_t) override { return kDosAccessDenied; }
-  int16_t Seek(uint64_t offset) override {
-    position_ = offset;
-    return kDosOk;
-  }
-  int16_t Size(uint64_t* size) override {
-    *size = size_;
-    return kDosOk;
-  }
-  int16_t Truncate(uint64_t) override { return kDosAccessDenied; }
+      : ReadOnlyFile(size), archive_(std::move(archive)), start_(start) {}
 
  private:
+  int16_t ReadAt(uint64_t offset, char* buffer, size_t size, size_t* count) override {
+    int16_t error = archive_->Seek(start_ + offset);
+    if (error == kDosOk) error = archive_->Read(buffer, size, count);
+    return error;
+  }
+
   std::shared_ptr<File> archive_;
   uint64_t start_;
-  uint64_t size_;
-  uint64_t position_ = 0;
 };
 
 // A member unpacked at its open.
-class UnpackedFile : public File {
+class UnpackedFile : public ReadOnlyFile {
  public:
-  explicit UnpackedFile(std::string data) : data_(std::move(data)) {}
-
-  int16_t Read(char* buffer, size_t size, size_t* count) override {
-    *count = 0;
-    if (position_ >= data_.size()) return kDosOk;
-    *count = std::min(size, data_.size() - static_cast<size_t>(position_));
-    std::memcpy(buffer, data_.data() + position_, *count);
-    position_ += *count;
-    return kDosOk;
-  }
-  int16_t Write(const char*, size_t) override { return kDosAccessDenied; }
-  int16_t Seek(uint64_t offset) override {
-    position_ = offset;
-    return kDosOk;
-  }
-  int16_t Size(uint64_t* size) override {
-    *size = data_.size();
-    return kDosOk;
-  }
-  int16_t Truncate(uint64_t) override { return kDosAccessDenied; }
+  explicit UnpackedFile(std::string data) : ReadOnlyFile(data.size()), data_(std::move(data)) {}
 
  private:
+  int16_t ReadAt(uint64_t offset, char* buffer, size_t size, size_t* count) override {
+    std::memcpy(buffer, data_.data() + offset, size);
+    *count = size;
+    return kDosOk;
+  }
+
   std::string data_;
-  uint64_t position_ = 0;
 };
 
 }  // namespace

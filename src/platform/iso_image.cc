@@ -11,6 +11,7 @@
 #include "platform/dos_name.h"
 #include "platform/image_blocks.h"
 #include "platform/little_endian.h"
+#include "platform/read_only_file.h"
 
 namespace vorn {
 
@@ -281,30 +282,18 @@ int16_t IsoImage::ReadFile(const IsoEntry& file, uint64_t offset, char* buffer, 
 
 namespace {
 
-class IsoImageFile : public File {
+class IsoImageFile : public ReadOnlyFile {
  public:
   IsoImageFile(std::shared_ptr<const IsoImage> image, const IsoEntry& entry)
-      : image_(std::move(image)), entry_(entry) {}
-  int16_t Read(char* buffer, size_t size, size_t* count) override {
-    int16_t error = image_->ReadFile(entry_, position_, buffer, size, count);
-    position_ += *count;
-    return error;
-  }
-  int16_t Write(const char*, size_t) override { return kDosAccessDenied; }
-  int16_t Seek(uint64_t offset) override {
-    position_ = offset;
-    return kDosOk;
-  }
-  int16_t Size(uint64_t* size) override {
-    *size = entry_.size;
-    return kDosOk;
-  }
-  int16_t Truncate(uint64_t) override { return kDosAccessDenied; }
+      : ReadOnlyFile(entry.size), image_(std::move(image)), entry_(entry) {}
 
  private:
+  int16_t ReadAt(uint64_t offset, char* buffer, size_t size, size_t* count) override {
+    return image_->ReadFile(entry_, offset, buffer, size, count);
+  }
+
   std::shared_ptr<const IsoImage> image_;
   IsoEntry entry_;
-  uint64_t position_ = 0;
 };
 
 }  // namespace

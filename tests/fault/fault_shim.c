@@ -3,7 +3,7 @@
 //
 //   VORN_FAULT_CALL=pwrite   the call to fail: write pwrite read pread open
 //                            openat close stat fstat fstatat statx getdents64
-//                            ftruncate flock opendir readdir (openat also
+//                            ftruncate flock opendir readdir fsync (openat also
 //                            stands for openat2, made through syscall)
 //   VORN_FAULT_NTH=17        its 17th call (counted from 1) fails
 //   VORN_FAULT_ERRNO=EIO     with this errno (a name below or a number)
@@ -70,12 +70,13 @@ enum Call {
   kFlock,
   kOpendir,
   kReaddir,
+  kFsync,
   kCallCount
 };
 
 static const char* const kCallNames[kCallCount] = {
-    "write", "pwrite",  "read",  "pread",      "open",      "openat", "close",   "stat",
-    "fstat", "fstatat", "statx", "getdents64", "ftruncate", "flock",  "opendir", "readdir"};
+    "write",   "pwrite", "read",       "pread",     "open",  "openat",  "close",   "stat", "fstat",
+    "fstatat", "statx",  "getdents64", "ftruncate", "flock", "opendir", "readdir", "fsync"};
 
 static const struct {
   const char* name;
@@ -418,6 +419,12 @@ int ftruncate(int fd, off_t length) {
   REAL(ftruncate);
   if (Decide(kFtruncate, FdMatches(fd))) return -1;
   return real_ftruncate(fd, length);
+}
+
+int fsync(int fd) {
+  REAL(fsync);
+  if (Decide(kFsync, FdMatches(fd))) return -1;
+  return real_fsync(fd);
 }
 
 int flock(int fd, int operation) {

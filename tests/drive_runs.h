@@ -1,0 +1,45 @@
+#pragma once
+
+// Runs that import one drive D: into a BBS of their own, compared with each
+// other: the same tree served by another kind of drive must give the same
+// console, records and lists.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include "doubles/host_files.h"
+#include "process_support.h"
+
+namespace vorn::testing {
+
+// What a run leaves: its output and the BBS's files.
+struct RunOutcome {
+  ProcessResult result;
+  std::string filecfg;
+  std::map<std::string, std::string> lists;  // CDLIST's files by name
+};
+
+inline void ExpectSameRun(const RunOutcome& got, const RunOutcome& want, const std::string& what) {
+  EXPECT_EQ(got.result.status, want.result.status) << what << "\n" << got.result.err;
+  EXPECT_EQ(got.result.out, want.result.out) << what;
+  EXPECT_EQ(got.filecfg, want.filecfg) << what;
+  EXPECT_EQ(got.lists, want.lists) << what;
+}
+
+// The import of D: into `bbs` (below `tree`, with FILECFG.PRO and CDLIST
+// made already) as `options` run it.
+inline RunOutcome ImportDriveD(const TempTree& tree, const std::string& bbs,
+                               const RunOptions& options) {
+  RunOutcome outcome;
+  outcome.result = RunVorn({"/A10", "/G2", "/PD:", "/NC:\\CDLIST\\B"}, options);
+  outcome.filecfg = tree.ReadFile(bbs + "/FILECFG.PRO");
+  for (const auto& entry : std::filesystem::directory_iterator(tree.Path(bbs + "/CDLIST"))) {
+    outcome.lists[entry.path().filename().string()] = ReadHostFile(entry.path());
+  }
+  return outcome;
+}
+
+}  // namespace vorn::testing

@@ -1,0 +1,218 @@
+// A run interrupted at a random moment (a signal) or stopped by a failure on
+// the BBS's side, then a run with --skip-imported: the BBS ends with the
+// bytes of one clean run, whatever the first run left. The journal puts back
+// what the first run left half done before the second goes on. Seeded and
+// bounded; scripts/journal-sweep runs the same for longer.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <time.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "datafiles/file_area_record.h"
+#include "output_invariants.h"
+#include "process_support.h"
+
+namespace vorn::testing {
+namespace {
+
+const std::vector<std::string> kSkipArgs = {"--skip-imported", "/A35", "/G1",
+                                            "/PD:", "/NC:\\CDLIST\\DISC"};
+
+off_t SizeOf(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 ? st.st_size : 0;
+}
+
+// Waits until the file holds `size` bytes or the run has ended (at most ten
+// seconds).
+void WaitForSize(const std::string& path, off_t size, pid_t pid) {
+  auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (SizeOf(path) < size && std::chrono::steady_clock::now() < give_up) {
+    siginfo_t info = {};
+    if (waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+        info.si_pid == pid) {
+      return;
+    }
+    timespec pause = {0, 20000};
+    nanosleep(&pause, nullptr);
+  }
+}
+
+// What differs from the clean run, empty when nothing does.
+std::string Difference(const BbsFiles& after, const BbsFiles& clean) {
+  std::string text;
+  if (after.config != clean.config) {
+    text += "FILECFG.PRO " + std::to_string(after.config.size()) + " of " +
+            std::to_string(clean.config.size()) + " bytes; ";
+  }
+  for (const auto& [name, bytes] : clean.lists) {
+    auto it = after.lists.find(name);
+    if (it == after.lists.end()) {
+      text += name + " missing; ";
+    } else if (it->second != bytes) {
+      text += name + " " + std::to_string(it->second.size()) + " of " +
+              std::to_string(bytes.size()) + " bytes; ";
+    }
+  }
+  for (const auto& [name, bytes] : after.lists) {
+    if (clean.lists.count(name) == 0) text += name + " not in the clean run; ";
+  }
+  return text;
+}
+
+constexpr int kAreas = 120;
+
+// VORN_SWEEP_COUNT interrupts from the seed VORN_SWEEP_SEED (scripts/
+// journal-sweep sets them); 150 from 19 by default.
+int FromEnvironment(const char* name, int fallback) {
+  const char* value = std::getenv(name);
+  return value != nullptr && *value != '\0' ? std::atoi(value) : fallback;
+}
+
+TEST(JournalSweep, InterruptThenSkipImportedIsOneCleanRun) {
+  TempTree cd;
+  MakeLargeCd(cd, "cd", kAreas);
+  BbsFiles before;
+  BbsFiles clean;
+  {
+    TempTree bbs;
+    RunOptions options;
+    MakeBbs(bbs, cd.Path("cd"), &options);
+    before = ReadBbsFiles(bbs, "bbs/FILECFG.PRO", "bbs/CDLIST");
+    ProcessResult result = RunVorn(kSmallBbsArgs, options);
+    ASSERT_EQ(result.status, 0) << result.err;
+    clean = ReadBbsFiles(bbs, "bbs/FILECFG.PRO", "bbs/CDLIST");
+  }
+  const int signals[] = {SIGKILL, SIGTERM, SIGINT, SIGHUP, SIGQUIT};
+  const int interrupts = FromEnvironment("VORN_SWEEP_COUNT", 150);
+  std::mt19937 random(static_cast<unsigned>(FromEnvironment("VORN_SWEEP_SEED", 19)));
+  std::vector<std::string> findings;
+  int interrupted = 0;
+  for (int run = 0; run < interrupts; ++run) {
+    const int signal_number = signals[run % 5];
+    const int records = std::uniform_int_distribution<int>(0, kAreas)(random);
+    const int yields = std::uniform_int_distribution<int>(0, 300)(random);
+    TempTree bbs;
+    RunOptions options;
+    MakeBbs(bbs, cd.Path("cd"), &options);
+    StartedRun started = StartVorn(kSmallBbsArgs, options);
+    WaitForSize(bbs.Path("bbs/FILECFG.PRO"),
+                static_cast<off_t>(before.config.size() + records * kFileAreaRecordSize),
+                started.pid);
+    for (int i = 0; i < yields; ++i) sched_yield();
+    kill(started.pid, signal_number);
+    ProcessResult first = WaitVorn(started);
+    if (first.status != 0) ++interrupted;
+    ProcessResult second = RunVorn(kSkipArgs, options);
+    const std::string what = std::string(sigabbrev_np(signal_number)) + " after " +
+                             std::to_string(records) + " records (status " +
+                             std::to_string(first.status) + "), then status " +
+                             std::to_string(second.status) + ": ";
+    const std::string difference =
+        Difference(ReadBbsFiles(bbs, "bbs/FILECFG.PRO", "bbs/CDLIST"), clean);
+    if (second.status != 0 || !difference.empty()) {
+      findings.push_back(what + difference + second.err);
+    }
+  }
+  std::printf("%d interrupts (%d stopped the run), %zu not as one clean run\n", interrupts,
+              interrupted, findings.size());
+  EXPECT_TRUE(findings.empty()) << findings.size() << " of " << interrupts << ":\n"
+                                << Joined(findings);
+  // The moments fall inside the runs, not only after them.
+  EXPECT_GT(interrupted, interrupts / 2);
+}
+
+struct Fault {
+  const char* call;
+  const char* error;
+  const char* mode;
+};
+
+long CallsMade(const std::string& counts_file, const std::string& call) {
+  std::ifstream in(counts_file);
+  std::string word;
+  long n = 0;
+  while (in >> word) {
+    if (word == "fired") {
+      in >> word >> n;
+    } else if (in >> n && word == call) {
+      return n;
+    }
+  }
+  return 0;
+}
+
+// Every call on the BBS's side made to fail in turn: FILECFG.PRO, the lists
+// and the journal.
+TEST(JournalSweep, FaultThenSkipImportedIsOneCleanRun) {
+  const Fault faults[] = {{"pwrite", "EIO", "fail"},    {"pwrite", "ENOSPC", "short"},
+                          {"write", "ENOSPC", "short"}, {"fsync", "EIO", "fail"},
+                          {"ftruncate", "EIO", "fail"}, {"open", "EIO", "fail"},
+                          {"pread", "EIO", "fail"},     {"read", "EIO", "fail"},
+                          {"close", "EIO", "fail"},     {"flock", "EIO", "fail"}};
+  BbsFiles clean;
+  {
+    TempTree tree;
+    RunOptions options;
+    MakeSmallBbs(tree, &options);
+    ProcessResult result = RunVorn(kSmallBbsArgs, options);
+    ASSERT_EQ(result.status, 0) << result.err;
+    clean = ReadBbsFiles(tree, "bbs/FILECFG.PRO", "bbs/CDLIST");
+  }
+  std::vector<std::string> findings;
+  int cases = 0;
+  int stopped = 0;
+  for (const Fault& fault : faults) {
+    long calls = 0;
+    {
+      TempTree tree;
+      RunOptions options;
+      MakeSmallBbs(tree, &options);
+      PreloadFaultShim(&options);
+      options.env["VORN_FAULT_PATH"] = tree.Path("bbs");
+      options.env["VORN_FAULT_COUNT"] = tree.Path("counts");
+      ASSERT_EQ(RunVorn(kSmallBbsArgs, options).status, 0);
+      calls = CallsMade(tree.Path("counts"), fault.call);
+    }
+    for (long n = 1; n <= calls; ++n) {
+      TempTree tree;
+      RunOptions options;
+      MakeSmallBbs(tree, &options);
+      RunOptions faulty = options;
+      PreloadFaultShim(&faulty);
+      faulty.env["VORN_FAULT_PATH"] = tree.Path("bbs");
+      faulty.env["VORN_FAULT_CALL"] = fault.call;
+      faulty.env["VORN_FAULT_NTH"] = std::to_string(n);
+      faulty.env["VORN_FAULT_ERRNO"] = fault.error;
+      faulty.env["VORN_FAULT_MODE"] = fault.mode;
+      ProcessResult first = RunVorn(kSmallBbsArgs, faulty);
+      ProcessResult second = RunVorn(kSkipArgs, options);
+      ++cases;
+      if (first.status != 0) ++stopped;
+      const std::string difference =
+          Difference(ReadBbsFiles(tree, "bbs/FILECFG.PRO", "bbs/CDLIST"), clean);
+      if (second.status != 0 || !difference.empty()) {
+        findings.push_back(std::string(fault.call) + " #" + std::to_string(n) + " " + fault.error +
+                           " " + fault.mode + " (status " + std::to_string(first.status) +
+                           "), then status " + std::to_string(second.status) + ": " + difference +
+                           first.err + " / " + second.err);
+      }
+    }
+  }
+  // The faults stop runs, not only come after them.
+  EXPECT_GT(stopped, cases / 4) << stopped << " of " << cases;
+  EXPECT_TRUE(findings.empty()) << findings.size() << " of " << cases << ":\n" << Joined(findings);
+}
+
+}  // namespace
+}  // namespace vorn::testing
