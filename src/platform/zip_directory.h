@@ -2,11 +2,12 @@
 
 // A ZIP read by its own central directory, so that one member is found and
 // read with a few small reads wherever it lies in a large archive: the end
-// record (the last 22 bytes, and further back only when the archive carries
-// a comment), the central directory, the member's local header and its
-// data. A stored member's data is read as it lies and checked against its
-// CRC here; other data is unpacked by libarchive's streaming ZIP reader,
-// handed the local header with the sizes and CRC of the central directory.
+// record (in the last kilobyte, which holds a short central directory too;
+// further back only for a long comment), the central directory, the
+// member's local header and its data (in one read for a small stored one).
+// A stored member's data is read as it lies and checked against its CRC
+// here; other data is unpacked by libarchive's streaming ZIP reader, handed
+// the local header with the sizes and CRC of the central directory.
 //
 // Anything not taken here (ZIP64, several disks, bytes before the archive,
 // a directory that does not add up) is kOdd: the caller reads the archive
