@@ -323,5 +323,64 @@ TEST(CommandLineDocsTest, ReadmeHasARowForEverySwitchAndOption) {
   EXPECT_EQ(Sorted(Keys(ReadmeRows(readme, "Options"))), Sorted(expected));
 }
 
+// --- the exit statuses ---------------------------------------------------
+
+// The numbers in a heading such as "129, 130, 131, 143".
+std::vector<std::string> StatusNumbers(std::string_view heading) {
+  std::vector<std::string> numbers;
+  std::string number;
+  for (char c : std::string(heading) + " ") {
+    if (c >= '0' && c <= '9') {
+      number.push_back(c);
+    } else if (!number.empty()) {
+      numbers.push_back(number);
+      number.clear();
+    }
+  }
+  return numbers;
+}
+
+// The README's table is the one list of statuses: --help and the manual page
+// list the same ones.
+TEST(CommandLineDocsTest, HelpAndManualPageListTheReadmesExitStatuses) {
+  std::vector<std::string> readme;
+  bool inside = false;
+  for (const std::string& line : LinesOf(ReadSource("README.md"))) {
+    if (line.rfind("## ", 0) == 0) {
+      inside = line == "## Exit status";
+    } else if (inside && line.size() > 2 && line.rfind("| ", 0) == 0 && line[2] >= '0' &&
+               line[2] <= '9') {
+      for (const std::string& number : StatusNumbers(line.substr(2, line.find(" | ", 2) - 2))) {
+        readme.push_back(number);
+      }
+    }
+  }
+  ASSERT_FALSE(readme.empty());
+
+  ProcessResult help = RunVorn({"--help"}, RunOptions());
+  ASSERT_EQ(help.status, 0) << help.err;
+  std::vector<std::string> in_help;
+  inside = false;
+  for (const std::string& line : LinesOf(help.out)) {
+    if (line == "Exit status:") {
+      inside = true;
+    } else if (inside && line.size() > 2 && line.rfind("  ", 0) == 0 && line[2] >= '0' &&
+               line[2] <= '9') {
+      std::string rest = line.substr(2);
+      for (const std::string& number : StatusNumbers(rest.substr(0, rest.find("  ")))) {
+        in_help.push_back(number);
+      }
+    }
+  }
+
+  std::vector<std::string> in_page;
+  for (const std::string& heading :
+       Keys(ManEntries(ManSection(LinesOf(ReadSource("docs/vorn.1")), "EXIT STATUS")))) {
+    for (const std::string& number : StatusNumbers(heading)) in_page.push_back(number);
+  }
+  EXPECT_EQ(Sorted(in_help), Sorted(readme)) << help.out;
+  EXPECT_EQ(Sorted(in_page), Sorted(readme));
+}
+
 }  // namespace
 }  // namespace vorn::testing

@@ -22,7 +22,8 @@ the command line are read, and a run whose switches they cut is refused):
                Every directory takes a number, those without a list too,
                so the numbers have gaps. A name part of n characters (n up
                to 7) numbers 10^(8-n) directories; one of 8 numbers none.
-  /C<column>   column where descriptions start in the CD's lists (default 14)
+  /C<column>   column where descriptions start in the CD's lists (default 14,
+               1 to 480)
   /F<name>     name of the list in each CD directory (default FILES.BBS)
 A number that does not fit its field is stored as DOS stores it (a level of
 -1 as 65535, a group of 257 as 1), with a warning; one that is no number at
@@ -57,8 +58,11 @@ Options (taken before the switches are read; they never change a switch;
                         failed or was left out; then the notes and the
                         summary on standard error
       --skip-imported   pass over every directory that already stands as an
-                        area's file directory in FILECFG.PRO (completes a run
-                        that stopped half-way; a second run changes nothing)
+                        area's file directory in FILECFG.PRO with its list
+                        (whole by the run journal, or holding lines); a
+                        record whose list is missing or empty gets its list,
+                        no second record (completes a run that stopped
+                        half-way; a second run changes nothing)
       --allow-reimport  make the areas again that FILECFG.PRO holds already
                         (the same file directory and list file); without
                         it, and without --skip-imported, a second import of
@@ -73,8 +77,9 @@ Options (taken before the switches are read; they never change a switch;
                         records and list lines, the lists it made removed,
                         while FILECFG.PRO and the lists still end with what
                         it wrote (the run journal VORNRUN.JNL says what that
-                        is); no switches needed; with --dry-run, say what it
-                        would take back
+                        is); otherwise status 5 and nothing changed; no
+                        switches needed; with --dry-run, say what it would
+                        take back
       --no-read-ahead   read the CD from the run's own thread alone, one
                         request at a time (for a FUSE server that fails when
                         several threads read it at once)
@@ -83,10 +88,11 @@ Options (taken before the switches are read; they never change a switch;
                         lines of a DOSBox configuration mount (also
                         VORN_DOSBOX_CONF); VORN_DRIVE_X still wins for X:
       --report FILE     append a line for every directory the run comes to
-                        (tab-separated: number, directory, outcome, area,
-                        list file, entries, not found, their names, left
-                        out; see the manual page); - writes it to standard
-                        output, which then carries the report alone
+                        to FILE, made when missing (tab-separated: number,
+                        directory, outcome, area, list file, entries, not
+                        found, their names, left out; see the manual page);
+                        - writes it to standard output, which then carries
+                        the report alone
       --describe        make an area of every directory that has files but no
                         list, its list made from the files as DOS lists them;
                         a file without a description (there or in a list)
@@ -102,31 +108,41 @@ Options (taken before the switches are read; they never change a switch;
 
 Notes (what was left out or looks mistyped, and why) and, at the end, the
 summary (areas made, entries written, entries left out by cause, directories
-without a list or over a limit) go to standard error.
+without a list or over a limit) go to standard error. The text screen is
+drawn only when standard output is a terminal that can show it (not
+TERM=dumb) and the run is in its foreground; otherwise a window's lines go
+to standard error, answered at once.
 
 Exit status:
-  0    the run completed; also --help, -h, /?, --version and -V
+  0    the run completed; also --help, -h, /?, --version and -V, and --undo
+       with no run to take back
   1    the run completed, but something was left out or could not be read (a
-       damaged list or disc, a directory over a limit, a link leading outside
-       its drive, a name differing from another only in case), or nothing
-       was imported (no directory below /P holds a list); or nothing was
-       written because the run cannot be used as given (a required switch
-       missing, a value that is no number, a command line cut across a
-       switch, a /N name part too long for the areas to number, a /N
-       directory DOS cannot reach, a second import of the same disc, a
-       FILECFG.PRO of broken records, an unknown option, a DOSBox
-       configuration that cannot be read)
+       damaged list or disc, a directory over a limit, a list file path over
+       65 characters, a link leading outside its drive, a name differing
+       from another only in case), or nothing was imported (no directory
+       below /P holds a list); listed files not found and entries without a
+       description leave it 0; or nothing was written because the run cannot
+       be used as given (a required switch missing, a value that is no
+       number, a /C outside 1 to 480, a command line cut across a switch, a
+       /N prefix too long for the areas' list file names, a /N directory DOS
+       cannot reach, a second import of the same disc, a FILECFG.PRO that is
+       not a whole number of records, an unknown option or one without its
+       value, an --area-names kind or names file that cannot be used, a
+       DOSBox configuration that cannot be read)
   2    FILECFG.PRO is missing (VORN never creates it), or a list file could
        not be created (the open after the failed creation finds no file)
-  3    a path does not exist (the /N or /P directory, an unmapped drive, a
-       disc image or archive that cannot be read, the --report file's
-       directory)
+  3    a path does not exist (the /N or /P directory, or /P names a file; an
+       unmapped drive, a disc image or archive that cannot be read, the
+       --report file's directory)
   4    too many open files
-  5    access denied: an existing file cannot be opened for writing, or a
-       write failed; or the BBS's files were changed since a run that did
-       not end, or --undo cannot take the last run back (nothing is changed)
+  5    access denied: an existing file cannot be opened for writing
+       (FILECFG.PRO, a list, VORNRUN.JNL, the --report file), or a write
+       failed (a full disk); or the BBS's files were changed since a run that
+       did not end, or --undo cannot take the last run back (nothing is
+       changed)
   8    not enough memory
-  32   locked by another program (another VORN run on this BBS, the BBS)
+  32   locked by another program (another VORN run on this BBS, or
+       FILECFG.PRO or a list file the BBS holds locked)
   129, 130, 131, 143
        ended by SIGHUP, SIGINT (Ctrl+C), SIGQUIT, SIGTERM
 )";

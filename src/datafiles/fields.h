@@ -50,7 +50,7 @@ class FixedText {
   // Cut to N or filled with blanks to N.
   void Assign(std::string_view value) {
     size_t n = std::min(value.size(), N);
-    std::memcpy(bytes_.data(), value.data(), n);
+    if (n > 0) std::memcpy(bytes_.data(), value.data(), n);
     std::fill(bytes_.begin() + n, bytes_.end(), ' ');
   }
   void Clear() { bytes_.fill(' '); }
@@ -84,7 +84,7 @@ class TerminatedText {
   // Writes at most N-1 characters and a NUL; the bytes after it stay.
   void Assign(std::string_view value) {
     size_t n = std::min(value.size(), kMaxLength);
-    std::memcpy(bytes_.data(), value.data(), n);
+    if (n > 0) std::memcpy(bytes_.data(), value.data(), n);
     bytes_[n] = '\0';
   }
   // A NUL in the first byte; the rest stays as it was.
@@ -115,7 +115,7 @@ class CountedText {
   void Assign(std::string_view value) {
     size_t n = std::min(value.size(), kMaxLength);
     bytes_[0] = static_cast<char>(static_cast<uint8_t>(n));
-    std::memcpy(bytes_.data() + 1, value.data(), n);
+    if (n > 0) std::memcpy(bytes_.data() + 1, value.data(), n);
   }
   // Length 0; the characters stay.
   void Clear() { bytes_[0] = '\0'; }

@@ -5,7 +5,6 @@
 
 #include "datafiles/diz_text.h"
 #include "datafiles/file_error_state.h"
-#include "platform/archive_reader.h"
 #include "platform/dos_error.h"
 #include "platform/dos_name.h"
 
@@ -85,7 +84,7 @@ bool FileDescriptions::ReadDiz(std::string_view name, std::vector<std::string>* 
                std::string(DosErrorText(error)) + ")");
     return false;
   }
-  ArchiveDiz diz = ReadArchiveDiz(*file);
+  ArchiveDiz diz = archives_.Read(*file);
   stats_.archive_bytes_read += diz.bytes_read;
   switch (diz.status) {
     case ArchiveDizStatus::kFound:

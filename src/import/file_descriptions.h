@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "datafiles/descript_ion.h"
+#include "platform/archive_reader.h"
 #include "platform/file_system.h"
 #include "platform/notes.h"
 
@@ -66,6 +67,7 @@ class FileDescriptions {
   bool descript_ion_read_ = false;
   DescriptIon descript_ion_;
   std::string path_;  // the file being read
+  ArchiveDizReader archives_;
   DescriptionStats stats_;
 };
 

@@ -171,13 +171,13 @@ bool ArchiveDrive::ReadByZipDirectory() {
 }
 
 bool ArchiveDrive::ReadByLibarchive(std::string* why) {
-  ArchiveSource source(*archive_);
+  ArchiveSource source(*archive_, read_buffer_);
   if (!source.Start()) {
     *why = "it cannot be read";
     return false;
   }
   int opened = ARCHIVE_FATAL;
-  ArchiveHandle a = OpenArchive(source, &opened);
+  ArchiveHandle a = OpenArchive(source, &opened, ArchiveFormats::kAll);
   if (!a) {
     *why = "no memory for the archive";
     return false;
@@ -343,8 +343,8 @@ int16_t ArchiveDrive::OpenMember(const Node& node, const DosPath& path,
                                 " MiB, the most unpacked from an archive";
   if (node.size > kMaxUnpackedMember) return RefuseOpen(node, path, too_large);
   std::string data;
-  bool read = by_zip_ ? ReadZipMember(*archive_, zip_[node.member], kMaxUnpackedMember + 1, &data,
-                                      &bytes, &why)
+  bool read = by_zip_ ? ReadZipMember(*archive_, zip_[node.member], kMaxUnpackedMember + 1,
+                                      read_buffer_, &data, &bytes, &why)
                       : ReadByPass(node.member, kMaxUnpackedMember + 1, &data, &why);
   if (!read) return RefuseOpen(node, path, why);
   if (data.size() > kMaxUnpackedMember) return RefuseOpen(node, path, too_large);
@@ -355,9 +355,9 @@ int16_t ArchiveDrive::OpenMember(const Node& node, const DosPath& path,
 bool ArchiveDrive::ReadByPass(uint64_t number, size_t limit, std::string* data, std::string* why) {
   if (!pass_ || pass_next_ > number) {
     pass_.reset();
-    pass_source_ = std::make_unique<ArchiveSource>(*archive_);
+    pass_source_ = std::make_unique<ArchiveSource>(*archive_, pass_buffer_);
     int opened = ARCHIVE_FATAL;
-    if (pass_source_->Start()) pass_ = OpenArchive(*pass_source_, &opened);
+    if (pass_source_->Start()) pass_ = OpenArchive(*pass_source_, &opened, ArchiveFormats::kAll);
     if (!pass_ || opened < ARCHIVE_WARN) {
       *why = pass_ ? ArchiveWhy(pass_.get(), "the archive cannot be read")
                    : "the archive cannot be read";

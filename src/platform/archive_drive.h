@@ -134,7 +134,11 @@ class ArchiveDrive : public Drive {
   uint64_t left_out_ = 0;
   std::string first_left_out_;
 
+  // The reads of the tree and of ZIP members; the pass has its own, as its
+  // reader keeps what it was handed between reads.
+  ArchiveReadBuffer read_buffer_;
   // The pass members of other formats are read from.
+  ArchiveReadBuffer pass_buffer_;
   std::unique_ptr<ArchiveSource> pass_source_;
   ArchiveHandle pass_;
   uint64_t pass_next_ = 0;  // the number of the member its next header is

@@ -12,8 +12,13 @@ namespace vorn {
 
 void ArchiveFree::operator()(archive* a) const { archive_read_free(a); }
 
-ArchiveSource::ArchiveSource(File& file)
-    : file_(file), buffer_(std::make_unique<char[]>(kMaxRead)) {}
+char* ArchiveReadBuffer::data() {
+  if (!bytes_) bytes_ = std::make_unique_for_overwrite<char[]>(kSize);
+  return bytes_.get();
+}
+
+ArchiveSource::ArchiveSource(File& file, ArchiveReadBuffer& buffer)
+    : file_(file), buffer_(buffer.data()) {}
 
 bool ArchiveSource::Start() {
   position_ = 0;
@@ -25,14 +30,14 @@ long ArchiveSource::Read(archive* a, void* data, const void** buffer) {
   auto* self = static_cast<ArchiveSource*>(data);
   size_t want = std::min(self->next_read_, kMaxRead);
   size_t count = 0;
-  if (self->file_.Read(self->buffer_.get(), want, &count) != kDosOk) {
+  if (self->file_.Read(self->buffer_, want, &count) != kDosOk) {
     archive_set_error(a, EIO, "the file cannot be read");
     return ARCHIVE_FATAL;
   }
   self->position_ += count;
   self->bytes_read_ += count;
   self->next_read_ = std::min(want * 2, kMaxRead);
-  *buffer = self->buffer_.get();
+  *buffer = self->buffer_;
   return static_cast<long>(count);
 }
 
@@ -63,22 +68,44 @@ bool ArchiveSource::MoveTo(uint64_t target) {
   return true;
 }
 
-ArchiveHandle OpenArchive(ArchiveSource& source, int* status) {
+ArchiveFormats FormatsByMark(std::string_view head) {
+  auto has = [&](std::string_view mark, size_t at = 0) {
+    return head.size() >= at + mark.size() && head.substr(at, mark.size()) == mark;
+  };
+  using namespace std::string_view_literals;
+  if (has("PK\3\4"sv) || has("PK\5\6"sv)) return ArchiveFormats::kZip;
+  if (has("7z\xBC\xAF\x27\x1C"sv)) return ArchiveFormats::k7z;
+  if (has("Rar!\x1A\x07"sv)) return ArchiveFormats::kRar;
+  if (has("MSCF\0\0\0\0"sv)) return ArchiveFormats::kCab;
+  // "-lh5-" or "-lz4-" after the header's size and checksum.
+  if (has("-l"sv, 2) && has("-"sv, 6) && (head[4] == 'h' || head[4] == 'z')) {
+    return ArchiveFormats::kLha;
+  }
+  return ArchiveFormats::kAll;
+}
+
+ArchiveHandle OpenArchive(ArchiveSource& source, int* status, ArchiveFormats formats) {
   ArchiveHandle a(archive_read_new());
   *status = ARCHIVE_FATAL;
   if (!a) return a;
+  // Each format set up costs its allocations and its bid on every file.
+  bool all = formats == ArchiveFormats::kAll;
   // A ZIP is read from its central directory; one that lost it (cut short)
   // from its start, member by member.
-  archive_read_support_format_zip(a.get());
-  archive_read_support_format_7zip(a.get());
-  archive_read_support_format_rar(a.get());
-  archive_read_support_format_rar5(a.get());
-  archive_read_support_format_lha(a.get());
-  archive_read_support_format_cab(a.get());
-  archive_read_support_format_tar(a.get());
-  archive_read_support_filter_gzip(a.get());
-  archive_read_support_filter_bzip2(a.get());
-  archive_read_support_filter_xz(a.get());
+  if (all || formats == ArchiveFormats::kZip) archive_read_support_format_zip(a.get());
+  if (all || formats == ArchiveFormats::k7z) archive_read_support_format_7zip(a.get());
+  if (all || formats == ArchiveFormats::kRar) {
+    archive_read_support_format_rar(a.get());
+    archive_read_support_format_rar5(a.get());
+  }
+  if (all || formats == ArchiveFormats::kLha) archive_read_support_format_lha(a.get());
+  if (all || formats == ArchiveFormats::kCab) archive_read_support_format_cab(a.get());
+  if (all) {
+    archive_read_support_format_tar(a.get());
+    archive_read_support_filter_gzip(a.get());
+    archive_read_support_filter_bzip2(a.get());
+    archive_read_support_filter_xz(a.get());
+  }
   archive_read_set_read_callback(a.get(), &ArchiveSource::Read);
   archive_read_set_seek_callback(a.get(), &ArchiveSource::Seek);
   archive_read_set_skip_callback(a.get(), &ArchiveSource::Skip);

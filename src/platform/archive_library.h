@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/file_system.h"
 
@@ -21,39 +22,61 @@ struct ArchiveFree {
 };
 using ArchiveHandle = std::unique_ptr<archive, ArchiveFree>;
 
+// The formats a reader is given: all of them, or the one that an archive's
+// first bytes name (RAR taking both RAR forms).
+enum class ArchiveFormats { kAll, kZip, k7z, kRar, kLha, kCab };
+
+// Where libarchive's reads of a File land: kept by whoever reads many
+// archives, so that it is allocated once, at its first use, and never
+// cleared (every read overwrites what it hands on).
+class ArchiveReadBuffer {
+ public:
+  static constexpr size_t kSize = 64 * 1024;
+  char* data();
+
+ private:
+  std::unique_ptr<char[]> bytes_;
+};
+
 // libarchive's reads of a File. A seek drops what was read ahead, and the
 // ZIP reader seeks to every member's local header, so the first read after
 // a seek is small and the reads grow while they run on.
 class ArchiveSource {
  public:
-  explicit ArchiveSource(File& file);
+  ArchiveSource(File& file, ArchiveReadBuffer& buffer);
 
   // Takes the file's size and goes to its start; false when it cannot.
   bool Start();
   uint64_t bytes_read() const { return bytes_read_; }
 
  private:
-  friend ArchiveHandle OpenArchive(ArchiveSource& source, int* status);
+  friend ArchiveHandle OpenArchive(ArchiveSource& source, int* status, ArchiveFormats formats);
   static long Read(archive* a, void* data, const void** buffer);
   static int64_t Seek(archive* a, void* data, int64_t offset, int whence);
   static int64_t Skip(archive* a, void* data, int64_t request);
   bool MoveTo(uint64_t target);
 
   static constexpr size_t kFirstRead = 512;
-  static constexpr size_t kMaxRead = 64 * 1024;
+  static constexpr size_t kMaxRead = ArchiveReadBuffer::kSize;
 
   File& file_;
   uint64_t size_ = 0;
   uint64_t position_ = 0;
   uint64_t bytes_read_ = 0;
   size_t next_read_ = kFirstRead;
-  std::unique_ptr<char[]> buffer_;
+  char* buffer_;
 };
 
-// A reader of every format read here over `source` (Started), opened:
-// *status is what the open gave (ARCHIVE_OK, ARCHIVE_WARN, ...); null only
-// without memory. The source must outlive the reader.
-ArchiveHandle OpenArchive(ArchiveSource& source, int* status);
+// The format `head`, the first bytes of a file (at least 8 where the file
+// has them), names by its mark; kAll when it names none, as a tar, a
+// compressed one and an archive behind a program have no mark at their
+// start.
+ArchiveFormats FormatsByMark(std::string_view head);
+
+// A reader of `formats` over `source` (Started), opened: *status is what
+// the open gave (ARCHIVE_OK, ARCHIVE_WARN, ...); null only without memory.
+// The source must outlive the reader.
+ArchiveHandle OpenArchive(ArchiveSource& source, int* status, ArchiveFormats formats);
 
 // Whether the open of `a` failed because no format took the file, unlike
 // an archive that is damaged.

@@ -3,7 +3,8 @@
 #include <archive.h>
 #include <archive_entry.h>
 
-#include "platform/archive_library.h"
+#include <algorithm>
+
 #include "platform/arj_archive.h"
 #include "platform/dos_error.h"
 #include "platform/dos_name.h"
@@ -12,6 +13,9 @@
 namespace vorn {
 namespace {
 
+// Enough of the start to tell every format by its mark (LZH's ends at 7).
+constexpr size_t kHeadBytes = 8;
+
 ArchiveDiz Unreadable(std::string why) {
   ArchiveDiz result;
   result.status = ArchiveDizStatus::kUnreadable;
@@ -19,21 +23,45 @@ ArchiveDiz Unreadable(std::string why) {
   return result;
 }
 
+// The first bytes of `file`, fewer when it is shorter or cannot be read
+// (the readers then find out for themselves).
+std::string_view ReadHead(File& file, char (&head)[kHeadBytes], uint64_t* bytes_read) {
+  size_t done = 0;
+  if (file.Seek(0) == kDosOk) {
+    while (done < kHeadBytes) {
+      size_t got = 0;
+      if (file.Read(head + done, kHeadBytes - done, &got) != kDosOk || got == 0) break;
+      done += got;
+    }
+  }
+  *bytes_read += done;
+  return std::string_view(head, done);
+}
+
+bool HasArjMark(std::string_view head) {
+  return head.size() >= 2 && static_cast<uint8_t>(head[0]) == 0x60 &&
+         static_cast<uint8_t>(head[1]) == 0xEA;
+}
+
 // Reads at most kMaxDizBytes of the current member.
 ArchiveDiz ReadMember(archive* a, archive_entry* entry) {
   if (archive_entry_is_encrypted(entry)) return Unreadable("the member is encrypted");
   ArchiveDiz result;
   result.status = ArchiveDizStatus::kFound;
+  size_t hint =
+      archive_entry_size_is_set(entry) && archive_entry_size(entry) > 0
+          ? static_cast<size_t>(std::min<int64_t>(archive_entry_size(entry), int64_t{kMaxDizBytes}))
+          : 0;
   std::string why;
-  if (!ReadArchiveData(a, kMaxDizBytes, kMaxDizBytes, &result.text, &why)) return Unreadable(why);
+  if (!ReadArchiveData(a, kMaxDizBytes, hint, &result.text, &why)) return Unreadable(why);
   return result;
 }
 
-ArchiveDiz ReadWithLibarchive(File& file) {
-  ArchiveSource source(file);
+ArchiveDiz ReadWithLibarchive(File& file, ArchiveReadBuffer& buffer, ArchiveFormats formats) {
+  ArchiveSource source(file, buffer);
   if (!source.Start()) return Unreadable("the file cannot be read");
   int opened = ARCHIVE_FATAL;
-  ArchiveHandle a = OpenArchive(source, &opened);
+  ArchiveHandle a = OpenArchive(source, &opened, formats);
   if (!a) return Unreadable("no memory for the archive");
   ArchiveDiz result;
   if (opened < ARCHIVE_WARN) {
@@ -67,14 +95,14 @@ ArchiveDiz ReadWithLibarchive(File& file) {
 }
 
 // A ZIP read by its own central directory: the end, the directory and the
-// one member. False when it is to be read by libarchive instead (not a
-// ZIP, or one not read so, or one whose member could not be read here:
-// libarchive then gives its own verdict).
-bool ReadZipDiz(File& file, ArchiveDiz* result) {
+// one member. False when it is to be read by libarchive instead (one not
+// read so, or one whose member could not be read here: libarchive then
+// gives its own verdict).
+bool ReadZipDiz(File& file, ArchiveReadBuffer& buffer, ArchiveDiz* result) {
   std::string why;
   ZipMember diz;
   bool found = false;
-  ZipStatus status = ReadZipDirectory(
+  ZipStatus status = ReadZipDirectoryOfZip(
       file,
       [&](ZipMember&& member) {
         if (member.directory() || !IsRootDizName(member.name)) return true;
@@ -94,11 +122,31 @@ bool ReadZipDiz(File& file, ArchiveDiz* result) {
     result->bytes_read = read;
     return true;
   }
-  if (!ReadZipMember(file, diz, kMaxDizBytes, &result->text, &result->bytes_read, &why)) {
+  if (!ReadZipMember(file, diz, kMaxDizBytes, buffer, &result->text, &result->bytes_read, &why)) {
     return false;
   }
   result->status = ArchiveDizStatus::kFound;
   return true;
+}
+
+ArchiveDiz ReadArj(ArjArchive& arj, ArjStatus status, std::string* why) {
+  ArchiveDiz result;
+  ArjMember member;
+  while (status == ArjStatus::kOk) {
+    status = arj.Next(&member, why);
+    if (status == ArjStatus::kOk && member.type != kArjDirectory && IsRootDizName(member.name)) {
+      status = arj.ReadData(member, kMaxDizBytes, &result.text, why);
+      if (status == ArjStatus::kOk) result.status = ArchiveDizStatus::kFound;
+      break;
+    }
+  }
+  if (status == ArjStatus::kEnd) {
+    result.status = ArchiveDizStatus::kNone;
+  } else if (status != ArjStatus::kOk) {
+    result = Unreadable(*why);
+  }
+  result.bytes_read = arj.bytes_read();
+  return result;
 }
 
 }  // namespace
@@ -109,36 +157,40 @@ bool IsRootDizName(std::string_view name) {
   return DosUpper(name) == "FILE_ID.DIZ";
 }
 
-ArchiveDiz ReadArchiveDiz(File& file) {
-  ArjArchive arj(file);
-  std::string why;
-  ArjStatus status = arj.Open(&why);
-  if (status == ArjStatus::kNotArj) {
-    ArchiveDiz result;
-    result.bytes_read = arj.bytes_read();
-    if (ReadZipDiz(file, &result)) return result;
-    uint64_t sniffed = result.bytes_read;
-    result = ReadWithLibarchive(file);
-    result.bytes_read += sniffed;
-    return result;
-  }
+ArchiveDiz ArchiveDizReader::Read(File& file) {
+  uint64_t sniffed = 0;
+  uint64_t size = 0;
+  if (file.Size(&size) != kDosOk) return Unreadable("the file cannot be read");
+  char bytes[kHeadBytes];
+  std::string_view head = ReadHead(file, bytes, &sniffed);
+  ArchiveFormats formats = FormatsByMark(head);
   ArchiveDiz result;
-  ArjMember member;
-  while (status == ArjStatus::kOk) {
-    status = arj.Next(&member, &why);
-    if (status == ArjStatus::kOk && member.type != kArjDirectory && IsRootDizName(member.name)) {
-      status = arj.ReadData(member, kMaxDizBytes, &result.text, &why);
-      if (status == ArjStatus::kOk) result.status = ArchiveDizStatus::kFound;
-      break;
+  if (HasArjMark(head)) {
+    ArjArchive arj(file);
+    std::string why;
+    ArjStatus status = arj.Open(&why);
+    if (status != ArjStatus::kNotArj) {
+      result = ReadArj(arj, status, &why);
+      result.bytes_read += sniffed;
+      return result;
     }
+    sniffed += arj.bytes_read();
   }
-  if (status == ArjStatus::kEnd) {
-    result.status = ArchiveDizStatus::kNone;
-  } else if (status != ArjStatus::kOk) {
-    result = Unreadable(why);
+  if (formats == ArchiveFormats::kZip) {
+    result.bytes_read = sniffed;
+    if (ReadZipDiz(file, buffer_, &result)) return result;
+    sniffed = result.bytes_read;
   }
-  result.bytes_read = arj.bytes_read();
+  result = ReadWithLibarchive(file, buffer_, formats);
+  if (formats != ArchiveFormats::kAll && result.status == ArchiveDizStatus::kNotArchive) {
+    // The format its mark names did not take it: every other is asked.
+    sniffed += result.bytes_read;
+    result = ReadWithLibarchive(file, buffer_, ArchiveFormats::kAll);
+  }
+  result.bytes_read += sniffed;
   return result;
 }
+
+ArchiveDiz ReadArchiveDiz(File& file) { return ArchiveDizReader().Read(file); }
 
 }  // namespace vorn

@@ -17,6 +17,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/archive_library.h"
 #include "platform/file_system.h"
 
 namespace vorn {
@@ -38,8 +39,22 @@ struct ArchiveDiz {
   uint64_t bytes_read = 0;  // what was read of the file to find out
 };
 
-// Looks for FILE_ID.DIZ (any case) at the root of the archive `file` holds,
-// reading from its start; the file's position is left anywhere.
+// Reads the FILE_ID.DIZ of archive after archive, keeping what it reads
+// with between them. The format is told by the file's first bytes, read
+// once: ARJ and ZIP by the program's own readers, every other by
+// libarchive set up for that format alone (for all of them where the
+// bytes name none, or the one they name does not take the file).
+class ArchiveDizReader {
+ public:
+  // Looks for FILE_ID.DIZ (any case) at the root of the archive `file`
+  // holds, reading from its start; the file's position is left anywhere.
+  ArchiveDiz Read(File& file);
+
+ private:
+  ArchiveReadBuffer buffer_;
+};
+
+// ArchiveDizReader().Read(file), for a single archive.
 ArchiveDiz ReadArchiveDiz(File& file);
 
 // Whether `name` (a member's path, "/" or "\" between its parts, a leading

@@ -52,7 +52,7 @@ class ArchiveReaderTest : public ::testing::Test {
   ArchiveDiz Read(const fs::path& archive) {
     std::unique_ptr<File> file = OpenForReading(archive);
     EXPECT_TRUE(file) << archive;
-    return file ? ReadArchiveDiz(*file) : ArchiveDiz{};
+    return file ? reader_.Read(*file) : ArchiveDiz{};
   }
 
   ArchiveDiz ReadBytes(const std::string& bytes) {
@@ -62,6 +62,8 @@ class ArchiveReaderTest : public ::testing::Test {
   }
 
   TempDir dir_;
+  // One reader for every archive of a test, as a run reads them.
+  ArchiveDizReader reader_;
 };
 
 struct Packer {
@@ -97,6 +99,20 @@ TEST_F(ArchiveReaderTest, FindsTheRootDizInEveryFormat) {
     EXPECT_EQ(none.status, ArchiveDizStatus::kNone) << none.why;
     EXPECT_TRUE(none.text.empty());
   }
+}
+
+// A file whose first bytes look like one format's mark but which that format
+// does not take is offered to every format: here a tar whose first member's
+// name begins as a RAR does.
+TEST_F(ArchiveReaderTest, AMarkThatMisleadsStillFindsTheFormat) {
+  REQUIRE_PROGRAM("tar");
+  MakeTree("FILE_ID.DIZ");
+  fs::path archive =
+      Pack("n=$(printf 'Rar!\\032\\007x') && echo hi > \"$n\" && tar cf ../A \"$n\" FILE_ID.DIZ");
+  ASSERT_EQ(ReadHostFile(archive).substr(0, 6), "Rar!\x1A\x07");
+  ArchiveDiz found = Read(archive);
+  EXPECT_EQ(found.status, ArchiveDizStatus::kFound) << found.why;
+  EXPECT_EQ(found.text, kDiz);
 }
 
 TEST_F(ArchiveReaderTest, ReadsAnLzhArchive) {

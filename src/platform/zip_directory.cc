@@ -9,7 +9,7 @@
 #include <cstring>
 #include <memory>
 
-#include "platform/archive_library.h"
+#include "platform/arj_archive.h"
 #include "platform/dos_error.h"
 #include "platform/little_endian.h"
 
@@ -22,6 +22,12 @@ constexpr size_t kMaxComment = 0xFFFF;
 constexpr size_t kLookBacks[] = {1024, 8192, kEndRecord + kMaxComment};
 constexpr size_t kCentralEntry = 46;
 constexpr size_t kLocalHeader = 30;
+// A stored member of at most this many bytes (to be read) is read with its
+// header.
+constexpr size_t kSmallMember = 64 * 1024;
+// What a local header's extra field is given room for in the header's read:
+// most hold a time stamp and an owner, or nothing.
+constexpr size_t kExtraRoom = 64;
 // The central directory is read in pieces of at most this many bytes.
 constexpr size_t kDirectoryPiece = 256 * 1024;
 
@@ -48,6 +54,20 @@ bool ReadAt(File& file, uint64_t offset, size_t count, std::string* out, uint64_
   return done == count;
 }
 
+// Where in `tail` (the last bytes of the file) the end record lies: the
+// last "PK\5\6" whose comment runs exactly to the file's end; SIZE_MAX
+// where none does.
+size_t FindEndRecord(const std::string& tail) {
+  if (tail.size() < kEndRecord) return SIZE_MAX;
+  for (size_t i = tail.size() - kEndRecord + 1; i-- > 0;) {
+    if (HasMark(tail, i, "PK\5\6") &&
+        LoadLe16(Bytes(tail, i + 20)) == tail.size() - i - kEndRecord) {
+      return i;
+    }
+  }
+  return SIZE_MAX;
+}
+
 ZipStatus Odd(std::string* why, const char* what) {
   *why = what;
   return ZipStatus::kOdd;
@@ -58,6 +78,12 @@ class DirectoryPieces {
  public:
   DirectoryPieces(File& file, uint64_t start, uint64_t end, uint64_t* bytes_read)
       : file_(file), next_(start), end_(end), bytes_read_(bytes_read) {}
+
+  // The whole directory, found in `bytes` from `at` to the end record.
+  void Seed(const std::string& bytes, size_t at) {
+    buffer_.assign(bytes, at, static_cast<size_t>(end_ - next_));
+    next_ = end_;
+  }
 
   // Whether `count` more bytes are there; they begin at data().
   bool Have(size_t count) {
@@ -89,31 +115,47 @@ class DirectoryPieces {
 };
 
 // The local header of `member`, whole (name and extra field included), and
-// where its data begins.
-bool ReadLocalHeader(File& file, const ZipMember& member, std::string* header, uint64_t* data,
-                     uint64_t* bytes_read, std::string* why) {
+// where its data begins. Read in one with the name as the directory has it,
+// room for an extra field and the first `ahead` bytes of the data (as many
+// as lie before the directory); what of the data came with it is left in
+// *ahead_data.
+bool ReadLocalHeader(File& file, const ZipMember& member, size_t ahead, std::string* header,
+                     uint64_t* data, std::string* ahead_data, uint64_t* bytes_read,
+                     std::string* why) {
   *why = "the member's local header is damaged";
+  ahead_data->clear();
   if (member.local_offset + kLocalHeader > member.data_limit) return false;
-  if (!ReadAt(file, member.local_offset, kLocalHeader, header, bytes_read) ||
+  uint64_t room = member.data_limit - member.local_offset;
+  size_t first = static_cast<size_t>(
+      std::min<uint64_t>(room, kLocalHeader + member.name.size() + kExtraRoom + ahead));
+  if (!ReadAt(file, member.local_offset, first, header, bytes_read) ||
       !HasMark(*header, 0, "PK\3\4")) {
     return false;
   }
   size_t name_size = LoadLe16(Bytes(*header, 26));
   size_t extra_size = LoadLe16(Bytes(*header, 28));
-  uint64_t start = member.local_offset + kLocalHeader + name_size + extra_size;
+  size_t whole = kLocalHeader + name_size + extra_size;
+  uint64_t start = member.local_offset + whole;
   if (start + member.compressed_size > member.data_limit) return false;
-  std::string rest;
-  if (!ReadAt(file, member.local_offset + kLocalHeader, name_size + extra_size, &rest,
-              bytes_read)) {
-    return false;
+  std::string came;
+  if (header->size() >= whole) {
+    came.assign(*header, whole, ahead);
+    header->resize(whole);
+  } else {
+    std::string rest;
+    if (!ReadAt(file, member.local_offset + header->size(), whole - header->size(), &rest,
+                bytes_read)) {
+      return false;
+    }
+    *header += rest;
   }
-  if (rest.compare(0, name_size, member.name) != 0 ||
+  if (header->compare(kLocalHeader, name_size, member.name) != 0 ||
       LoadLe16(Bytes(*header, 8)) != member.method) {
     *why = "the member's local header does not agree with the central directory";
     return false;
   }
-  *header += rest;
   *data = start;
+  *ahead_data = std::move(came);
   return true;
 }
 
@@ -125,12 +167,12 @@ struct MemberFeed {
   uint64_t next;
   uint64_t end;
   uint64_t* bytes_read;
+  char* buffer;  // set once the data is to be unpacked
   bool header_given = false;
   bool positioned = false;
   size_t piece = 512;
-  std::unique_ptr<char[]> buffer = std::make_unique<char[]>(kMaxPiece);
 
-  static constexpr size_t kMaxPiece = 64 * 1024;
+  static constexpr size_t kMaxPiece = ArchiveReadBuffer::kSize;
 
   static la_ssize_t Read(archive* a, void* data, const void** out) {
     auto* self = static_cast<MemberFeed*>(data);
@@ -149,60 +191,69 @@ struct MemberFeed {
     }
     size_t want = static_cast<size_t>(std::min<uint64_t>(self->piece, self->end - self->next));
     size_t got = 0;
-    if (self->file.Read(self->buffer.get(), want, &got) != kDosOk) {
+    if (self->file.Read(self->buffer, want, &got) != kDosOk) {
       archive_set_error(a, EIO, "the file cannot be read");
       return ARCHIVE_FATAL;
     }
     self->next += got;
     *self->bytes_read += got;
     self->piece = std::min(self->piece * 2, kMaxPiece);
-    *out = self->buffer.get();
+    *out = self->buffer;
     return static_cast<la_ssize_t>(got);
   }
 };
 
-}  // namespace
+// Flags of a member whose data is encrypted: traditionally, strongly, or
+// with the central directory.
+constexpr uint16_t kEncryptionFlags = 0x0001 | 0x0040 | 0x2000;
 
-ZipStatus ReadZipDirectory(File& file, const std::function<bool(ZipMember&&)>& visit,
-                           uint64_t* bytes_read, std::string* why) {
+// A stored member's data as it lies from `start`, to at most `limit` bytes
+// (*data holding what was read of it already), checked against its CRC when
+// all of it was read. False when it is not all there or fails its CRC:
+// libarchive then gives its own verdict.
+bool ReadStored(File& file, const ZipMember& member, uint64_t start, size_t limit,
+                std::string* data, uint64_t* bytes_read) {
+  size_t count = std::min<size_t>(member.size, limit);
+  if (data->size() < count) {
+    std::string rest;
+    if (!ReadAt(file, start + data->size(), count - data->size(), &rest, bytes_read)) return false;
+    *data += rest;
+  }
+  data->resize(count);
+  return count < member.size || Crc32(0, data->data(), data->size()) == member.crc;
+}
+
+ZipStatus ReadDirectory(File& file, const std::function<bool(ZipMember&&)>& visit,
+                        uint64_t* bytes_read, std::string* why, bool check_start) {
   why->clear();
   uint64_t size = 0;
   std::string start;
-  if (file.Size(&size) != kDosOk || size < kEndRecord || !ReadAt(file, 0, 4, &start, bytes_read) ||
-      (!HasMark(start, 0, "PK\3\4") && !HasMark(start, 0, "PK\5\6"))) {
+  if (file.Size(&size) != kDosOk || size < kEndRecord) return ZipStatus::kNotZip;
+  if (check_start && (!ReadAt(file, 0, 4, &start, bytes_read) ||
+                      (!HasMark(start, 0, "PK\3\4") && !HasMark(start, 0, "PK\5\6")))) {
     return ZipStatus::kNotZip;
   }
 
-  // The end record is the last 22 bytes unless a comment follows it.
+  // The end record is the last 22 bytes unless a comment follows it. The
+  // first read takes more before it: most comments are short, and a short
+  // directory then comes with it whole.
   std::string tail;
-  if (!ReadAt(file, size - kEndRecord, kEndRecord, &tail, bytes_read)) {
-    return Odd(why, "its end cannot be read");
-  }
-  uint64_t end_at = size - kEndRecord;
-  if (!HasMark(tail, 0, "PK\5\6") || LoadLe16(Bytes(tail, 20)) != 0) {
-    // A comment: looked for further back, in steps, as most are short.
-    size_t found = SIZE_MAX;
-    for (size_t step : kLookBacks) {
-      size_t back = static_cast<size_t>(std::min<uint64_t>(size, step));
-      if (back <= tail.size()) continue;
-      std::string more;
-      if (!ReadAt(file, size - back, back - tail.size(), &more, bytes_read)) {
-        return Odd(why, "its end cannot be read");
-      }
-      tail.insert(0, more);
-      for (size_t i = back - kEndRecord + 1; i-- > 0;) {
-        if (HasMark(tail, i, "PK\5\6") && LoadLe16(Bytes(tail, i + 20)) == back - i - kEndRecord) {
-          found = i;
-          break;
-        }
-      }
-      if (found != SIZE_MAX) break;
+  size_t found = SIZE_MAX;
+  for (size_t step : kLookBacks) {
+    size_t back = static_cast<size_t>(std::min<uint64_t>(size, step));
+    if (back <= tail.size()) continue;
+    std::string more;
+    if (!ReadAt(file, size - back, back - tail.size(), &more, bytes_read)) {
+      return Odd(why, "its end cannot be read");
     }
-    if (found == SIZE_MAX) return Odd(why, "its end record is missing");
-    end_at = size - tail.size() + found;
-    tail.erase(0, found);
+    tail.insert(0, more);
+    found = FindEndRecord(tail);
+    if (found != SIZE_MAX) break;
   }
-  const uint8_t* end = Bytes(tail, 0);
+  if (found == SIZE_MAX) return Odd(why, "its end record is missing");
+  const uint64_t tail_at = size - tail.size();
+  const uint64_t end_at = tail_at + found;
+  const uint8_t* end = Bytes(tail, found);
   uint16_t disk = LoadLe16(end + 4);
   uint16_t directory_disk = LoadLe16(end + 6);
   uint16_t here = LoadLe16(end + 8);
@@ -220,6 +271,7 @@ ZipStatus ReadZipDirectory(File& file, const std::function<bool(ZipMember&&)>& v
   }
 
   DirectoryPieces pieces(file, directory_at, end_at, bytes_read);
+  if (directory_at >= tail_at) pieces.Seed(tail, static_cast<size_t>(directory_at - tail_at));
   for (uint32_t n = 0; n < total; ++n) {
     if (!pieces.Have(kCentralEntry) || !HasMark(pieces.buffer(), pieces.at(), "PK\1\2")) {
       return Odd(why, "its central directory is damaged");
@@ -259,22 +311,44 @@ ZipStatus ReadZipDirectory(File& file, const std::function<bool(ZipMember&&)>& v
   return ZipStatus::kOk;
 }
 
-bool ZipDataOffset(File& file, const ZipMember& member, uint64_t* offset, uint64_t* bytes_read,
-                   std::string* why) {
-  std::string header;
-  return ReadLocalHeader(file, member, &header, offset, bytes_read, why);
+}  // namespace
+
+ZipStatus ReadZipDirectory(File& file, const std::function<bool(ZipMember&&)>& visit,
+                           uint64_t* bytes_read, std::string* why) {
+  return ReadDirectory(file, visit, bytes_read, why, true);
 }
 
-bool ReadZipMember(File& file, const ZipMember& member, size_t limit, std::string* data,
-                   uint64_t* bytes_read, std::string* why) {
+ZipStatus ReadZipDirectoryOfZip(File& file, const std::function<bool(ZipMember&&)>& visit,
+                                uint64_t* bytes_read, std::string* why) {
+  return ReadDirectory(file, visit, bytes_read, why, false);
+}
+
+bool ZipDataOffset(File& file, const ZipMember& member, uint64_t* offset, uint64_t* bytes_read,
+                   std::string* why) {
+  std::string header, ahead;
+  return ReadLocalHeader(file, member, 0, &header, offset, &ahead, bytes_read, why);
+}
+
+bool ReadZipMember(File& file, const ZipMember& member, size_t limit, ArchiveReadBuffer& buffer,
+                   std::string* data, uint64_t* bytes_read, std::string* why) {
   data->clear();
   if (member.encrypted()) {
     *why = "the member is encrypted";
     return false;
   }
-  MemberFeed feed{file, {}, 0, 0, bytes_read};
-  if (!ReadLocalHeader(file, member, &feed.header, &feed.next, bytes_read, why)) return false;
+  bool stored = member.method == 0 && member.compressed_size == member.size &&
+                (member.flags & kEncryptionFlags) == 0;
+  // A stored member small enough comes with its header's read.
+  size_t small = std::min<size_t>(member.size, limit);
+  size_t ahead = stored && small <= kSmallMember ? small : 0;
+  MemberFeed feed{file, {}, 0, 0, bytes_read, nullptr};
+  if (!ReadLocalHeader(file, member, ahead, &feed.header, &feed.next, data, bytes_read, why)) {
+    return false;
+  }
   feed.end = feed.next + member.compressed_size;
+  if (stored && ReadStored(file, member, feed.next, limit, data, bytes_read)) return true;
+  data->clear();
+  feed.buffer = buffer.data();
   // The sizes and CRC as the directory has them, in place of those that
   // follow the data.
   auto* h = reinterpret_cast<uint8_t*>(feed.header.data());

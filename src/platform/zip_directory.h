@@ -2,9 +2,11 @@
 
 // A ZIP read by its own central directory, so that one member is found and
 // read with a few small reads wherever it lies in a large archive: the end
-// record (the last 22 bytes, and further back only when the archive carries
-// a comment), the central directory, the member's local header and its
-// data. The data is unpacked by libarchive's streaming ZIP reader, handed
+// record (in the last kilobyte, which holds a short central directory too;
+// further back only for a long comment), the central directory, the
+// member's local header and its data (in one read for a small stored one).
+// A stored member's data is read as it lies and checked against its CRC
+// here; other data is unpacked by libarchive's streaming ZIP reader, handed
 // the local header with the sizes and CRC of the central directory.
 //
 // Anything not taken here (ZIP64, several disks, bytes before the archive,
@@ -33,6 +35,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/archive_library.h"
 #include "platform/file_system.h"
 
 namespace vorn {
@@ -64,6 +67,11 @@ enum class ZipStatus {
 ZipStatus ReadZipDirectory(File& file, const std::function<bool(ZipMember&&)>& visit,
                            uint64_t* bytes_read, std::string* why);
 
+// The same for a file whose first bytes were seen to begin as a ZIP does
+// (FormatsByMark gave kZip): its start is not read again.
+ZipStatus ReadZipDirectoryOfZip(File& file, const std::function<bool(ZipMember&&)>& visit,
+                                uint64_t* bytes_read, std::string* why);
+
 // Where the data of `member` (of ReadZipDirectory over the same file)
 // begins, from its local header; false with *why when that header is not
 // there or does not agree with the directory.
@@ -72,8 +80,9 @@ bool ZipDataOffset(File& file, const ZipMember& member, uint64_t* offset, uint64
 
 // Unpacks the data of `member` into *data, at most `limit` bytes; false
 // with *why when it is encrypted, damaged or cannot be unpacked. What is
-// cut at `limit` is not checked against its CRC.
-bool ReadZipMember(File& file, const ZipMember& member, size_t limit, std::string* data,
-                   uint64_t* bytes_read, std::string* why);
+// cut at `limit` is not checked against its CRC. `buffer` takes the reads
+// of data to be unpacked.
+bool ReadZipMember(File& file, const ZipMember& member, size_t limit, ArchiveReadBuffer& buffer,
+                   std::string* data, uint64_t* bytes_read, std::string* why);
 
 }  // namespace vorn

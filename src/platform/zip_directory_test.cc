@@ -47,6 +47,7 @@ class ZipDirectoryTest : public ::testing::Test {
   fs::path path_ = dir_.path() / "A.ZIP";
   std::unique_ptr<File> file_;
   uint64_t bytes_read_ = 0;
+  ArchiveReadBuffer buffer_;
 };
 
 const std::string kGame(200000, 'g');
@@ -72,9 +73,9 @@ TEST_F(ZipDirectoryTest, ReadsTheMembersAndTheirData) {
 
     std::string data, why;
     uint64_t read = 0;
-    ASSERT_TRUE(ReadZipMember(*file_, members[1], 1000, &data, &read, &why)) << why;
+    ASSERT_TRUE(ReadZipMember(*file_, members[1], 1000, buffer_, &data, &read, &why)) << why;
     EXPECT_EQ(data, kDiz);
-    ASSERT_TRUE(ReadZipMember(*file_, members[0], 100, &data, &read, &why)) << why;
+    ASSERT_TRUE(ReadZipMember(*file_, members[0], 100, buffer_, &data, &read, &why)) << why;
     EXPECT_EQ(data, kGame.substr(0, 100));
     uint64_t offset = 0;
     ASSERT_TRUE(ZipDataOffset(*file_, members[1], &offset, &read, &why)) << why;
@@ -136,6 +137,22 @@ TEST_F(ZipDirectoryTest, WhatItDoesNotTakeIsOddOrNoZip) {
   }
 }
 
+// A stored member read whole must match its CRC; one cut short is not
+// checked.
+TEST_F(ZipDirectoryTest, AStoredMemberIsCheckedByItsCrc) {
+  std::string bytes = StoredZip({{"GAME.EXE", kGame}, {"FILE_ID.DIZ", kDiz}});
+  bytes[bytes.find(kDiz) + 3] ^= 0x20;
+  std::vector<ZipMember> members;
+  ASSERT_EQ(Read(bytes, &members), ZipStatus::kOk);
+  std::string data, why;
+  uint64_t read = 0;
+  EXPECT_FALSE(ReadZipMember(*file_, members[1], 1000, buffer_, &data, &read, &why));
+  EXPECT_NE(why, "");
+  EXPECT_EQ(data, "");
+  ASSERT_TRUE(ReadZipMember(*file_, members[1], 5, buffer_, &data, &read, &why)) << why;
+  EXPECT_EQ(data, "A fIn");
+}
+
 // A local header that does not agree with the directory gives no data.
 TEST_F(ZipDirectoryTest, ALocalHeaderMustAgree) {
   const std::string zip = StoredZip({{"GAME.EXE", kGame}, {"FILE_ID.DIZ", kDiz}});
@@ -158,7 +175,7 @@ TEST_F(ZipDirectoryTest, ALocalHeaderMustAgree) {
     ASSERT_EQ(Read(bytes, &members), ZipStatus::kOk) << c.what;
     std::string data, why;
     uint64_t read = 0, offset = 0;
-    EXPECT_FALSE(ReadZipMember(*file_, members[1], 1000, &data, &read, &why)) << c.what;
+    EXPECT_FALSE(ReadZipMember(*file_, members[1], 1000, buffer_, &data, &read, &why)) << c.what;
     EXPECT_FALSE(ZipDataOffset(*file_, members[1], &offset, &read, &why)) << c.what;
     EXPECT_NE(why, "") << c.what;
     EXPECT_EQ(data, "") << c.what;
