@@ -54,7 +54,7 @@ ExitSignals::ExitSignals() {
   sigset_t blocked = signals_;
   sigaddset(&blocked, SIGTTOU);
   sigaddset(&blocked, SIGTTIN);
-  pthread_sigmask(SIG_BLOCK, &blocked, &old_mask_);
+  pthread_sigmask(SIG_BLOCK, &blocked, nullptr);
   signal_fd_ = signalfd(-1, &signals_, SFD_CLOEXEC | SFD_NONBLOCK);
   wake_fd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
 }
@@ -62,7 +62,6 @@ ExitSignals::ExitSignals() {
 ExitSignals::~ExitSignals() {
   if (signal_fd_ >= 0) close(signal_fd_);
   if (wake_fd_ >= 0) close(wake_fd_);
-  pthread_sigmask(SIG_SETMASK, &old_mask_, nullptr);
   sigaction(SIGPIPE, &old_pipe_, nullptr);
   sigaction(SIGXFSZ, &old_file_size_, nullptr);
 }

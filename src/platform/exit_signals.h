@@ -31,7 +31,10 @@ class ExitSignals {
  public:
   // Before any other thread starts: threads inherit the blocked signals.
   ExitSignals();
-  // The signals act as they did before.
+  // SIGPIPE and SIGXFSZ act as they did before. The ending signals stay
+  // blocked: one that comes while the process ends goes with it, so a run
+  // that completed keeps its own status instead of being ended by the
+  // signal's default action on the way out.
   ~ExitSignals();
   ExitSignals(const ExitSignals&) = delete;
   ExitSignals& operator=(const ExitSignals&) = delete;
@@ -46,7 +49,6 @@ class ExitSignals {
 
  private:
   sigset_t signals_;
-  sigset_t old_mask_;
   struct sigaction old_pipe_;
   struct sigaction old_file_size_;
   int signal_fd_ = -1;

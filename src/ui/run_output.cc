@@ -31,6 +31,11 @@ RunOutput::~RunOutput() {
   stop_ = true;
   signals_.Wake();
   thread_.Join();
+  // An ending signal that came after the painter's last look still ends the
+  // run as one: it is told, with what the run had done.
+  for (int signal_number = signals_.Wait(0); signal_number != 0; signal_number = signals_.Wait(0)) {
+    if (signal_number != SIGTSTP && signal_number != SIGCONT) EndBySignal(signal_number);
+  }
   FlushBeforeStandardError(nullptr);
 }
 
