@@ -29,4 +29,21 @@ int16_t BytesFile::Size(uint64_t* size) {
   return kDosOk;
 }
 
+void RunWrites::Identities::Add(const Identity& id) {
+  if (!set_.insert(id).second) return;
+  // At least eight bits for each identity held: when the set outgrows them,
+  // they are doubled and marked anew.
+  if (set_.size() * 8 > bits_.size() * 64) {
+    bits_.assign(std::max<size_t>(64, bits_.size() * 2), 0);
+    for (const Identity& held : set_) Mark(held);
+  } else {
+    Mark(id);
+  }
+}
+
+void RunWrites::Identities::Mark(const Identity& id) {
+  const size_t bit = IdentityHash{}(id) & (bits_.size() * 64 - 1);
+  bits_[bit / 64] |= uint64_t{1} << (bit % 64);
+}
+
 }  // namespace vorn

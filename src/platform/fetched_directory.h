@@ -77,14 +77,18 @@ class BytesFile : public File {
 
 // The files the run wrote and the directories it made files in, by
 // identity: what a worker read of them may be out of date.
+//
+// Asked about every file the run examines from a fetch, and nearly always
+// about one it did not write: a set of bits, one for each hash of an
+// identity held, answers most of those with one load; only a set bit asks
+// the set itself. Its bits grow with the set, so that about one bit in
+// eight or fewer is set.
 class RunWrites {
  public:
-  void AddFile(uint64_t device, uint64_t inode) { files_.insert({device, inode}); }
-  void AddDirectory(uint64_t device, uint64_t inode) { dirs_.insert({device, inode}); }
-  bool HasFile(uint64_t device, uint64_t inode) const { return files_.count({device, inode}) != 0; }
-  bool HasDirectory(uint64_t device, uint64_t inode) const {
-    return dirs_.count({device, inode}) != 0;
-  }
+  void AddFile(uint64_t device, uint64_t inode) { files_.Add({device, inode}); }
+  void AddDirectory(uint64_t device, uint64_t inode) { dirs_.Add({device, inode}); }
+  bool HasFile(uint64_t device, uint64_t inode) const { return files_.Has({device, inode}); }
+  bool HasDirectory(uint64_t device, uint64_t inode) const { return dirs_.Has({device, inode}); }
 
  private:
   struct Identity {
@@ -96,11 +100,27 @@ class RunWrites {
   };
   struct IdentityHash {
     size_t operator()(const Identity& id) const {
-      return std::hash<uint64_t>{}((id.inode * 0x9E3779B97F4A7C15u) ^ id.device);
+      uint64_t h = (id.inode ^ (id.device << 32 | id.device >> 32)) * 0x9E3779B97F4A7C15u;
+      return static_cast<size_t>(h ^ (h >> 29));
     }
   };
-  std::unordered_set<Identity, IdentityHash> files_;
-  std::unordered_set<Identity, IdentityHash> dirs_;
+  class Identities {
+   public:
+    void Add(const Identity& id);
+    bool Has(const Identity& id) const {
+      if (set_.empty()) return false;
+      const size_t bit = IdentityHash{}(id) & (bits_.size() * 64 - 1);
+      if ((bits_[bit / 64] >> (bit % 64) & 1) == 0) return false;
+      return set_.count(id) != 0;
+    }
+
+   private:
+    void Mark(const Identity& id);
+    std::unordered_set<Identity, IdentityHash> set_;
+    std::vector<uint64_t> bits_;  // a power of two of words
+  };
+  Identities files_;
+  Identities dirs_;
 };
 
 }  // namespace vorn
