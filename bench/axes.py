@@ -314,12 +314,36 @@ def run_cold(ctx):
     add_table(ctx, "cold page cache, dropped before every run", "entry", rows)
 
 
+def count_calls(ctx, program, info):
+    """System calls of one run, all threads, by strace -c: the total."""
+    bbs = ctx.bench.fresh_output(ctx.work)
+    job = ctx.bench.make_job(program, ctx.binaries[program], info["path"], bbs)
+    trace = os.path.join(ctx.work, "strace-c.txt")
+    job.argv = ["strace", "-f", "-qq", "-c", "-o", trace] + job.argv
+    err = os.path.join(ctx.work, "stderr.txt")
+    _, _, code = ctx.bench.run_once(job, os.devnull, err)
+    ctx.bench.check_output(job, bbs, info["dirs"], err, code)
+    total = 0
+    with open(trace, errors="replace") as f:
+        for line in f:
+            words = line.split()
+            if words and words[-1] == "total":
+                total = int(words[3])
+    os.remove(trace)
+    return total
+
+
 def run_areas(ctx):
     rows = []
     for count in AREA_COUNTS[ctx.size]:
         info = ctx.tree(count, AREA_ENTRIES)
         rows.append(ctx.case("{:,} areas x {}".format(count, AREA_ENTRIES), count,
                              ["vorn", "floor", "floor8"], info))
+        if shutil.which("strace") is not None and count == AREA_COUNTS["quick"][0]:
+            calls = {p: count_calls(ctx, p, info) / count for p in ("vorn", "floor")}
+            ctx.notes.append("areas: system calls per area at {:,} areas (strace -c, all "
+                             "threads): vorn {:.1f}, floor {:.1f}".format(
+                                 count, calls["vorn"], calls["floor"]))
     for row in rows:
         if row["count"] == 50_000:
             for floor in ("floor", "floor8"):

@@ -65,7 +65,7 @@ class ConcurrentRuns : public ::testing::TestWithParam<Concurrent> {
       options.env["VORN_DRIVE_C"] = bbs.Path("bbs");
       if (hold) {
         PreloadFaultShim(&options);
-        options.env["VORN_FAULT_CALL"] = "pwrite";
+        options.env["VORN_FAULT_CALL"] = "write";
         options.env["VORN_FAULT_PATH"] = "FILECFG.PRO";
         options.env["VORN_FAULT_NTH"] = "1";
         options.env["VORN_FAULT_MODE"] = "stall";

@@ -274,7 +274,7 @@ class WriteFailureTest : public ContainmentTest,
 TEST_P(WriteFailureTest, NoteCarriesTheHostsReason) {
   tree_.WriteFile("cd/GAMES/FILES.BBS", "");
   PreloadFaultShim(&options_);
-  options_.env["VORN_FAULT_CALL"] = "pwrite";
+  options_.env["VORN_FAULT_CALL"] = "write";
   // The record's write, not the journal's before it.
   options_.env["VORN_FAULT_PATH"] = "FILECFG.PRO";
   options_.env["VORN_FAULT_NTH"] = "1";

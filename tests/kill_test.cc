@@ -154,7 +154,7 @@ TEST(SignalDuringAWrite, EndsTheRunOnlyAfterTheWholeRecord) {
     MakeBbs(bbs, cd.Path("cd"), &options);
     const BbsFiles before = ReadBbsFiles(bbs, "bbs/FILECFG.PRO", "bbs/CDLIST");
     PreloadFaultShim(&options);
-    options.env["VORN_FAULT_CALL"] = "pwrite";
+    options.env["VORN_FAULT_CALL"] = "write";
     options.env["VORN_FAULT_PATH"] = "FILECFG.PRO";
     options.env["VORN_FAULT_NTH"] = "3";
     options.env["VORN_FAULT_MODE"] = "stall";

@@ -6,7 +6,7 @@ namespace vorn {
 
 int16_t AreaConfigFile::Open() {
   if (file_) return kDosFileAlreadyOpen;
-  int16_t result = fs_.Open(kName, OpenMode::kReadWriteDenyWrite, &file_);
+  int16_t result = fs_.Open(kName, OpenMode::kAppendDenyWrite, &file_);
   host_error_ = result == kDosOk ? 0 : fs_.host_error();
   if (result != kDosOk) file_.reset();
   return result;
@@ -22,12 +22,10 @@ int16_t AreaConfigFile::Close() {
 
 int16_t AreaConfigFile::Append(const FileAreaRecord& record) {
   if (!file_) return kDosFileNotOpen;
-  uint64_t end = 0;
-  if (file_->Size(&end) != kDosOk || file_->Seek(end) != kDosOk) return kDosAccessDenied;
   const auto bytes = record.Serialize();
   // A failed Write leaves the file as it was: no partial record shifts the
   // records after it.
-  if (file_->Write(reinterpret_cast<const char*>(bytes.data()), bytes.size()) != kDosOk) {
+  if (file_->Append(reinterpret_cast<const char*>(bytes.data()), bytes.size()) != kDosOk) {
     KeepWriteFailure(*file_);
     return kDosAccessDenied;
   }

@@ -58,7 +58,7 @@ class DryRunFileSystem::DryFile : public File {
 
 int16_t DryRunFileSystem::Open(std::string_view dos_name, OpenMode mode,
                                std::unique_ptr<File>* file) {
-  if (mode != OpenMode::kReadWriteDenyWrite) return real_.Open(dos_name, mode, file);
+  if (!Writes(mode)) return real_.Open(dos_name, mode, file);
   file->reset();
   std::unique_ptr<File> on_disk;
   uint64_t size = 0;

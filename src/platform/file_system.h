@@ -57,6 +57,14 @@ class File {
   // through of an append is taken back), so no partial record or line is
   // left for later writes to follow. Where even that fails, Torn says so.
   virtual int16_t Write(const char* data, size_t size) = 0;
+  // Writes all `size` bytes at the end of the file as it stands then, or
+  // none, as Write does; the position is left unknown.
+  virtual int16_t Append(const char* data, size_t size) {
+    uint64_t end = 0;
+    if (int16_t error = Size(&end); error != kDosOk) return error;
+    if (int16_t error = Seek(end); error != kDosOk) return error;
+    return Write(data, size);
+  }
   // Whether the last failed Write could not be taken back: the file then
   // holds part of that write from *offset on.
   virtual bool Torn(uint64_t* offset) const {
@@ -78,7 +86,15 @@ enum class OpenMode {
   kRead,                // for the CD's own files: read-only media
   kReadBbs,             // read-only, for the BBS's own files
   kReadWriteDenyWrite,  // read and write, others may read but not write
+  // As kReadWriteDenyWrite, for a file only ever added to: Append finds the
+  // end as the file stands at that moment without asking for it first.
+  kAppendDenyWrite,
 };
+
+// Whether a file opened so is written.
+inline bool Writes(OpenMode mode) {
+  return mode == OpenMode::kReadWriteDenyWrite || mode == OpenMode::kAppendDenyWrite;
+}
 
 // What went wrong on the disc that a run passed over: each told once in a
 // note when it was met, counted here for the run's summary and status.

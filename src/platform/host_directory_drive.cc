@@ -37,8 +37,8 @@ int FlockRetrying(const UniqueFd& fd) {
 }
 
 int16_t MakeFile(UniqueFd fd, bool writable, std::optional<uint64_t> size,
-                 std::unique_ptr<File>* file) {
-  file->reset(new (std::nothrow) HostFile(std::move(fd), writable, size));
+                 std::unique_ptr<File>* file, bool append = false) {
+  file->reset(new (std::nothrow) HostFile(std::move(fd), writable, size, append));
   return *file ? int16_t{kDosOk} : int16_t{kDosInsufficientMemory};
 }
 
@@ -138,11 +138,13 @@ int16_t HostDirectoryDrive::Open(const DosPath& path, OpenMode mode, std::unique
 int16_t HostDirectoryDrive::LookUpAndOpen(const DosPath& path, OpenMode mode, UniqueFd* fd) {
   PathResolver& resolver = shared_.resolver;
   std::string& dir = shared_.dir;
-  const bool writable = mode == OpenMode::kReadWriteDenyWrite;
+  const bool writable = Writes(mode);
   const std::string& name = path.components.back();
   const size_t count = path.components.size() - 1;
   // O_NONBLOCK: opening a FIFO must not wait for a writer.
-  const int flags = (writable ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
+  const int flags = (writable ? O_RDWR : O_RDONLY) |
+                    (mode == OpenMode::kAppendDenyWrite ? O_APPEND : 0) | O_CLOEXEC | O_NONBLOCK |
+                    O_NOCTTY;
   // Where names are spelt otherwise, the exact bytes are not tried first;
   // nor in a watched directory we write in (or read the BBS's files of),
   // whose names answer at once.
@@ -185,11 +187,11 @@ int16_t HostDirectoryDrive::Opened(const DosPath& path, OpenMode mode, UniqueFd 
     failed(failure);
     return failure == EXDEV ? int16_t{kDosFileNotFound} : HostFailure(failure);
   }
-  if (mode == OpenMode::kReadWriteDenyWrite) {
+  if (Writes(mode)) {
     if (FlockRetrying(fd) != 0) return HostFailure(errno);
     // Not stat-ed: the open refused a directory already, and the size is
     // taken when it is asked for (platform/host_file.h), after the lock.
-    return MakeFile(std::move(fd), true, std::nullopt, file);
+    return MakeFile(std::move(fd), true, std::nullopt, file, mode == OpenMode::kAppendDenyWrite);
   }
   struct stat st;
   if (::fstat(fd.get(), &st) != 0) {

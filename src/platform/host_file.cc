@@ -39,9 +39,10 @@ WholeHostWrite::WholeHostWrite() {
 
 WholeHostWrite::~WholeHostWrite() { writes.unlock(); }
 
-HostFile::HostFile(UniqueFd fd, bool writable, std::optional<uint64_t> size)
+HostFile::HostFile(UniqueFd fd, bool writable, std::optional<uint64_t> size, bool append)
     : fd_(std::move(fd)),
       writable_(writable),
+      append_(append),
       size_(size.value_or(0)),
       size_known_(size.has_value()) {}
 
@@ -84,6 +85,36 @@ int16_t HostFile::Write(const char* data, size_t size) {
   torn_ = false;
   position_ = start + size;
   size_ = std::max(size_, position_);
+  return kDosOk;
+}
+
+int16_t HostFile::Append(const char* data, size_t size) {
+  if (!append_) return File::Append(data, size);
+  if (!writable_) return kDosAccessDenied;
+  WholeHostWrite whole;
+  size_known_ = false;
+  size_t done = 0;
+  while (done < size) {
+    ssize_t n = ::write(fd_.get(), data + done, size - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      error_ = n < 0 ? errno : ENOSPC;
+      torn_ = false;
+      if (done == 0) return kDosAccessDenied;
+      // Our bytes are the last ones: the file ends `done` bytes past its
+      // old end.
+      struct stat st;
+      torn_ = true;
+      torn_at_ = 0;
+      if (::fstat(fd_.get(), &st) == 0 && static_cast<uint64_t>(st.st_size) >= done) {
+        torn_at_ = static_cast<uint64_t>(st.st_size) - done;
+        torn_ = ::ftruncate(fd_.get(), static_cast<off_t>(torn_at_)) != 0;
+      }
+      return kDosAccessDenied;
+    }
+    done += static_cast<size_t>(n);
+  }
+  torn_ = false;
   return kDosOk;
 }
 

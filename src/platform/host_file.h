@@ -37,10 +37,16 @@ class HostFile : public File {
   // `size`: what the file held at the open, seen after any lock was taken
   // (the lock goes with the descriptor); none to take it when it is first
   // asked for.
-  HostFile(UniqueFd fd, bool writable, std::optional<uint64_t> size);
+  // `append`: the descriptor was opened with O_APPEND, so Append leaves
+  // the end to the kernel.
+  HostFile(UniqueFd fd, bool writable, std::optional<uint64_t> size, bool append = false);
 
   int16_t Read(char* buffer, size_t size, size_t* count) override;
   int16_t Write(const char* data, size_t size) override;
+  // Through O_APPEND: no seek to find the end first. A failure half-way
+  // cuts our bytes off again, the end then known from a stat; the lock
+  // keeps anyone else from adding after them meanwhile.
+  int16_t Append(const char* data, size_t size) override;
   bool Torn(uint64_t* offset) const override;
   int host_error() const override { return error_; }
   int16_t Seek(uint64_t offset) override;
@@ -63,6 +69,7 @@ class HostFile : public File {
 
   UniqueFd fd_;
   bool writable_;
+  bool append_;
   uint64_t size_;
   bool size_known_ = true;
   uint64_t position_ = 0;

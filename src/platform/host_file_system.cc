@@ -88,7 +88,7 @@ int16_t HostFileSystem::Open(std::string_view dos_name, OpenMode mode,
   file->reset();
   host_.host_error = 0;
   NormalizeDosName(dos_name, drives_.current(), &path_);
-  if (mode == OpenMode::kReadWriteDenyWrite) {
+  if (Writes(mode)) {
     if (hand_off_.Take(path_, file)) return kDosOk;
   } else {
     hand_off_.Drop();

@@ -112,5 +112,38 @@ TEST(HostFileTest, WriteThatFailsHalfWayLeavesTheFileAsItWas) {
   }
 }
 
+// Opened for appending, a record goes to the end as it stands at that
+// moment, past what another program added since our last one; one that a
+// file-size limit stops half-way is cut off again.
+TEST(HostFileTest, AppendGoesToTheEndAsItStandsAndLeavesNoPartialRecord) {
+  TempDir dir;
+  const auto path = dir.path() / "FILECFG.PRO";
+  WriteHostFile(path, "abcd");
+  auto open_append = [&] {
+    UniqueFd fd(::open(path.c_str(), O_RDWR | O_APPEND | O_CLOEXEC));
+    EXPECT_TRUE(fd) << path;
+    return HostFile(std::move(fd), true, std::nullopt, true);
+  };
+  {
+    HostFile file = open_append();
+    ASSERT_EQ(file.Append("ef", 2), kDosOk);
+    UniqueFd other(::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC));
+    ASSERT_EQ(::write(other.get(), "XY", 2), 2);
+    ASSERT_EQ(file.Append("gh", 2), kDosOk);
+  }
+  EXPECT_EQ(ReadHostFile(path), "abcdefXYgh");
+
+  int result = RunWithFileSizeLimit(14, [&] {
+    HostFile file = open_append();
+    if (file.Append("0123456789", 10) != kDosAccessDenied) return 1;
+    uint64_t offset = 0;
+    if (file.Torn(&offset)) return 2;
+    if (file.Append("01", 2) != kDosOk) return 3;
+    return 0;
+  });
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(ReadHostFile(path), "abcdefXYgh01");
+}
+
 }  // namespace
 }  // namespace vorn

@@ -24,11 +24,11 @@ class MemoryFileSystem::OpenFile : public File {
  public:
   OpenFile(MemoryFileSystem& fs, Node* node, std::string key, OpenMode mode)
       : fs_(fs), node_(node), key_(std::move(key)), mode_(mode) {
-    if (mode_ == OpenMode::kReadWriteDenyWrite) ++node_->deny_write_opens;
+    if (Writes(mode_)) ++node_->deny_write_opens;
     ++node_->opens;
   }
   ~OpenFile() override {
-    if (mode_ == OpenMode::kReadWriteDenyWrite) --node_->deny_write_opens;
+    if (Writes(mode_)) --node_->deny_write_opens;
     --node_->opens;
   }
 
@@ -50,7 +50,7 @@ class MemoryFileSystem::OpenFile : public File {
   }
 
   int16_t Write(const char* data, size_t size) override {
-    if (mode_ != OpenMode::kReadWriteDenyWrite) return kDosAccessDenied;
+    if (!Writes(mode_)) return kDosAccessDenied;
     if (!WithinLimit(position_ + size)) return kDosAccessDenied;
     std::string& content = node_->content;
     if (content.size() < position_ + size) content.resize(position_ + size, '\0');
@@ -71,7 +71,7 @@ class MemoryFileSystem::OpenFile : public File {
   }
 
   int16_t Truncate(uint64_t size) override {
-    if (mode_ != OpenMode::kReadWriteDenyWrite) return kDosAccessDenied;
+    if (!Writes(mode_)) return kDosAccessDenied;
     if (!WithinLimit(size)) return kDosAccessDenied;
     node_->content.resize(size, '\0');
     fs_.Record({Event::Kind::kTruncate, key_, size, {}});
@@ -79,7 +79,7 @@ class MemoryFileSystem::OpenFile : public File {
   }
 
   int16_t Sync() override {
-    if (mode_ == OpenMode::kReadWriteDenyWrite) fs_.Record({Event::Kind::kSync, key_, 0, {}});
+    if (Writes(mode_)) fs_.Record({Event::Kind::kSync, key_, 0, {}});
     return kDosOk;
   }
 
@@ -227,7 +227,7 @@ int16_t MemoryFileSystem::Open(std::string_view dos_name, OpenMode mode,
   if (node->is_directory) return kDosAccessDenied;
   const Staged* staged = StagedFor(key);
   if (staged != nullptr && staged->fail_open != kDosOk) return staged->fail_open;
-  if (mode == OpenMode::kReadWriteDenyWrite) {
+  if (Writes(mode)) {
     if ((node->attributes & kAttrReadOnly) != 0) return kDosAccessDenied;
     if (node->deny_write_opens > 0) return kDosFileLocked;
   }
