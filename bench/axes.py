@@ -25,6 +25,8 @@
              getdents64 calls, counted with strace: on the local disk (upper
              and lower case), through a fuseiso mount and through the latency
              file system; a count, so it holds on any machine
+    startup  a disc of one directory whose list names one file: the cost of
+             starting, set up and ending a run, many runs taking turns
     describe 1,000 ZIP archives of 1 MB, each with a FILE_ID.DIZ, in one
              directory: vorn --describe making its list from them, against
              vorn on the same archives listed in a FILES.BBS (a run that only
@@ -45,7 +47,7 @@ import time
 import make_tree
 
 AXES = ["scale", "wide", "lower", "latency", "cold", "areas", "image", "describe", "cores",
-        "listings"]
+        "listings", "startup"]
 
 # (files, wildcard lines): the 1,000-file cases have the 100,000-file cases' density.
 WIDE_CASES = {"quick": [(1_000, 10), (100_000, 1_000)],
@@ -76,6 +78,8 @@ CORES_LIMIT = 1.2  # against the 8-thread floor on the same processors
 LISTINGS_LIMIT = 1.05  # directory opens against the floor's
 IMAGE_RATIO = 1.3
 IMAGE_FUSE_SPEEDUP = 5.0
+STARTUP_RUNS = {"quick": 200, "full": 500}  # a run takes milliseconds: many, for a steady median
+STARTUP_RATIO = 1.5
 DROP_CACHES = "/proc/sys/vm/drop_caches"
 DESCRIBE_ARCHIVES = {"quick": 1_000, "full": 1_000}
 DESCRIBE_ARCHIVE_SIZE = 1 << 20
@@ -353,6 +357,19 @@ def run_areas(ctx):
               rows)
 
 
+def run_startup(ctx):
+    info = ctx.tree(1, 1)
+    runs = STARTUP_RUNS[ctx.size]
+    ctx.log("startup: a warm-up and %d runs of vorn, floor..." % runs)
+    results = ctx.bench.measure(["vorn", "floor"], ctx.binaries, info, ctx.work, "null", runs)
+    row = {"case": "one directory, one file", "count": 1, "programs": ["vorn", "floor"]}
+    for program in row["programs"]:
+        row[program] = ctx.bench.summarise(results[program], 1)
+    ctx.check("startup: vorn/floor on one directory", ratio(row), "<= %.1f" % STARTUP_RATIO,
+              ratio(row) <= STARTUP_RATIO)
+    add_table(ctx, "start-up: a disc of one directory whose list names one file", "run", [row])
+
+
 def make_image(ctx, info):
     """The tree as an ISO 9660 image (level 1: the names are 8.3), made once and kept."""
     iso = info["path"] + ".iso"
@@ -610,7 +627,7 @@ def run_describe(ctx):
 
 RUNNERS = {"wide": run_wide, "lower": run_lower, "latency": run_latency, "cold": run_cold,
            "areas": run_areas, "image": run_image, "describe": run_describe, "cores": run_cores,
-           "listings": run_listings}
+           "listings": run_listings, "startup": run_startup}
 
 
 def run(ctx, axes):

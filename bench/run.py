@@ -2,7 +2,8 @@
 """Benchmark: vorn against the floor on synthetic CD trees.
 
     bench/run.py [--build DIR] [--sizes 10000,100000,1000000] [--runs N] [--quick] [--tmux]
-                 [--only scale,wide,lower,latency,cold,areas,image,describe,cores,listings]
+                 [--only scale,wide,lower,latency,cold,areas,image,describe,cores,listings,
+                        startup]
 
 Takes the programs from an existing build (default ./build: DIR/vorn and
 DIR/bench/vorn_floor; it builds nothing), makes or reuses one tree per size
@@ -28,8 +29,8 @@ That is the "scale" axis. The others (axes.py) hold vorn against the floor on
 other shapes of tree and other media: one wide directory whose list holds
 wildcard lines, host names in lower case, a slow medium (a FUSE pass-through
 with a fixed delay per request), a cold page cache, many small areas, a
-disc image, 2 and 4 processors, and the count of directory reads on each
-medium. --only picks the axes to run (default: all of them).
+disc image, 2 and 4 processors, the count of directory reads on each
+medium, and the start-up on a disc of one directory. --only picks the axes to run (default: all of them).
 """
 
 import argparse

@@ -315,8 +315,9 @@ int16_t RunJournal::Start() {
   if (int16_t error = WriteEntry(std::string(kMagic) + Frame(kStart, payload)); error != kDosOk) {
     return error;
   }
-  // The Start is on the disk before the run's first write.
-  return file_->Sync();
+  // Not synced on its own: the run's first write waits for the first
+  // Batch, whose sync puts the Start on the disk with it.
+  return kDosOk;
 }
 
 int16_t RunJournal::Announce(const std::vector<std::string>& list_names) {

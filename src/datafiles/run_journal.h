@@ -41,9 +41,10 @@
 // an area when the run begins it.
 //
 // The order of the writes: each reaches the disk before the write it guards.
-//   1. Start, synced, before the run's first write.
+//   1. Start, written (not synced) before the run's first write.
 //   2. Batch, synced, before any write of its slots: how every list of the
-//      batch stood, and FILECFG.PRO's length. One sync for many areas.
+//      batch stood, and FILECFG.PRO's length. One sync for many areas; the
+//      first one puts the Start on the disk too.
 //   3. Begin, written (not synced) before the area's record and list.
 //   4. Done, written after the area's list is closed; it waits for the next
 //      Begin, Batch or End and goes out in one write with it, so an area

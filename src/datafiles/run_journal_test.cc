@@ -112,8 +112,9 @@ TEST_F(RunJournalTest, EachStepIsSyncedBeforeTheWritesItGuards) {
     if (event.name != kJournal) continue;
     steps += event.kind == Kind::kSync ? "S" : event.kind == Kind::kWrite ? "W" : "C";
   }
-  // Start, Batch and End synced; Begin written; Done goes out with the End.
-  EXPECT_EQ(steps, "CWSWSWWS");
+  // Batch and End synced, the Batch's sync taking the Start with it; Begin
+  // written; Done goes out with the End.
+  EXPECT_EQ(steps, "CWWSWWS");
 }
 
 TEST_F(RunJournalTest, StepsOutOfOrderAreRefused) {

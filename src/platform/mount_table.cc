@@ -1,6 +1,7 @@
 #include "platform/mount_table.h"
 
-#include <sstream>
+#include <string>
+#include <string_view>
 
 #include "platform/whole_host_file.h"
 
@@ -26,6 +27,21 @@ std::string Unescaped(std::string_view field) {
   return path;
 }
 
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
+
+// The next whitespace-separated field of *line into *field, taken off the
+// line; false when none is left.
+bool NextField(std::string_view* line, std::string_view* field) {
+  size_t start = 0;
+  while (start < line->size() && IsBlank((*line)[start])) ++start;
+  if (start == line->size()) return false;
+  size_t end = start;
+  while (end < line->size() && !IsBlank((*line)[end])) ++end;
+  *field = line->substr(start, end - start);
+  line->remove_prefix(end);
+  return true;
+}
+
 std::string WithoutTrailingSlash(std::string_view dir) {
   std::string text(dir);
   while (text.size() > 1 && text.back() == '/') text.pop_back();
@@ -36,19 +52,24 @@ std::string WithoutTrailingSlash(std::string_view dir) {
 
 std::vector<MountEntry> ParseMountTable(std::string_view mountinfo) {
   std::vector<MountEntry> mounts;
-  std::istringstream lines{std::string(mountinfo)};
-  std::string line;
-  while (std::getline(lines, line)) {
-    std::istringstream fields(line);
-    std::string id, parent, device, root, mount_point, field;
-    if (!(fields >> id >> parent >> device >> root >> mount_point)) continue;
+  while (!mountinfo.empty()) {
+    const size_t end = mountinfo.find('\n');
+    std::string_view line = mountinfo.substr(0, end);
+    mountinfo.remove_prefix(end == std::string_view::npos ? mountinfo.size() : end + 1);
+    std::string_view mount_point;
+    bool whole = true;
+    for (int i = 0; i < 5 && whole; ++i) whole = NextField(&line, &mount_point);
+    if (!whole) continue;
     // The mount options, then tags up to the separator.
-    while (fields >> field && field != "-") {
+    std::string_view field;
+    while (NextField(&line, &field) && field != "-") {
     }
+    std::string_view type;
+    if (field != "-" || !NextField(&line, &type)) continue;
     MountEntry entry;
-    if (field != "-" || !(fields >> entry.type)) continue;
-    std::string source;
-    fields >> source >> entry.options;
+    entry.type.assign(type);
+    std::string_view source, options;
+    if (NextField(&line, &source) && NextField(&line, &options)) entry.options.assign(options);
     entry.mount_point = Unescaped(mount_point);
     mounts.push_back(std::move(entry));
   }

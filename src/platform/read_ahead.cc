@@ -119,6 +119,9 @@ void ReadAhead::Reached(size_t index, size_t count, const DirectoryAt& dir_at,
   }
   const bool gated = start_ == Start::kWhenWaiting;
   if (workers_.empty()) {
+    // No directory known beyond this one: the workers would find nothing to
+    // read (a disc of one directory never starts them).
+    if (count <= index) return;
     if (gated) {
       int64_t wall = -1;
       if (!TimeToLook(index, &wall)) return;

@@ -142,6 +142,18 @@ TEST_F(ReadAheadTest, StopsWhenTheDriveIsUnfit) {
   EXPECT_FALSE(ahead.started());
 }
 
+TEST_F(ReadAheadTest, StartsOnlyOnceADirectoryBeyondTheRunsIsKnown) {
+  ReadAhead ahead(fetches_.Maker(), 2, ReadAhead::Start::kAtOnce);
+  // The only directory known is the run's own: nothing to read ahead.
+  ahead.Reached(1, 1, DirAt(), "FILES.BBS");
+  EXPECT_FALSE(ahead.started());
+  EXPECT_EQ(ahead.TakeCurrent(), nullptr);
+  // Its listing brought two more: the workers start with them.
+  ahead.Reached(2, 4, DirAt(), "FILES.BBS");
+  EXPECT_TRUE(ahead.started());
+  EXPECT_EQ(fetches_.AtLeast(2), (std::multiset<std::string>{Dir(3), Dir(4)}));
+}
+
 TEST_F(ReadAheadTest, ARunThatDoesNotWaitStartsNoWorkers) {
   ReadAhead ahead(fetches_.Maker(), 3);
   ahead.Reached(1, 2, DirAt(), "FILES.BBS");
