@@ -54,7 +54,11 @@ class ConcurrentRuns : public ::testing::TestWithParam<Concurrent> {
   // With `hold`, every run's first append to FILECFG.PRO stalls a second in
   // its middle, so the run that has the BBS still holds it when the others,
   // however late they start, come to it.
-  std::vector<ProcessResult> RunAll(const TempTree& bbs, bool hold = false) {
+  // `extra` goes before the switches of each run.
+  std::vector<ProcessResult> RunAll(const TempTree& bbs, bool hold = false,
+                                    const std::vector<std::string>& extra = {}) {
+    std::vector<std::string> args = extra;
+    args.insert(args.end(), kSmallBbsArgs.begin(), kSmallBbsArgs.end());
     int gate[2];
     EXPECT_EQ(pipe(gate), 0);
     std::vector<StartedRun> started;
@@ -73,7 +77,7 @@ class ConcurrentRuns : public ::testing::TestWithParam<Concurrent> {
       }
       options.start_gate_reader = gate[0];
       options.start_gate_writer = gate[1];
-      started.push_back(StartVorn(kSmallBbsArgs, options));
+      started.push_back(StartVorn(args, options));
     }
     close(gate[1]);
     close(gate[0]);
@@ -101,7 +105,9 @@ TEST_P(ConcurrentRuns, TearNothing) {
   RunOptions options;
   MakeBbs(bbs, Cd(0), &options);
   BbsFiles before = ReadBbsFiles(bbs, "bbs/FILECFG.PRO", "bbs/CDLIST");
-  std::vector<ProcessResult> results = RunAll(bbs);
+  // A run that comes to the BBS after another has imported the same disc
+  // appends it again instead of refusing it: every run appends.
+  std::vector<ProcessResult> results = RunAll(bbs, false, {"--allow-reimport"});
   BbsFiles after = ReadBbsFiles(bbs, "bbs/FILECFG.PRO", "bbs/CDLIST");
   EXPECT_EQ(Joined(BrokenInvariants(before, after, nullptr)), "");
   for (const ProcessResult& result : results) {
