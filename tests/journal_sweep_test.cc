@@ -28,26 +28,6 @@ namespace {
 const std::vector<std::string> kSkipArgs = {"--skip-imported", "/A35", "/G1",
                                             "/PD:", "/NC:\\CDLIST\\DISC"};
 
-off_t SizeOf(const std::string& path) {
-  struct stat st;
-  return stat(path.c_str(), &st) == 0 ? st.st_size : 0;
-}
-
-// Waits until the file holds `size` bytes or the run has ended (at most ten
-// seconds).
-void WaitForSize(const std::string& path, off_t size, pid_t pid) {
-  auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (SizeOf(path) < size && std::chrono::steady_clock::now() < give_up) {
-    siginfo_t info = {};
-    if (waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
-        info.si_pid == pid) {
-      return;
-    }
-    timespec pause = {0, 20000};
-    nanosleep(&pause, nullptr);
-  }
-}
-
 // What differs from the clean run, empty when nothing does.
 std::string Difference(const BbsFiles& after, const BbsFiles& clean) {
   std::string text;
@@ -105,13 +85,10 @@ TEST(JournalSweep, InterruptThenSkipImportedIsOneCleanRun) {
     TempTree bbs;
     RunOptions options;
     MakeBbs(bbs, cd.Path("cd"), &options);
-    StartedRun started = StartVorn(kSmallBbsArgs, options);
-    WaitForSize(bbs.Path("bbs/FILECFG.PRO"),
-                static_cast<off_t>(before.config.size() + records * kFileAreaRecordSize),
-                started.pid);
-    for (int i = 0; i < yields; ++i) sched_yield();
-    kill(started.pid, signal_number);
-    ProcessResult first = WaitVorn(started);
+    ProcessResult first =
+        InterruptRun(kSmallBbsArgs, options, bbs.Path("bbs/FILECFG.PRO"),
+                     static_cast<off_t>(before.config.size() + records * kFileAreaRecordSize),
+                     yields, signal_number);
     if (first.status != 0) ++interrupted;
     ProcessResult second = RunVorn(kSkipArgs, options);
     const std::string what = std::string(sigabbrev_np(signal_number)) + " after " +

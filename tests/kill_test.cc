@@ -44,28 +44,6 @@ std::string SignalName(const ::testing::TestParamInfo<int>& info) {
   return sigabbrev_np(info.param);
 }
 
-off_t SizeOf(const std::string& path) {
-  struct stat st;
-  return stat(path.c_str(), &st) == 0 ? st.st_size : 0;
-}
-
-// Waits until the file holds `size` bytes or the run has ended, for at most
-// ten seconds. False when the run ended first.
-bool WaitForSize(const std::string& path, off_t size, pid_t pid) {
-  auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (SizeOf(path) < size) {
-    siginfo_t info = {};
-    if (waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
-        info.si_pid == pid) {
-      return false;
-    }
-    if (std::chrono::steady_clock::now() > give_up) return false;
-    timespec pause = {0, 20000};
-    nanosleep(&pause, nullptr);
-  }
-  return true;
-}
-
 TEST_P(KillTest, LeavesWholeRecordsAndLines) {
   const int signal_number = GetParam();
   BbsFiles before;
@@ -90,13 +68,10 @@ TEST_P(KillTest, LeavesWholeRecordsAndLines) {
     // A moment: after so many records, then a few more yields of the CPU.
     const int records = std::uniform_int_distribution<int>(0, kAreas)(random);
     const int yields = std::uniform_int_distribution<int>(0, 200)(random);
-    StartedRun started = StartVorn(kSmallBbsArgs, options);
-    WaitForSize(bbs.Path("bbs/FILECFG.PRO"),
-                static_cast<off_t>(before.config.size() + records * kFileAreaRecordSize),
-                started.pid);
-    for (int i = 0; i < yields; ++i) sched_yield();
-    kill(started.pid, signal_number);
-    ProcessResult result = WaitVorn(started);
+    ProcessResult result =
+        InterruptRun(kSmallBbsArgs, options, bbs.Path("bbs/FILECFG.PRO"),
+                     static_cast<off_t>(before.config.size() + records * kFileAreaRecordSize),
+                     yields, signal_number);
     BbsFiles after = ReadBbsFiles(bbs, "bbs/FILECFG.PRO", "bbs/CDLIST");
     // SIGKILL cannot be waited for: the kernel ends a write in progress at a
     // page boundary and keeps what reached the file. Only there may a

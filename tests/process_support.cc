@@ -5,10 +5,13 @@
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <stdexcept>
 
@@ -162,6 +165,35 @@ std::string CrLf(const std::vector<std::string>& lines) {
   std::string text;
   for (const std::string& line : lines) text += line + "\r\n";
   return text;
+}
+
+off_t SizeOf(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 ? st.st_size : 0;
+}
+
+bool WaitForSize(const std::string& path, off_t size, pid_t pid) {
+  auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (SizeOf(path) < size) {
+    siginfo_t info = {};
+    if (waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+        info.si_pid == pid) {
+      return false;
+    }
+    if (std::chrono::steady_clock::now() > give_up) return false;
+    timespec pause = {0, 20000};
+    nanosleep(&pause, nullptr);
+  }
+  return true;
+}
+
+ProcessResult InterruptRun(const std::vector<std::string>& args, const RunOptions& options,
+                           const std::string& watched, off_t size, int yields, int signal_number) {
+  StartedRun started = StartVorn(args, options);
+  WaitForSize(watched, size, started.pid);
+  for (int i = 0; i < yields; ++i) sched_yield();
+  kill(started.pid, signal_number);
+  return WaitVorn(started);
 }
 
 }  // namespace vorn::testing

@@ -3,6 +3,8 @@
 // What the process-level tests share: a temporary directory tree of real
 // files, and running the built program in it as a separate process.
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -79,6 +81,16 @@ void PreloadFaultShim(RunOptions* options);
 // Runs the built vorn with these arguments, in a session of its own with no
 // terminal (so it has no screen), and waits for it.
 ProcessResult RunVorn(const std::vector<std::string>& args, const RunOptions& options);
+
+// The size of a host file, 0 when it is not there.
+off_t SizeOf(const std::string& path);
+// Waits until the file holds `size` bytes or the run `pid` has ended, for at
+// most ten seconds. False when the run ended first or the time ran out.
+bool WaitForSize(const std::string& path, off_t size, pid_t pid);
+// A run ended by `signal_number` at a moment: once the file `watched` holds
+// `size` bytes, and `yields` yields of the processor later.
+ProcessResult InterruptRun(const std::vector<std::string>& args, const RunOptions& options,
+                           const std::string& watched, off_t size, int yields, int signal_number);
 
 // Lays out the BBS directory `bbs` of the tree (an empty FILECFG.PRO and the
 // list directory CDLIST) and sets `options` to run in it, with it on drive
