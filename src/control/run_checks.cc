@@ -197,8 +197,8 @@ int RunChecks::CheckAreaConfig() {
 
 int RunChecks::CheckWholeRecords() {
   if (area_config_error_ != kDosOk) {
-    notes_.Note("FILECFG.PRO could not be read (" + std::to_string(area_config_error_) + " - " +
-                std::string(DosErrorText(area_config_error_)) + ")" + std::string(kNothingWritten));
+    notes_.Note("FILECFG.PRO could not be read (" + DosErrorReason(area_config_error_) + ")" +
+                std::string(kNothingWritten));
     return area_config_error_;
   }
   const uint64_t rest = area_config_.size % kFileAreaRecordSize;

@@ -79,15 +79,6 @@ void Count(const DirectoryVisit& visit, std::string_view path, RunSummary& summa
 // for that many areas.
 constexpr size_t kSlotsPerBatch = 512;
 
-std::string Reason(int16_t error) {
-  return std::to_string(error) + " - " + std::string(DosErrorText(error));
-}
-
-// A failed write of the journal.
-std::string JournalFailure(int16_t error) {
-  return std::string(kRunJournalName) + " could not be written (" + Reason(error) + ")";
-}
-
 bool ListExists(FileSystem& fs, std::string_view dos_name) {
   std::unique_ptr<File> file;
   return fs.Open(dos_name, OpenMode::kRead, &file) == kDosOk;
@@ -243,7 +234,7 @@ int ImportRun::LockTheBbs() {
     error = parts_.lock_bbs(true);
   }
   if (error == kDosOk) return 0;
-  std::string reason = std::to_string(error) + " - " + std::string(DosErrorText(error));
+  std::string reason = DosErrorReason(error);
   if (error == kDosFileLocked) {
     notes.Note("another run is importing into this BBS: the directory of FILECFG.PRO is locked (" +
                reason +
@@ -290,8 +281,8 @@ int ImportRun::CheckBeforeFirstArea() {
 int ImportRun::PutBackUnfinishedRun() {
   JournalPlan plan;
   if (int16_t error = PlanRecovery(parts_.fs, &plan); error != kDosOk) {
-    parts_.notes.Note(std::string(kRunJournalName) + " could not be read (" + Reason(error) +
-                      "): nothing was written");
+    parts_.notes.Note(std::string(kRunJournalName) + " could not be read (" +
+                      DosErrorReason(error) + "): nothing was written");
     return error;
   }
   return CarryOut(plan,
@@ -303,8 +294,8 @@ int ImportRun::PutBackUnfinishedRun() {
 int ImportRun::UndoLastRun() {
   JournalPlan plan;
   if (int16_t error = PlanUndo(parts_.fs, &plan); error != kDosOk) {
-    parts_.notes.Note(std::string(kRunJournalName) + " could not be read (" + Reason(error) +
-                      "): nothing was taken back");
+    parts_.notes.Note(std::string(kRunJournalName) + " could not be read (" +
+                      DosErrorReason(error) + "): nothing was taken back");
     return error;
   }
   if (int status = CarryOut(plan,
@@ -333,7 +324,7 @@ int ImportRun::CarryOut(const JournalPlan& plan, std::string_view refused) {
     return 0;
   }
   if (int16_t error = ApplyJournalPlan(parts_.fs, plan); error != kDosOk) {
-    notes.Note(from + "putting the files back failed (" + Reason(error) +
+    notes.Note(from + "putting the files back failed (" + DosErrorReason(error) +
                "): nothing else was written, and the next run goes on from where this stopped");
     return error;
   }
@@ -348,7 +339,7 @@ int ImportRun::ReadWholeLists() {
   int16_t error = ReadRunJournal(parts_.fs, &last);
   if (error != kDosOk) {
     parts_.notes.Note(std::string(kRunJournalName) + " could not be read for --skip-imported (" +
-                      Reason(error) + "); nothing was written");
+                      DosErrorReason(error) + "); nothing was written");
     return error;
   }
   // An undone run holds no area any more.
@@ -367,7 +358,7 @@ int ImportRun::StartJournal() {
   journal_ = std::make_unique<RunJournal>(parts_.fs);
   if (int16_t error = journal_->Start(); error != kDosOk) {
     journal_.reset();
-    parts_.notes.Note(JournalFailure(error) + ": nothing was imported");
+    parts_.notes.Note(JournalWriteFailure(error) + ": nothing was imported");
     return error;
   }
   parts_.import.SetJournal(journal_.get());
@@ -389,7 +380,7 @@ void ImportRun::EndedEarly() {
   const std::string from = std::string(kRunJournalName) + ": ";
   if (!journal_->area_open()) {
     if (int16_t error = journal_->Finish(static_cast<uint32_t>(EndRunStatus())); error != kDosOk) {
-      notes.Note(from + "could not be written (" + Reason(error) +
+      notes.Note(from + "could not be written (" + DosErrorReason(error) +
                  "): the next run puts back what it cannot tell was whole");
     }
     return;
@@ -406,7 +397,7 @@ void ImportRun::EndedEarly() {
   if (error != kDosOk || plan.verdict != JournalPlan::Verdict::kTakeBack) {
     for (const std::string& line : plan.lines) notes.Note(from + line);
     notes.Note(from + "the area being written could not be taken back" +
-               (error != kDosOk ? " (" + Reason(error) + ")" : std::string()) +
+               (error != kDosOk ? " (" + DosErrorReason(error) + ")" : std::string()) +
                ": the next run puts it back first");
     return;
   }
@@ -495,7 +486,7 @@ void ImportRun::AnnounceComing(size_t position) {
   const size_t last = std::min(queue_.Count(), position + kSlotsPerBatch - 1);
   for (size_t at = first; at <= last; ++at) names.push_back(ListNameAt(at));
   if (int16_t error = journal_->Announce(names); error != kDosOk) {
-    parts_.notes.Note(JournalFailure(error));
+    parts_.notes.Note(JournalWriteFailure(error));
     EndRun(error);
   }
 }
@@ -586,8 +577,8 @@ int ImportRun::Finish() {
   if (journal_) {
     ending_->run = nullptr;
     if (int16_t error = journal_->Finish(static_cast<uint32_t>(status)); error != kDosOk) {
-      parts_.notes.Note(std::string(kRunJournalName) + " could not be written (" + Reason(error) +
-                        "): the next run takes it for one that did not end, and finds it whole");
+      parts_.notes.Note(JournalWriteFailure(error) +
+                        ": the next run takes it for one that did not end, and finds it whole");
     }
   }
   WriteLine(parts_.console, "Done!!!");

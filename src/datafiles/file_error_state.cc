@@ -37,4 +37,8 @@ std::string_view DosErrorText(int16_t number) {
   }
 }
 
+std::string DosErrorReason(int16_t number) {
+  return std::to_string(number) + " - " + std::string(DosErrorText(number));
+}
+
 }  // namespace vorn

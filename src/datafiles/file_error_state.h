@@ -25,5 +25,7 @@ struct FileErrorState {
 // 32 "File Is Already Locked", 33 "Record Not Available", 37 "File Not Open",
 // 52 "File Already Open", 54 "No Create Attribute"; empty for any other.
 std::string_view DosErrorText(int16_t number);
+// The number and its text as a note gives them: "2 - File Not Found".
+std::string DosErrorReason(int16_t number);
 
 }  // namespace vorn

@@ -4,6 +4,7 @@
 
 #include "datafiles/area_config_file.h"
 #include "datafiles/crc32.h"
+#include "datafiles/file_error_state.h"
 #include "datafiles/text_file.h"
 #include "platform/dos_error.h"
 
@@ -285,6 +286,10 @@ AnnouncedList ProbeList(FileSystem& fs, std::string_view dos_name) {
   list.tail_crc = Crc32Of(block);
   list.unreadable = false;
   return list;
+}
+
+std::string JournalWriteFailure(int16_t error) {
+  return std::string(kRunJournalName) + " could not be written (" + DosErrorReason(error) + ")";
 }
 
 int16_t RunJournal::Start() {

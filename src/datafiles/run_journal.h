@@ -75,6 +75,9 @@
 namespace vorn {
 
 constexpr std::string_view kRunJournalName = "VORNRUN.JNL";
+// The note of a failed write of the journal: "VORNRUN.JNL could not be
+// written (5 - Access Denied)".
+std::string JournalWriteFailure(int16_t error);
 // How much of a list before its old data end the journal keeps a CRC of,
 // to tell whether the file still starts as it did.
 constexpr uint64_t kListTailChecked = 64;

@@ -57,8 +57,8 @@ void FileDescriptions::ReadDescriptIon() {
   std::string bytes;
   if (error == kDosOk && !ReadUpTo(*file, kMaxDescriptIonBytes, &bytes)) error = kDosAccessDenied;
   if (error != kDosOk) {
-    notes_.Note(path_ + " could not be read (" + std::to_string(error) + " - " +
-                std::string(DosErrorText(error)) + "): its descriptions are not used");
+    notes_.Note(path_ + " could not be read (" + DosErrorReason(error) +
+                "): its descriptions are not used");
     return;
   }
   descript_ion_ = DescriptIon::Parse(bytes);
@@ -80,8 +80,7 @@ bool FileDescriptions::ReadDiz(std::string_view name, std::vector<std::string>* 
   path_.assign(dir_).append(name);
   std::unique_ptr<File> file;
   if (int16_t error = fs_.Open(path_, OpenMode::kRead, &file); error != kDosOk) {
-    NoteUnread("it could not be opened (" + std::to_string(error) + " - " +
-               std::string(DosErrorText(error)) + ")");
+    NoteUnread("it could not be opened (" + DosErrorReason(error) + ")");
     return false;
   }
   ArchiveDiz diz = archives_.Read(*file);

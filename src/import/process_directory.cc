@@ -149,8 +149,7 @@ void AreaImport::EndArea(const AreaValues& area) {
 }
 
 void AreaImport::EndOnJournalFailure(int16_t error) {
-  notes_.Note(std::string(kRunJournalName) + " could not be written (" + std::to_string(error) +
-              " - " + std::string(DosErrorText(error)) + ")");
+  notes_.Note(JournalWriteFailure(error));
   EndRun(error);
 }
 
