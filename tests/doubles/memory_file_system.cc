@@ -235,15 +235,24 @@ int16_t MemoryFileSystem::Open(std::string_view dos_name, OpenMode mode,
   return kDosOk;
 }
 
+MemoryFileSystem::Node* MemoryFileSystem::ParentOf(DosPath path, std::string* name,
+                                                   int16_t* error) const {
+  *error = kDosAccessDenied;
+  if (path.components.empty()) return nullptr;
+  *name = path.components.back();
+  path.components.pop_back();
+  Node* dir = Lookup(path, error);
+  *error = kDosPathNotFound;
+  return dir != nullptr && dir->is_directory ? dir : nullptr;
+}
+
 int16_t MemoryFileSystem::Create(std::string_view dos_name) {
   DosPath path = Normalize(dos_name);
   std::string key = FormatDosPath(path);
-  if (path.components.empty()) return kDosAccessDenied;
-  std::string name = path.components.back();
-  path.components.pop_back();
+  std::string name;
   int16_t error;
-  Node* dir = Lookup(path, &error);
-  if (dir == nullptr || !dir->is_directory) return kDosPathNotFound;
+  Node* dir = ParentOf(std::move(path), &name, &error);
+  if (dir == nullptr) return error;
   const Staged* staged = StagedFor(key);
   if (staged != nullptr && staged->fail_create != kDosOk) return staged->fail_create;
   std::unique_ptr<Node>& file = dir->children[name];
@@ -261,12 +270,10 @@ int16_t MemoryFileSystem::Create(std::string_view dos_name) {
 int16_t MemoryFileSystem::Remove(std::string_view dos_name) {
   DosPath path = Normalize(dos_name);
   std::string key = FormatDosPath(path);
-  if (path.components.empty()) return kDosAccessDenied;
-  std::string name = path.components.back();
-  path.components.pop_back();
+  std::string name;
   int16_t error;
-  Node* dir = Lookup(path, &error);
-  if (dir == nullptr || !dir->is_directory) return kDosPathNotFound;
+  Node* dir = ParentOf(std::move(path), &name, &error);
+  if (dir == nullptr) return error;
   auto it = dir->children.find(name);
   if (it == dir->children.end()) return kDosFileNotFound;
   if (it->second->is_directory || it->second->opens > 0) return kDosAccessDenied;

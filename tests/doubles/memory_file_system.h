@@ -99,6 +99,10 @@ class MemoryFileSystem : public FileSystem {
   // The node of a normalised path, or null; *error says why: 2 when the
   // directory exists but not the entry, 3 when the directory is missing.
   Node* Lookup(const DosPath& path, int16_t* error) const;
+  // The directory node that holds the file `path` names, its last
+  // component in *name; null when `path` names no file in an existing
+  // directory, *error then 5 (a root) or 3.
+  Node* ParentOf(DosPath path, std::string* name, int16_t* error) const;
   Node* Find(std::string_view dos_name) const;
   // The directory node of `dos_dir`, made with all on its way.
   Node* MakeDirectory(std::string_view dos_dir);
