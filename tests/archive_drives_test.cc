@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "datafiles/file_area_record.h"
 #include "doubles/archive_tools.h"
 #include "doubles/host_files.h"
 #include "drive_runs.h"
@@ -53,11 +54,8 @@ class ArchiveDrivesTest : public ::testing::Test {
   // Runs an import of drive D: (`drive`) into a BBS of its own, drive C:.
   RunOutcome RunOn(const std::string& drive) {
     std::string bbs = "bbs" + std::to_string(++runs_);
-    tree_.MakeDirectory(bbs + "/CDLIST");
-    tree_.WriteFile(bbs + "/FILECFG.PRO", "");
     RunOptions options;
-    options.cwd = tree_.Path(bbs);
-    options.env = {{"VORN_DRIVE_D", drive}, {"VORN_DRIVE_C", tree_.Path(bbs)}};
+    MakeEmptyBbs(tree_, drive, &options, bbs);
     return ImportDriveD(tree_, bbs, options);
   }
 
@@ -68,7 +66,7 @@ class ArchiveDrivesTest : public ::testing::Test {
 TEST_F(ArchiveDrivesTest, AnArchiveGivesWhatItsTreeGives) {
   RunOutcome from_tree = RunOn(tree_.Path("cd"));
   ASSERT_EQ(from_tree.result.status, 0) << from_tree.result.err;
-  ASSERT_EQ(from_tree.filecfg.size(), 4 * 266u);
+  ASSERT_EQ(from_tree.filecfg.size(), 4 * kFileAreaRecordSize);
   struct Packer {
     const char* program;
     const char* command;  // run in the tree

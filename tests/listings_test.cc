@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "datafiles/file_area_record.h"
 #include "process_support.h"
 
 namespace vorn::testing {
@@ -69,7 +70,7 @@ TEST_P(ListingsTest, EachDirectoryIsReadOnce) {
   if (!disc.read_ahead) args.push_back("--no-read-ahead");
   ProcessResult result = RunVorn(args, options);
   ASSERT_EQ(result.status, 0) << result.out << result.err;
-  ASSERT_EQ(tree.ReadFile("bbs/FILECFG.PRO").size(), 266 * dirs.size());
+  ASSERT_EQ(tree.ReadFile("bbs/FILECFG.PRO").size(), kFileAreaRecordSize * dirs.size());
 
   // A small directory is read by two calls: its entries, then the end,
   // by the run or by a worker whose reading the run takes.

@@ -11,26 +11,17 @@
 #include <string>
 #include <vector>
 
+#include "cd_and_bbs.h"
 #include "control/run_main.h"
+#include "datafiles/file_area_record.h"
+#include "doubles/console_texts.h"
 #include "output_invariants.h"
 #include "process_support.h"
 
 namespace vorn::testing {
 namespace {
 
-constexpr size_t kRecordSize = 266;
-const std::string kGetting = "Getting Directory Tree stucture from CD-Rom...\r\n";
-const std::string kDone = "Done!!!\r\n";
 const std::string kPrefix = "/NC:\\CDLIST\\DISC";
-
-std::string Padded(std::string text, size_t width) {
-  text.resize(width, ' ');
-  return text;
-}
-std::string Processing(const std::string& path) {
-  return "Processing Directory: " + Padded(path, 63) + "\r";
-}
-std::string Area(const std::string& name) { return "AREA: " + Padded(name, 45) + "\r\n"; }
 
 size_t CountLines(const std::string& text) {
   size_t lines = 0;
@@ -38,19 +29,14 @@ size_t CountLines(const std::string& text) {
   return lines;
 }
 
-// A CD on D: (cd/) and a BBS on C: (bbs/) with an empty FILECFG.PRO and the
-// list directory CDLIST.
-class OperatorMistakesTest : public ::testing::Test {
+// The tables' set-ups reach the tree and the options.
+class OperatorMistakesTest : public CdAndBbsTest {
  public:
-  OperatorMistakesTest() {
-    tree_.MakeDirectory("cd");
-    tree_.MakeDirectory("bbs/CDLIST");
-    tree_.WriteFile("bbs/FILECFG.PRO", "");
-    options_.cwd = tree_.Path("bbs");
-    options_.env = {{"VORN_DRIVE_D", tree_.Path("cd")}, {"VORN_DRIVE_C", tree_.Path("bbs")}};
-  }
+  using CdAndBbsTest::Config;
+  using CdAndBbsTest::options_;
+  using CdAndBbsTest::Run;
+  using CdAndBbsTest::tree_;
 
-  ProcessResult Run(const std::vector<std::string>& args) { return RunVorn(args, options_); }
   // The usual switches, then `more`.
   ProcessResult RunWith(std::vector<std::string> more = {}) {
     std::vector<std::string> args = {"/A1", "/G1", "/PD:", kPrefix};
@@ -65,10 +51,6 @@ class OperatorMistakesTest : public ::testing::Test {
   }
 
   BbsFiles Files() const { return ReadBbsFiles(tree_, "bbs/FILECFG.PRO", "bbs/CDLIST"); }
-  std::string Config() const { return tree_.ReadFile("bbs/FILECFG.PRO"); }
-
-  TempTree tree_;
-  RunOptions options_;
 };
 
 // Every mistake refused before the first write: status 1, one message on
@@ -198,7 +180,7 @@ TEST_F(OperatorMistakesTest, NumbersOutsideTheirFieldAreWarned) {
   EXPECT_NE(result.err.find("the /A value -1 is stored as 65535"), std::string::npos) << result.err;
   EXPECT_NE(result.err.find("the /G value 257 is stored as 1"), std::string::npos) << result.err;
   std::string record = Config();
-  ASSERT_EQ(record.size(), kRecordSize);
+  ASSERT_EQ(record.size(), kFileAreaRecordSize);
   EXPECT_EQ(static_cast<uint8_t>(record[240]), 0xFF);
   EXPECT_EQ(static_cast<uint8_t>(record[241]), 0xFF);
   EXPECT_EQ(record[253], 1);
@@ -227,7 +209,7 @@ TEST_F(OperatorMistakesTest, NamesAreCheckedForTheAreasNumbers) {
     tree_.MakeDirectory("cd/D" + std::string(k < 10 ? "0" : "") + std::to_string(k));
   ProcessResult fits = Run({"/A1", "/G1", "/PD:", "/NC:\\CDLIST\\DISCABC"});
   EXPECT_EQ(fits.status, 0) << fits.err;
-  EXPECT_EQ(Config().size(), kRecordSize);
+  EXPECT_EQ(Config().size(), kFileAreaRecordSize);
   EXPECT_TRUE(tree_.Exists("bbs/CDLIST/DISCABC0.BBS"));
 
   // The eleventh with a list too: its number, 10, has no name.
