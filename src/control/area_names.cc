@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "datafiles/fields.h"
+#include "import/file_descriptions.h"
 #include "platform/dos_error.h"
 #include "platform/dos_name.h"
 #include "platform/whole_host_file.h"
@@ -13,7 +14,6 @@ namespace {
 constexpr std::string_view kFileKind = "file:";
 // A names file is a small text: one line per area.
 constexpr size_t kMaxNamesFile = 16 * 1024 * 1024;
-constexpr size_t kMaxParentDescriptIon = 4 * 1024 * 1024;
 
 // The key of a DOS directory path: upper case, backslashes, one at the end.
 std::string PathKey(std::string_view path) {
@@ -117,8 +117,8 @@ std::string_view AreaNamer::NameFor(std::string_view dir_name, std::string_view 
     case AreaNameRule::Kind::kFile: {
       std::string key = PathKey(path);
       auto found = rule_.names.find(key);
-      if (found == rule_.names.end() && key.starts_with(PathKey(start_))) {
-        found = rule_.names.find(key.substr(PathKey(start_).size()));
+      if (found == rule_.names.end() && key.starts_with(start_key_)) {
+        found = rule_.names.find(key.substr(start_key_.size()));
       }
       if (found != rule_.names.end()) name_ = found->second;
       break;
@@ -132,20 +132,17 @@ std::string_view AreaNamer::NameFor(std::string_view dir_name, std::string_view 
   return name_;
 }
 
+void AreaNamer::SetStart(std::string_view start) {
+  start_.assign(start);
+  start_key_ = PathKey(start);
+}
+
 const DescriptIon& AreaNamer::ParentDescriptIon(std::string_view parent) {
   if (parent_read_ && parent == parent_) return parent_descriptions_;
   parent_.assign(parent);
   parent_read_ = true;
-  parent_descriptions_ = DescriptIon();
-  std::unique_ptr<File> file;
-  std::string path = parent_ + "DESCRIPT.ION";
-  if (fs_.Open(path, OpenMode::kRead, &file) != kDosOk) return parent_descriptions_;
-  std::string bytes;
-  char block[16 * 1024];
-  for (size_t count = 0; bytes.size() < kMaxParentDescriptIon; bytes.append(block, count)) {
-    if (file->Read(block, sizeof block, &count) != kDosOk || count == 0) break;
-  }
-  parent_descriptions_ = DescriptIon::Parse(bytes);
+  // One that cannot be read names nothing: the directories keep their names.
+  (void)ReadDescriptIonOf(fs_, parent_, &parent_descriptions_);
   return parent_descriptions_;
 }
 

@@ -45,7 +45,7 @@ class AreaNamer {
       : rule_(rule), fs_(fs), notes_(notes) {}
 
   // The /P directory, with its backslash, below which paths are taken.
-  void SetStart(std::string_view start) { start_.assign(start); }
+  void SetStart(std::string_view start);
 
   // The name of the area of directory `path` (ending in a backslash) named
   // `dir_name`; empty when it is the directory's name.
@@ -58,6 +58,7 @@ class AreaNamer {
   FileSystem& fs_;
   Notes& notes_;
   std::string start_;
+  std::string start_key_;  // start_ as the names file's keys spell it
   std::string name_;
   // The DESCRIPT.ION of the parent last asked for: the siblings of one
   // parent come one after another.

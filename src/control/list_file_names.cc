@@ -46,4 +46,17 @@ std::string ListFileName(std::string_view prefix, uint64_t k) {
   return name;
 }
 
+bool IsNumberedListName(std::string_view list, std::string_view prefix) {
+  if (list.size() <= prefix.size() + kExtension.size() || !list.starts_with(prefix) ||
+      !list.ends_with(kExtension)) {
+    return false;
+  }
+  std::string_view digits = list.substr(prefix.size());
+  digits.remove_suffix(kExtension.size());
+  for (char c : digits) {
+    if (c < '0' || c > '9') return false;
+  }
+  return true;
+}
+
 }  // namespace vorn

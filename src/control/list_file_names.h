@@ -22,5 +22,8 @@ bool IsUsableListFileName(std::string_view name);
 
 // The list file name of directory k: prefix, the digits of k, ".BBS".
 std::string ListFileName(std::string_view prefix, uint64_t k);
+// Whether `list` (upper case) is a list file name `prefix` gives: the
+// prefix, digits, ".BBS".
+bool IsNumberedListName(std::string_view list, std::string_view prefix);
 
 }  // namespace vorn

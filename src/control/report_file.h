@@ -17,8 +17,9 @@
 // number: the directory's number in the run, the one its list file is named
 //   with (0 for the first directory).
 // outcome: "made" (an area and its list), "appended" (made; the list file
-//   held lines before), "no list", "list name too long", "imported before"
-//   (--skip-imported passed it over).
+//   held lines before), "made from its files" (--describe), "no list",
+//   "list name too long", "imported before" (--skip-imported passed it
+//   over).
 // area, list file: the area's name and list file, "-" when none was made.
 // entries, not found: the entries written, the listed files not found.
 // names not found: their names as the list gives them, blank-separated, "-"

@@ -60,22 +60,6 @@ std::string WhyNotUsable(const std::string& name) {
   return " is not a DOS 8.3 name";
 }
 
-// Whether `list` (upper case) is a list file name this prefix gives: the
-// prefix, digits, ".BBS".
-bool IsNumberedListName(std::string_view list, std::string_view prefix) {
-  constexpr std::string_view kExtension = ".BBS";
-  if (list.size() <= prefix.size() + kExtension.size() || !list.starts_with(prefix) ||
-      !list.ends_with(kExtension)) {
-    return false;
-  }
-  std::string_view digits = list.substr(prefix.size());
-  digits.remove_suffix(kExtension.size());
-  for (char c : digits) {
-    if (c < '0' || c > '9') return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 int RunChecks::CheckStartDirectory(const RunState& state) {

@@ -499,11 +499,7 @@ std::string ImportRun::ListNameAt(size_t position) const {
     auto found = imported_.find(DosUpper(TrimTrailingBlanks(queue_.At(position).Path.view())));
     if (found != imported_.end()) name = found->second;
   }
-  if (name.empty()) {
-    name.assign(state_.ListNamePrefix.Trimmed())
-        .append(std::to_string(position - 1))
-        .append(".BBS");
-  }
+  if (name.empty()) name = ListFileName(state_.ListNamePrefix.Trimmed(), position - 1);
   name = name.substr(0, std::min(name.find(' '), name.size()));
   return DosUpper(name);
 }

@@ -47,21 +47,27 @@ void FileDescriptions::SetDirectory(std::string_view dir_path) {
   descript_ion_ = DescriptIon();
 }
 
-void FileDescriptions::ReadDescriptIon() {
-  descript_ion_read_ = true;
-  path_.assign(dir_).append(kDescriptIonName);
+int16_t ReadDescriptIonOf(FileSystem& fs, std::string_view dir, DescriptIon* out) {
+  *out = DescriptIon();
+  std::string path(dir);
+  path.append(FileDescriptions::kDescriptIonName);
   std::unique_ptr<File> file;
   // Often hidden: opened by its name, as DOS opens it.
-  int16_t error = fs_.Open(path_, OpenMode::kRead, &file);
-  if (error == kDosFileNotFound || error == kDosPathNotFound) return;
+  int16_t error = fs.Open(path, OpenMode::kRead, &file);
+  if (error == kDosFileNotFound || error == kDosPathNotFound) return kDosOk;
+  if (error != kDosOk) return error;
   std::string bytes;
-  if (error == kDosOk && !ReadUpTo(*file, kMaxDescriptIonBytes, &bytes)) error = kDosAccessDenied;
-  if (error != kDosOk) {
-    notes_.Note(path_ + " could not be read (" + DosErrorReason(error) +
-                "): its descriptions are not used");
-    return;
+  if (!ReadUpTo(*file, FileDescriptions::kMaxDescriptIonBytes, &bytes)) return kDosAccessDenied;
+  *out = DescriptIon::Parse(bytes);
+  return kDosOk;
+}
+
+void FileDescriptions::ReadDescriptIon() {
+  descript_ion_read_ = true;
+  if (int16_t error = ReadDescriptIonOf(fs_, dir_, &descript_ion_); error != kDosOk) {
+    notes_.Note(dir_ + std::string(kDescriptIonName) + " could not be read (" +
+                DosErrorReason(error) + "): its descriptions are not used");
   }
-  descript_ion_ = DescriptIon::Parse(bytes);
 }
 
 DescriptionSource FileDescriptions::Describe(std::string_view name,

@@ -34,6 +34,11 @@ struct DescriptionStats {
 // FILE_ID.DIZ.
 bool IsArchiveName(std::string_view name);
 
+// The DESCRIPT.ION of the directory `dir` ("D:\GAMES\"), read whole up to
+// FileDescriptions::kMaxDescriptIonBytes, into *out: kDosOk, with *out empty
+// where there is none; the error of an open or read that failed.
+int16_t ReadDescriptIonOf(FileSystem& fs, std::string_view dir, DescriptIon* out);
+
 class FileDescriptions {
  public:
   // The name of the description file in every directory.
