@@ -1,12 +1,15 @@
 #include "datafiles/descript_ion.h"
 
+#include "datafiles/text_file.h"
 #include "platform/dos_name.h"
 
 namespace vorn {
 namespace {
 
+// A ^D ends a description: what follows belongs to other programs.
 constexpr char kCtrlD = '\x04';
-constexpr char kCtrlZ = '\x1a';
+// Where a description ends: a ^D, or the end-of-data mark.
+constexpr char kDescriptionEnds[] = {kCtrlD, kCtrlZ};
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -29,7 +32,7 @@ bool SplitLine(std::string_view line, std::string_view* name, std::string_view* 
   }
   size_t start = name_end;
   while (start < line.size() && IsBlank(line[start])) ++start;
-  size_t end = line.find_first_of(std::string_view("\x04\x1a", 2), start);
+  size_t end = line.find_first_of(std::string_view(kDescriptionEnds, 2), start);
   if (end == std::string_view::npos) end = line.size();
   while (end > start && IsBlank(line[end - 1])) --end;
   *description = line.substr(start, end - start);

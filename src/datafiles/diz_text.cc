@@ -2,11 +2,12 @@
 
 #include <algorithm>
 
+#include "datafiles/text_file.h"
+
 namespace vorn {
 namespace {
 
 constexpr char kEsc = '\x1b';
-constexpr char kCtrlZ = '\x1a';
 
 bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 bool IsParameter(char c) { return c >= 0x30 && c <= 0x3F; }

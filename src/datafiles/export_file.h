@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-#include "datafiles/crc32.h"
+#include "platform/crc32.h"
 #include "datafiles/declared_file.h"
 #include "datafiles/fields.h"
 #include "datafiles/list_line_columns.h"

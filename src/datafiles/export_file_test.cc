@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "datafiles/crc32.h"
+#include "platform/crc32.h"
 #include "doubles/host_files.h"
 #include "doubles/memory_file_system.h"
 #include "platform/dos_error.h"

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "datafiles/area_config_file.h"
-#include "datafiles/crc32.h"
+#include "platform/crc32.h"
 #include "datafiles/text_file.h"
 #include "platform/dos_error.h"
 #include "platform/dos_name.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "datafiles/area_config_file.h"
-#include "datafiles/crc32.h"
+#include "platform/crc32.h"
 #include "datafiles/file_error_state.h"
 #include "datafiles/text_file.h"
 #include "platform/dos_error.h"
@@ -82,19 +82,7 @@ int16_t ReadAll(File& file, std::string* out) {
   out->clear();
   uint64_t size = 0;
   if (int16_t error = file.Size(&size); error != kDosOk) return error;
-  out->resize(static_cast<size_t>(size));
-  if (int16_t error = file.Seek(0); error != kDosOk) return error;
-  size_t got = 0;
-  while (got < out->size()) {
-    size_t count = 0;
-    if (int16_t error = file.Read(out->data() + got, out->size() - got, &count); error != kDosOk) {
-      return error;
-    }
-    if (count == 0) break;
-    got += count;
-  }
-  out->resize(got);
-  return kDosOk;
+  return ReadFileRange(file, 0, static_cast<size_t>(size), out);
 }
 
 // Takes one payload into `contents`; false when it does not read as one.

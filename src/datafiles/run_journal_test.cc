@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "datafiles/crc32.h"
+#include "platform/crc32.h"
 #include "doubles/memory_file_system.h"
 #include "platform/dos_error.h"
 

@@ -7,6 +7,7 @@
 #include "doubles/archive_tools.h"
 #include "doubles/host_files.h"
 #include "platform/arj_archive.h"
+#include "platform/crc32.h"
 
 namespace vorn {
 namespace {
@@ -181,7 +182,7 @@ TEST_F(ArchiveReaderTest, AnArjDizClaimingGigabytesIsReadTo64KiB) {
   size_t member = 4 + main_size + 4 + 2;
   size_t size = static_cast<uint8_t>(arj[member + 2]) | static_cast<uint8_t>(arj[member + 3]) << 8;
   PutLe32(&arj, member + 4 + 16, 0xFFFFFFF0);
-  PutLe32(&arj, member + 4 + size, Crc32(0, arj.data() + member + 4, size));
+  PutLe32(&arj, member + 4 + size, Crc32Of(std::string_view(arj.data() + member + 4, size)));
   ArchiveDiz claimed = ReadBytes(arj);
   ASSERT_EQ(claimed.status, ArchiveDizStatus::kFound) << claimed.why;
   EXPECT_EQ(claimed.text, big.substr(0, kMaxDizBytes));

@@ -1,11 +1,12 @@
 #include "platform/arj_archive.h"
 
 #include <algorithm>
-#include <array>
 #include <cstring>
 
 #include "platform/arj_decode.h"
+#include "platform/crc32.h"
 #include "platform/dos_error.h"
+#include "platform/little_endian.h"
 
 namespace vorn {
 namespace {
@@ -16,35 +17,10 @@ constexpr size_t kMaxBasicHeader = 2600;
 constexpr size_t kFixedPart = 30;  // the basic header before its extra data
 constexpr uint8_t kMainHeaderType = 2;
 
-uint16_t Le16(const char* p) {
-  return static_cast<uint16_t>(static_cast<uint8_t>(p[0]) | static_cast<uint8_t>(p[1]) << 8);
-}
-uint32_t Le32(const char* p) {
-  return static_cast<uint32_t>(Le16(p)) | static_cast<uint32_t>(Le16(p + 2)) << 16;
-}
-
-const std::array<uint32_t, 256>& CrcTable() {
-  static const std::array<uint32_t, 256> table = [] {
-    std::array<uint32_t, 256> t{};
-    for (uint32_t n = 0; n < 256; ++n) {
-      uint32_t c = n;
-      for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-      t[n] = c;
-    }
-    return t;
-  }();
-  return table;
-}
+uint16_t Le16(const char* p) { return LoadLe16(reinterpret_cast<const uint8_t*>(p)); }
+uint32_t Le32(const char* p) { return LoadLe32(reinterpret_cast<const uint8_t*>(p)); }
 
 }  // namespace
-
-uint32_t Crc32(uint32_t crc, const void* data, size_t size) {
-  const auto& table = CrcTable();
-  const auto* p = static_cast<const uint8_t*>(data);
-  crc = ~crc;
-  for (size_t i = 0; i < size; ++i) crc = table[(crc ^ p[i]) & 0xFF] ^ (crc >> 8);
-  return ~crc;
-}
 
 bool ArjArchive::ReadAt(uint64_t offset, char* buffer, size_t size) {
   if (offset > size_ || size > size_ - offset) return false;
@@ -81,7 +57,7 @@ ArjStatus ArjArchive::ReadHeader(std::string* basic, bool* end, std::string* why
     *why = "the archive ends inside a header";
     return ArjStatus::kDamaged;
   }
-  if (Crc32(0, basic->data(), size) != Le32(basic->data() + size)) {
+  if (Crc32Of(std::string_view(basic->data(), size)) != Le32(basic->data() + size)) {
     *why = "a header's CRC does not match";
     return ArjStatus::kDamaged;
   }
@@ -197,7 +173,7 @@ ArjStatus ArjArchive::ReadData(const ArjMember& member, size_t limit, std::strin
     *why = read_failed ? "the archive cannot be read" : "a member's data is damaged";
     return ArjStatus::kDamaged;
   }
-  if (wanted == member.original_size && Crc32(0, data->data(), data->size()) != member.crc) {
+  if (wanted == member.original_size && Crc32Of(*data) != member.crc) {
     *why = "a member's CRC does not match";
     return ArjStatus::kDamaged;
   }

@@ -76,7 +76,4 @@ class ArjArchive {
   uint64_t bytes_read_ = 0;
 };
 
-// The CRC-32 that ARJ (and ZIP) use, continued from `crc` (0 to begin).
-uint32_t Crc32(uint32_t crc, const void* data, size_t size);
-
 }  // namespace vorn

@@ -6,6 +6,7 @@
 
 #include "doubles/archive_tools.h"
 #include "doubles/host_files.h"
+#include "platform/crc32.h"
 
 namespace vorn {
 namespace {
@@ -163,8 +164,8 @@ TEST_F(ArjArchiveTest, AnEncryptedMemberIsNotRead) {
 }
 
 TEST(Crc32Test, MatchesTheKnownCheckValue) {
-  EXPECT_EQ(Crc32(0, "123456789", 9), 0xCBF43926u);
-  EXPECT_EQ(Crc32(Crc32(0, "1234", 4), "56789", 5), 0xCBF43926u);
+  EXPECT_EQ(Crc32Of("123456789"), 0xCBF43926u);
+  EXPECT_EQ(Crc32().Add("1234").Add("56789").value(), 0xCBF43926u);
 }
 
 }  // namespace

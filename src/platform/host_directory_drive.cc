@@ -246,9 +246,8 @@ int16_t HostDirectoryDrive::Create(const DosPath& path, std::unique_ptr<File>* m
   error = MakeOrCut(dir, host_name, existed, &fd, &size, &new_file);
   if (error != kDosOk) return error;
   if (shared_.take_over.active()) shared_.take_over.NoteCreated(fd.get(), dir);
-  made->reset(new (std::nothrow) HostFile(std::move(fd), true, size));
   if (new_file) resolver.AddCreatedName(dir, host_name);
-  return kDosOk;
+  return MakeFile(std::move(fd), true, size, made);
 }
 
 int16_t HostDirectoryDrive::MakeOrCut(const std::string& dir, const std::string& host_name,

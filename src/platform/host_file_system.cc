@@ -15,25 +15,6 @@ HostFileSystem::HostFileSystem(const std::map<char, std::string>& drives, const 
       cwd_(cwd),
       host_(drives_, note_) {}
 
-namespace {
-
-// "C:\A\B" of a path's drive and its first `count` components.
-std::string DosText(const DosPath& path, size_t count) {
-  std::string text;
-  if (path.drive != 0) {
-    text.push_back(path.drive);
-    text.push_back(':');
-  }
-  text.push_back('\\');
-  for (size_t i = 0; i < count && i < path.components.size(); ++i) {
-    if (i > 0) text.push_back('\\');
-    text.append(path.components[i]);
-  }
-  return text;
-}
-
-}  // namespace
-
 int16_t HostFileSystem::ProbeCreate(std::string_view dos_name) {
   host_.host_error = 0;
   NormalizeDosName(dos_name, drives_.current(), &path_);
@@ -47,13 +28,13 @@ bool HostFileSystem::CaseTwinOnPath(std::string_view dos_dir, std::string* compo
   Drive* drive = DriveOf(path_.drive);
   size_t depth = drive != nullptr ? drive->CaseTwinDepth(path_, host_names) : 0;
   if (depth == 0) return false;
-  *component = DosText(path_, depth) + "\\";
+  *component = DosDirectoryText(path_, depth);
   return true;
 }
 
 void HostFileSystem::WorkingDirectory(std::string* host, std::string* dos) const {
   *host = cwd_;
-  *dos = DosText(drives_.current(), drives_.current().components.size());
+  *dos = FormatDosPath(drives_.current());
 }
 
 Drive* HostFileSystem::DriveOf(char letter) {

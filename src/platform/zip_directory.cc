@@ -9,7 +9,7 @@
 #include <cstring>
 #include <memory>
 
-#include "platform/arj_archive.h"
+#include "platform/crc32.h"
 #include "platform/dos_error.h"
 #include "platform/little_endian.h"
 
@@ -220,7 +220,7 @@ bool ReadStored(File& file, const ZipMember& member, uint64_t start, size_t limi
     *data += rest;
   }
   data->resize(count);
-  return count < member.size || Crc32(0, data->data(), data->size()) == member.crc;
+  return count < member.size || Crc32Of(*data) == member.crc;
 }
 
 ZipStatus ReadDirectory(File& file, const std::function<bool(ZipMember&&)>& visit,

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/arj_archive.h"
+#include "platform/crc32.h"
 #include "platform/host_file.h"
 #include "platform/unique_fd.h"
 
@@ -74,7 +74,7 @@ std::string StoredZip(const std::vector<std::pair<std::string, std::string>>& me
   std::string archive;
   std::string directory;
   for (const auto& [name, data] : members) {
-    uint32_t crc = Crc32(0, data.data(), data.size());
+    uint32_t crc = Crc32Of(data);
     uint32_t offset = static_cast<uint32_t>(archive.size());
     auto common = [&](std::string* out) {
       PutLe(out, 0, 2);                          // flags
