@@ -331,7 +331,7 @@ int16_t ArchiveDrive::OpenMember(const Node& node, const DosPath& path,
   std::string why;
   if (by_zip_) {
     const ZipMember& zip = zip_[node.member];
-    if (zip.method == 0 && zip.compressed_size == zip.size) {
+    if (zip.stored()) {
       uint64_t start = 0;
       if (!ZipDataOffset(*archive_, zip, &start, &bytes, &why)) return RefuseOpen(node, path, why);
       *file = std::make_unique<WindowFile>(archive_, start, zip.size);

@@ -26,11 +26,6 @@ bool ShowsOtherDiscNames(const MountEntry& mount) {
   return !HasMountOption(mount.options, "nojoliet") && !HasMountOption(mount.options, "check=s");
 }
 
-bool OnOtherNamesMount(const std::vector<MountEntry>& mounts, std::string_view dir) {
-  const MountEntry* mount = MountHolding(mounts, dir);
-  return mount != nullptr && ShowsOtherDiscNames(*mount);
-}
-
 std::string ResolvedDirectory(const std::string& host_dir) {
   struct stat st;
   if (::stat(host_dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return "";

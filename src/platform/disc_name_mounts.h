@@ -24,9 +24,6 @@ namespace vorn {
 // Whether the mount may show names other than the primary volume's.
 bool ShowsOtherDiscNames(const MountEntry& mount);
 
-// Whether the directory (absolute, without links) is on such a mount.
-bool OnOtherNamesMount(const std::vector<MountEntry>& mounts, std::string_view dir);
-
 // The host directory with its links resolved, as the mount table names it;
 // empty when it is not a directory.
 std::string ResolvedDirectory(const std::string& host_dir);

@@ -40,7 +40,6 @@ class ImageDrive : public Drive {
   int16_t ListDirectory(const DosPath& dir, std::vector<DirEntry>* entries) override;
   int16_t Examine(const DosPath& dir, const DirEntry& entry, FileInfo* info) override;
   int16_t IdentifyDirectory(const DosPath& dir, uint64_t* device, uint64_t* inode) override;
-  // Read-only media: 5.
   // The read-ahead leaves it alone (read_ahead_use() is kNone): an image is
   // read through one cache of directories, not thread by thread.
 

@@ -71,7 +71,8 @@ TEST(MountTableTest, TellsTheMountsThatShowOtherNamesThanDos) {
       {"/srv", false},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(OnOtherNamesMount(mounts, c.dir), c.other_names) << c.dir;
+    const MountEntry* mount = MountHolding(mounts, c.dir);
+    EXPECT_EQ(mount != nullptr && ShowsOtherDiscNames(*mount), c.other_names) << c.dir;
   }
 }
 

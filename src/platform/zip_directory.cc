@@ -203,10 +203,6 @@ struct MemberFeed {
   }
 };
 
-// Flags of a member whose data is encrypted: traditionally, strongly, or
-// with the central directory.
-constexpr uint16_t kEncryptionFlags = 0x0001 | 0x0040 | 0x2000;
-
 // A stored member's data as it lies from `start`, to at most `limit` bytes
 // (*data holding what was read of it already), checked against its CRC when
 // all of it was read. False when it is not all there or fails its CRC:
@@ -336,8 +332,7 @@ bool ReadZipMember(File& file, const ZipMember& member, size_t limit, ArchiveRea
     *why = "the member is encrypted";
     return false;
   }
-  bool stored = member.method == 0 && member.compressed_size == member.size &&
-                (member.flags & kEncryptionFlags) == 0;
+  const bool stored = member.stored();
   // A stored member small enough comes with its header's read.
   size_t small = std::min<size_t>(member.size, limit);
   size_t ahead = stored && small <= kSmallMember ? small : 0;

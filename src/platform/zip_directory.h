@@ -53,6 +53,11 @@ struct ZipMember {
   uint64_t data_limit = 0;  // the central directory's offset: the data lies before it
 
   bool encrypted() const { return (flags & 1) != 0; }
+  // Its data lies as it is, unpacked and not encrypted (bit 0, and the
+  // strong-encryption bits 6 and 13): it can be read in place.
+  bool stored() const {
+    return method == 0 && compressed_size == size && (flags & (0x0001 | 0x0040 | 0x2000)) == 0;
+  }
   bool directory() const { return !name.empty() && name.back() == '/'; }
 };
 
