@@ -377,8 +377,11 @@ int16_t RunJournal::Finish(uint32_t status) {
   Put(&payload, static_cast<uint8_t>(JournalEnd::kEnded), 1);
   Put(&payload, status, 4);
   Put(&payload, areas_, 4);
-  if (int16_t error = WriteEntry(Frame(kEnd, payload)); error != kDosOk) return error;
-  int16_t error = file_->Sync();
+  // Written, not synced: the run's data is not synced either, so a sync
+  // here would vouch for writes that may not be on the disk. A power cut
+  // that loses the End leaves the journal as one cut during the run, which
+  // recovery checks against the files.
+  const int16_t error = WriteEntry(Frame(kEnd, payload));
   file_.reset();
   return error;
 }

@@ -50,7 +50,7 @@
 //      Begin, Batch or End and goes out in one write with it, so an area
 //      costs the journal one write. An area whose Done was not yet written
 //      is one that did not end.
-//   5. End, synced, when the run ends, whatever its status.
+//   5. End, written (not synced) when the run ends, whatever its status.
 // Against a kill at any moment a write that returned is seen by the next
 // process, so the marks precede the writes they announce and are exact.
 // Against a power cut: a sync puts on the disk every entry written before
@@ -58,10 +58,13 @@
 // data written after them. Recovery therefore believes a mark only where the
 // files agree with it, takes records past its last mark back only where they
 // name the lists of the last batch, and never cuts what the journal cannot
-// explain. Not covered: a list written while its record did not reach the
-// disk; a run whose End was synced before the host wrote its data out (the
-// data is not synced: as any program's writes, it is the host's to keep);
-// a removed list's name, which reaches the disk with its directory.
+// explain. A power cut soon after the run ended is one of these: the End,
+// as the run's data, is the host's to write out, and where it was lost the
+// files are checked as after a cut run. Not covered: a list written while
+// its record did not reach the disk; an End that reached the disk before
+// the data it ends (the data is not synced: as any program's writes, it is
+// the host's to keep); a removed list's name, which reaches the disk with
+// its directory.
 
 #include <cstdint>
 #include <memory>

@@ -112,9 +112,9 @@ TEST_F(RunJournalTest, EachStepIsSyncedBeforeTheWritesItGuards) {
     if (event.name != kJournal) continue;
     steps += event.kind == Kind::kSync ? "S" : event.kind == Kind::kWrite ? "W" : "C";
   }
-  // Batch and End synced, the Batch's sync taking the Start with it; Begin
-  // written; Done goes out with the End.
-  EXPECT_EQ(steps, "CWWSWWS");
+  // The Batch synced, taking the Start with it; Begin written; Done goes out
+  // with the End, which is not synced.
+  EXPECT_EQ(steps, "CWWSWW");
 }
 
 TEST_F(RunJournalTest, StepsOutOfOrderAreRefused) {

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <string>
 #include <string_view>
-#include <unordered_set>
+#include <vector>
 
 #include "platform/dos_error.h"
 #include "platform/dos_name.h"
@@ -42,17 +42,28 @@ bool ReadWhole(File& file, std::string* bytes) {
   return true;
 }
 
-// The upper-cased first word of each line of a list: the names it may look
-// up. False when a word holds a wildcard, which may name any file.
-bool NamesInList(std::string_view list, std::unordered_set<std::string>* names) {
+// Marks the entries (sorted by name) that the upper-cased first word of a
+// line of the list names: the files it may look up. False when a word holds
+// a wildcard, which may name any file.
+bool MarkNamedEntries(std::string_view list, const std::vector<DirEntry>& entries,
+                      std::vector<bool>* named) {
+  named->assign(entries.size(), false);
+  char upper[kMaxShortName];
   size_t pos = 0;
   while (pos < list.size()) {
     size_t end = list.find_first_of(" \t\r\n", pos);
     if (end == std::string_view::npos) end = list.size();
-    std::string word(list.substr(pos, end - pos));
-    if (word.find_first_of("*?") != std::string::npos) return false;
-    for (char& c : word) c = DosUpper(c);
-    if (!word.empty()) names->insert(std::move(word));
+    const std::string_view word = list.substr(pos, end - pos);
+    if (word.find_first_of("*?") != std::string_view::npos) return false;
+    // A longer word names no entry: an entry's name is an 8.3 name.
+    if (!word.empty() && word.size() <= sizeof upper) {
+      for (size_t i = 0; i < word.size(); ++i) upper[i] = DosUpper(word[i]);
+      const std::string_view key(upper, word.size());
+      auto it = std::lower_bound(entries.begin(), entries.end(), key,
+                                 [](const DirEntry& e, std::string_view n) { return e.name < n; });
+      if (it != entries.end() && it->name == key)
+        (*named)[static_cast<size_t>(it - entries.begin())] = true;
+    }
     size_t next_line = list.find('\n', end);
     if (next_line == std::string_view::npos) break;
     pos = next_line + 1;
@@ -120,14 +131,14 @@ bool HostDirectoryDrive::Fetch(const DosPath& dir, const DosPath& list, FetchedD
     // stat is a request, and the run examines the others itself, should it
     // look them up after all.
     // Without a list the directory leaves no trace, and none is examined.
-    std::unordered_set<std::string> named;
-    const bool only_named =
-        out->list == FetchedDirectory::List::kAbsent ||
-        (out->list == FetchedDirectory::List::kOpened && NamesInList(out->list_bytes, &named));
+    std::vector<bool> named;
+    const bool only_named = out->list == FetchedDirectory::List::kAbsent ||
+                            (out->list == FetchedDirectory::List::kOpened &&
+                             MarkNamedEntries(out->list_bytes, out->entries, &named));
     for (size_t i = 0; i < out->entries.size(); ++i) {
       const DirEntry& entry = out->entries[i];
       if ((entry.attributes & kAttrDirectory) != 0) continue;
-      if (only_named && named.count(entry.name) == 0) continue;
+      if (only_named && (named.empty() || !named[i])) continue;
       struct stat st;
       if (StatEntry(dir, entry, true, &st) != kDosOk) continue;
       FetchedFile& fetched = out->files[i];
