@@ -3,13 +3,17 @@
 // The process's own threads, pauses and end: the few things the screen and
 // the end of a run ask of the host besides files and the terminal.
 
+#include <pthread.h>
+
 #include <functional>
-#include <thread>
 
 namespace vorn {
 
 // One thread besides the run's, started with a task and waited for. It
 // inherits the signals blocked in the thread that starts it (ExitSignals).
+// The task is kept here, not handed to the thread: a thread that never
+// allocates or frees gets no memory arena of its own, which would cost a
+// short run more than all its other work on the thread.
 class BackgroundThread {
  public:
   BackgroundThread() = default;
@@ -23,7 +27,11 @@ class BackgroundThread {
   void Join();
 
  private:
-  std::thread thread_;
+  static void* Run(void* self);
+
+  std::function<void()> task_;
+  pthread_t thread_{};
+  bool started_ = false;
 };
 
 // Blocks the calling thread for about this long.
