@@ -150,9 +150,10 @@ bool HostDirectoryDrive::Fetch(const DosPath& dir, const DosPath& list, FetchedD
       if (only_named && (named.empty() || !named[i])) continue;
       examined.push_back(i);
     }
-    // A wide directory's stats are shared out to the other workers, made as
-    // StatEntry makes them, through the listed directory (kept open until
-    // all are done); the failures are told here afterwards, in order.
+    // A wide directory's stats are shared out to the other workers. Each is
+    // made as StatEntry makes it, through the listed directory (kept open
+    // until all are done), so a link leads no further than the listing's
+    // did; the failures are told here afterwards, in order.
     std::vector<int> failures(examined.size(), 0);
     const int listed_fd = listed.fd.get();
     ChunkedWork stats(examined.size(), kStatChunk, [&](size_t begin, size_t end) {
