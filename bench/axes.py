@@ -9,7 +9,8 @@
              in upper case
     latency  the plain tree through vorn_latency_fs (a fixed delay on every
              lookup, stat, directory read, open and read), against the floor
-             and the floor reading from 8 threads
+             and the floor reading from 8 threads; and one wide directory
+             whose list names 2,000 files the same way
     cold     the plain tree with the page cache dropped before every run of
              every program, where the machine lets one drop it
     areas    1,000 and 50,000 directories of 2 entries each: the cost per area,
@@ -56,6 +57,7 @@ WIDE_CASES = {"quick": [(1_000, 10), (100_000, 1_000)],
 NARROW_CASE = {"quick": (10_000, 500), "full": (100_000, 5_000)}
 LOWER_SIZES = {"quick": [10_000], "full": [10_000, 100_000]}
 LATENCY_SIZES = {"quick": [2_000], "full": [10_000]}
+LATENCY_WIDE = 2_000  # files of the one wide directory on the slow medium
 COLD_SIZES = {"quick": [10_000], "full": [100_000]}
 AREA_COUNTS = {"quick": [1_000], "full": [1_000, 50_000]}
 AREA_ENTRIES = 2
@@ -275,16 +277,21 @@ def run_latency(ctx):
         ctx.skip(name, "<= %.1f" % LATENCY_LIMIT, "no /dev/fuse on this machine")
         return
     rows = []
-    for size in LATENCY_SIZES[ctx.size]:
-        info = ctx.tree(size // ctx.bench.ENTRIES_PER_DIR, ctx.bench.ENTRIES_PER_DIR)
+    # The plain trees, and one directory whose stats one reader alone would
+    # make one at a time.
+    cases = [("{:,}".format(size), size, size // ctx.bench.ENTRIES_PER_DIR,
+              ctx.bench.ENTRIES_PER_DIR) for size in LATENCY_SIZES[ctx.size]]
+    cases.append(("{:,} in one directory".format(LATENCY_WIDE), LATENCY_WIDE, 1, LATENCY_WIDE))
+    for label, size, dirs, entries in cases:
+        info = ctx.tree(dirs, entries)
         mountpoint = os.path.join(ctx.work, "mnt-latency")
         argv = [fs, "--latency-us=%d" % ctx.latency_us, info["path"], mountpoint, "-f"]
         with fuse_mount(argv, mountpoint):
             programs = ["vorn", "floor", "floor8"]
-            row = ctx.case("{:,}, {} us".format(size, ctx.latency_us), size, programs, info,
+            row = ctx.case("{}, {} us".format(label, ctx.latency_us), size, programs, info,
                            trees={p: mountpoint for p in programs})
         rows.append(row)
-        ctx.check("latency: vorn/floor8 at {:,}, {} us a request".format(size, ctx.latency_us),
+        ctx.check("latency: vorn/floor8 at {}, {} us a request".format(label, ctx.latency_us),
                   ratio(row, "floor8"), "<= %.1f" % LATENCY_LIMIT,
                   ratio(row, "floor8") <= LATENCY_LIMIT)
     add_table(ctx, "slow medium: vorn_latency_fs, %d us a request, no kernel caching "

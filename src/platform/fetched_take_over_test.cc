@@ -59,7 +59,7 @@ class FetchedTakeOverTest : public ::testing::Test {
   // Starts the read-ahead and brings the run to D:\B\ once it was fetched.
   void Start() {
     ahead_ = std::make_unique<ReadAhead>(
-        [this]() -> ReadAhead::Fetch {
+        [this](WorkSharing&) -> ReadAhead::Fetch {
           return [this](std::string_view dir, std::string_view, FetchedDirectory* out) {
             *out = prepared_;
             out->dir.assign(dir);

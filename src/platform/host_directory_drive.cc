@@ -385,12 +385,12 @@ int16_t HostDirectoryDrive::StatEntry(const DosPath& path, const DirEntry& entry
     UniqueFd fd = Root().Open(shared_.host_path, O_PATH | O_CLOEXEC);
     result = fd ? ::fstat(fd.get(), st) : -1;
   }
-  if (result != 0) {
-    const int failure = errno;
-    shared_.trouble.Failure(DosDirectoryText(path, path.components.size(), entry.name), failure);
-    return failure == EXDEV ? int16_t{kDosFileNotFound} : DosErrorFromErrno(failure);
-  }
-  return kDosOk;
+  return result == 0 ? int16_t{kDosOk} : StatFailure(path, entry, errno);
+}
+
+int16_t HostDirectoryDrive::StatFailure(const DosPath& path, const DirEntry& entry, int failure) {
+  shared_.trouble.Failure(DosDirectoryText(path, path.components.size(), entry.name), failure);
+  return failure == EXDEV ? int16_t{kDosFileNotFound} : DosErrorFromErrno(failure);
 }
 
 int16_t HostDirectoryDrive::IdentifyDirectory(const DosPath& path, uint64_t* device,

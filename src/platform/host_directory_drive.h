@@ -33,6 +33,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/chunked_work.h"
 #include "platform/contained_open.h"
 #include "platform/directory_reader.h"
 #include "platform/disc_trouble.h"
@@ -61,6 +62,9 @@ struct HostDriveShared {
   ListedDirectory listed;
   HeldListing held;
   FetchedTakeOver take_over;
+  // A read-ahead worker's: where its fetches share out the stats of a wide
+  // directory; null in the run's own file system.
+  WorkSharing* stat_sharing = nullptr;
   // The host's errno behind the last Open or Create that failed, where its
   // words say more than the DOS number; else 0.
   int host_error = 0;
@@ -121,6 +125,9 @@ class HostDirectoryDrive : public Drive {
   // The stat of an entry that ListDirectory delivered for `dir`: through
   // the open listed directory when `listed`, else by its path.
   int16_t StatEntry(const DosPath& dir, const DirEntry& entry, bool listed, struct stat* st);
+  // The entry's stat failed with the host's `failure`: noted and counted,
+  // and its DOS error.
+  int16_t StatFailure(const DosPath& dir, const DirEntry& entry, int failure);
   // The DOS error of a failed host call of Open or Create, kept in
   // host_error.
   int16_t HostFailure(int error);

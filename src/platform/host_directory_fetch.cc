@@ -5,10 +5,12 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/chunked_work.h"
 #include "platform/dos_error.h"
 #include "platform/dos_name.h"
 #include "platform/host_directory_drive.h"
@@ -19,6 +21,13 @@ namespace {
 // A fetched list file longer than this is opened by the run itself: the
 // window of fetched directories stays small.
 constexpr size_t kLargestFetchedList = 64 * 1024;
+// The stats the other workers take up at a time from a wide directory's.
+// On a slow medium a stat is a request of a fraction of a millisecond or
+// more, so handing a chunk over (a lock, at most a wake-up) costs little
+// beside 128 of them even on a warm local disk, where a stat takes about a
+// microsecond; a directory of a few hundred files is already spread, and
+// one of 2,000 has enough chunks to keep eight workers busy to its end.
+constexpr size_t kStatChunk = 128;
 
 bool ReadWhole(File& file, std::string* bytes) {
   uint64_t size = 0;
@@ -135,17 +144,40 @@ bool HostDirectoryDrive::Fetch(const DosPath& dir, const DosPath& list, FetchedD
     const bool only_named = out->list == FetchedDirectory::List::kAbsent ||
                             (out->list == FetchedDirectory::List::kOpened &&
                              MarkNamedEntries(out->list_bytes, out->entries, &named));
+    std::vector<size_t> examined;
     for (size_t i = 0; i < out->entries.size(); ++i) {
-      const DirEntry& entry = out->entries[i];
-      if ((entry.attributes & kAttrDirectory) != 0) continue;
+      if ((out->entries[i].attributes & kAttrDirectory) != 0) continue;
       if (only_named && (named.empty() || !named[i])) continue;
-      struct stat st;
-      if (StatEntry(dir, entry, true, &st) != kDosOk) continue;
-      FetchedFile& fetched = out->files[i];
-      fetched.valid = true;
-      fetched.info = InfoOfStat(st);
-      fetched.device = static_cast<uint64_t>(st.st_dev);
-      fetched.inode = static_cast<uint64_t>(st.st_ino);
+      examined.push_back(i);
+    }
+    // A wide directory's stats are shared out to the other workers. Each is
+    // made as StatEntry makes it, through the listed directory (kept open
+    // until all are done), so a link leads no further than the listing's
+    // did; the failures are told here afterwards, in order.
+    std::vector<int> failures(examined.size(), 0);
+    const int listed_fd = listed.fd.get();
+    ChunkedWork stats(examined.size(), kStatChunk, [&](size_t begin, size_t end) {
+      for (size_t k = begin; k < end; ++k) {
+        const size_t i = examined[k];
+        struct stat st;
+        if (::fstatat(listed_fd, out->entries[i].host_name.c_str(), &st, 0) != 0) {
+          failures[k] = errno;
+          continue;
+        }
+        FetchedFile& fetched = out->files[i];
+        fetched.valid = true;
+        fetched.info = InfoOfStat(st);
+        fetched.device = static_cast<uint64_t>(st.st_dev);
+        fetched.inode = static_cast<uint64_t>(st.st_ino);
+      }
+    });
+    if (shared_.stat_sharing != nullptr) {
+      shared_.stat_sharing->Share(stats);
+    } else {
+      stats.Do();
+    }
+    for (size_t k = 0; k < examined.size(); ++k) {
+      if (failures[k] != 0) StatFailure(dir, out->entries[examined[k]], failures[k]);
     }
   }
   shared_.listed.Close();

@@ -95,6 +95,9 @@ class HostFileSystem : public FileSystem, public DirectoriesAhead {
   // Takes what the workers of `ahead` fetch of each directory the run
   // comes to; it must outlive this file system's use.
   void UseReadAhead(ReadAhead* ahead) { host_.take_over.Use(ahead); }
+  // A worker's file system: its fetches share a wide directory's stats with
+  // the other workers through `sharing`, which must outlive its use.
+  void ShareStatsThrough(WorkSharing* sharing) { host_.stat_sharing = sharing; }
   // A worker's part: reads the directory `dos_dir` as the run will, with
   // its list file `list_name`, into *out; only on a drive that lets the
   // read-ahead read it, else *out is unfit.

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <thread>
 
 #include "doubles/file_contents.h"
 #include "doubles/host_files.h"
@@ -188,6 +189,55 @@ TEST_F(HostFileSystemTest, AFetchExaminesTheFilesItsListMayName) {
     }
     EXPECT_EQ(examined, c.examined) << (c.list ? c.list : "no list");
   }
+}
+
+// Helpers on threads of their own, as the read-ahead's idle workers are.
+struct ThreadSharing : WorkSharing {
+  void Share(ChunkedWork& work) override {
+    offered += work.worth_sharing();
+    std::vector<std::thread> helpers;
+    for (int i = 0; i < 3; ++i) {
+      work.Join();
+      helpers.emplace_back([&work] { work.Help(); });
+    }
+    work.Do();
+    work.WaitForHelpers();
+    for (std::thread& helper : helpers) helper.join();
+  }
+  int offered = 0;
+};
+
+// A wide directory's stats, shared out, give what one worker's give.
+TEST_F(HostFileSystemTest, AWideFetchSharedOutGivesWhatOneWorkerGets) {
+  std::string list;
+  for (int f = 0; f < 600; ++f) {
+    const std::string name = "f" + std::to_string(f) + ".zip";
+    Write("cd/wide/" + name, std::string(static_cast<size_t>(f % 97), 'x'));
+    if (f % 5 != 0) list += name + "  file\r\n";
+  }
+  Write("cd/wide/files.bbs", list);
+  FetchedDirectory alone;
+  Host().Fetch("D:\\WIDE\\", "FILES.BBS", &alone);
+  ThreadSharing sharing;
+  Host().ShareStatsThrough(&sharing);
+  FetchedDirectory shared;
+  Host().Fetch("D:\\WIDE\\", "FILES.BBS", &shared);
+  Host().ShareStatsThrough(nullptr);
+  EXPECT_EQ(sharing.offered, 1);
+  EXPECT_TRUE(shared.quiet);
+  ASSERT_EQ(Names(shared.entries), Names(alone.entries));
+  ASSERT_EQ(shared.files.size(), alone.files.size());
+  size_t examined = 0;
+  for (size_t i = 0; i < shared.files.size(); ++i) {
+    const FetchedFile& a = alone.files[i];
+    const FetchedFile& s = shared.files[i];
+    EXPECT_EQ(s.valid, a.valid) << shared.entries[i].name;
+    EXPECT_EQ(s.info.size, a.info.size) << shared.entries[i].name;
+    EXPECT_EQ(s.info.date, a.info.date) << shared.entries[i].name;
+    EXPECT_EQ(s.inode, a.inode) << shared.entries[i].name;
+    examined += s.valid;
+  }
+  EXPECT_EQ(examined, 480u);
 }
 
 // What a worker told the run must meet again itself: such a fetch is not

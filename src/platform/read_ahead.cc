@@ -177,6 +177,31 @@ void ReadAhead::Reached(size_t index, size_t count, const DirectoryAt& dir_at,
   }
 }
 
+void ReadAhead::Share(ChunkedWork& work) {
+  if (!work.worth_sharing()) {
+    work.Do();
+    return;
+  }
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    offered_.push_back(&work);
+  }
+  wake_.notify_all();
+  work.Do();
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    offered_.erase(std::find(offered_.begin(), offered_.end(), &work));
+  }
+  work.WaitForHelpers();
+}
+
+ChunkedWork* ReadAhead::OfferedWork() const {
+  for (ChunkedWork* work : offered_) {
+    if (work->HasChunkLeft()) return work;
+  }
+  return nullptr;
+}
+
 bool ReadAhead::Unfit() {
   std::lock_guard<std::mutex> lock(mutex_);
   return unfit_;
@@ -209,14 +234,15 @@ std::unique_ptr<FetchedDirectory> ReadAhead::TakeCurrent() {
 void ReadAhead::Work() {
   // Named, so a tool that looks at the process can tell the workers apart.
   pthread_setname_np(pthread_self(), "vorn-ahead");
-  Fetch fetch = make_();
+  Fetch fetch = make_(*this);
   for (;;) {
     size_t index = 0;
     std::string dir;
+    ChunkedWork* help = nullptr;
     {
       std::unique_lock<std::mutex> lock(mutex_);
       wake_.wait(lock, [&] {
-        if (stop_) return true;
+        if (stop_ || OfferedWork() != nullptr) return true;
         next_slot_ = std::max(next_slot_, first_slot_);
         while (Slot* slot = SlotAt(next_slot_)) {
           if (slot->state == Slot::State::kPending) return true;
@@ -225,10 +251,20 @@ void ReadAhead::Work() {
         return false;
       });
       if (stop_) return;
-      index = next_slot_++;
-      Slot* slot = SlotAt(index);
-      slot->state = Slot::State::kWorking;
-      dir = slot->dir;
+      // A directory being read is nearer the run than any still pending.
+      help = OfferedWork();
+      if (help != nullptr) {
+        help->Join();
+      } else {
+        index = next_slot_++;
+        Slot* slot = SlotAt(index);
+        slot->state = Slot::State::kWorking;
+        dir = slot->dir;
+      }
+    }
+    if (help != nullptr) {
+      help->Help();
+      continue;
     }
     auto fetched = std::make_unique<FetchedDirectory>();
     if (fetch) fetch(dir, list_name_, fetched.get());

@@ -19,6 +19,11 @@
 // processor, read-ahead would only take processor time from it. For the same reason it stops when
 // the waits do not get shorter with it, and when a worker finds the drive
 // unfit (FetchedDirectory::unfit).
+//
+// A worker that has a wide directory's files to stat offers them in chunks
+// (platform/chunked_work.h) to the others, which take them up before any
+// directory further on: the run waits for the directories in its order, and
+// the wide one alone would keep it waiting on one worker's requests.
 
 #include <condition_variable>
 #include <cstdint>
@@ -31,19 +36,20 @@
 #include <thread>
 #include <vector>
 
+#include "platform/chunked_work.h"
 #include "platform/fetched_directory.h"
 
 namespace vorn {
 
-class ReadAhead {
+class ReadAhead : public WorkSharing {
  public:
   // Reads the directory `dos_dir` (ending in "\", its list files named
   // `list_name`) as the run will, into *out.
   using Fetch = std::function<void(std::string_view dos_dir, std::string_view list_name,
                                    FetchedDirectory* out)>;
-  // Makes one worker's Fetch, with a file system of its own; called in the
-  // worker.
-  using MakeFetch = std::function<Fetch()>;
+  // Makes one worker's Fetch, with a file system of its own, which may share
+  // its work with the other workers through `sharing`; called in the worker.
+  using MakeFetch = std::function<Fetch(WorkSharing& sharing)>;
   // The DOS path (ending in "\") of the run's directory `index`.
   using DirectoryAt = std::function<std::string_view(size_t index)>;
 
@@ -56,7 +62,7 @@ class ReadAhead {
   // run beside the run's thread, else kWhenWaiting.
   static Start StartOnThisHost();
   // Stops the workers; what they had not read yet is dropped.
-  ~ReadAhead();
+  ~ReadAhead() override;
   ReadAhead(const ReadAhead&) = delete;
   ReadAhead& operator=(const ReadAhead&) = delete;
 
@@ -69,6 +75,9 @@ class ReadAhead {
   // waits for the worker that is on it; null when none took it up (then
   // none will) or it was handed over already.
   std::unique_ptr<FetchedDirectory> TakeCurrent();
+
+  // A worker's: the other workers take up chunks of `work` until it is done.
+  void Share(ChunkedWork& work) override;
 
   // Whether the workers run (the run was seen waiting).
   bool started() const { return !workers_.empty(); }
@@ -98,6 +107,8 @@ class ReadAhead {
   void Work();
   Slot* SlotAt(size_t index);
   bool Unfit();
+  // Under mutex_: a work offered with a chunk left, else null.
+  ChunkedWork* OfferedWork() const;
 
   MakeFetch make_;
   size_t threads_;
@@ -127,7 +138,8 @@ class ReadAhead {
   bool run_waiting_ = false;  // for the slot of current_
   std::string list_name_;
   bool stop_ = false;
-  bool unfit_ = false;  // a worker found the drive unfit
+  bool unfit_ = false;                 // a worker found the drive unfit
+  std::vector<ChunkedWork*> offered_;  // by the workers, to one another
 };
 
 }  // namespace vorn

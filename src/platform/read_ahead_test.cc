@@ -4,9 +4,11 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <map>
 #include <mutex>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace vorn {
@@ -22,7 +24,7 @@ struct Fetches {
   bool unfit = false;
 
   ReadAhead::MakeFetch Maker() {
-    return [this]() -> ReadAhead::Fetch {
+    return [this](WorkSharing&) -> ReadAhead::Fetch {
       return [this](std::string_view dir, std::string_view list_name, FetchedDirectory* out) {
         std::unique_lock<std::mutex> lock(mutex);
         dirs.emplace(dir);
@@ -51,6 +53,53 @@ struct Fetches {
 };
 
 std::string Dir(size_t i) { return "D:\\DIR" + std::to_string(i) + "\\"; }
+
+// Fetches of wide directories: each file's stat is a part of a ChunkedWork
+// shared out through the read-ahead, giving the file its index as its size.
+struct WideFetches {
+  static constexpr size_t kFiles = 1000;
+  std::mutex mutex;
+  std::condition_variable changed;
+  std::map<std::string, std::set<std::thread::id>> statters;  // by directory
+  // The fetching worker holds its first chunk until another worker did one
+  // of its directory, so that which thread comes first does not matter.
+  bool owner_waits = false;
+  std::chrono::microseconds each{0};  // a slow medium's wait for each stat
+
+  ReadAhead::MakeFetch Maker() {
+    return [this](WorkSharing& sharing) -> ReadAhead::Fetch {
+      return [this, &sharing](std::string_view dir, std::string_view, FetchedDirectory* out) {
+        out->dir.assign(dir);
+        out->quiet = true;
+        out->files.resize(kFiles);
+        const std::thread::id owner = std::this_thread::get_id();
+        ChunkedWork stats(kFiles, 16, [&](size_t begin, size_t end) {
+          {
+            std::unique_lock<std::mutex> lock(mutex);
+            std::set<std::thread::id>& threads = statters[out->dir];
+            threads.insert(std::this_thread::get_id());
+            changed.notify_all();
+            if (owner_waits && std::this_thread::get_id() == owner) {
+              changed.wait_for(lock, std::chrono::seconds(10), [&] { return threads.size() > 1; });
+            }
+          }
+          for (size_t i = begin; i < end; ++i) {
+            if (each.count() > 0) std::this_thread::sleep_for(each);
+            out->files[i].valid = true;
+            out->files[i].info.size = static_cast<uint32_t>(i);
+          }
+        });
+        sharing.Share(stats);
+      };
+    };
+  }
+  // Waits until `count` threads statted in `dir` (or a generous time passed).
+  size_t StattersOf(const std::string& dir, size_t count) {
+    std::unique_lock<std::mutex> lock(mutex);
+    changed.wait_for(lock, std::chrono::seconds(10), [&] { return statters[dir].size() >= count; });
+    return statters[dir].size();
+  }
+};
 
 class ReadAheadTest : public ::testing::Test {
  protected:
@@ -125,6 +174,41 @@ TEST_F(ReadAheadTest, ADirectoryNoWorkerCameToIsLeftToTheRun) {
   }
   EXPECT_EQ(held, (std::multiset<std::string>{Dir(2), Dir(3)}));
   EXPECT_EQ(fetches_.AtLeast(0).count(Dir(4)), 0u);
+}
+
+TEST_F(ReadAheadTest, AWideDirectorysStatsAreSharedAndHandedOverComplete) {
+  WideFetches wide;
+  wide.owner_waits = true;
+  ReadAhead ahead(wide.Maker(), 4, ReadAhead::Start::kAtOnce);
+  ahead.Reached(1, 2, DirAt(), "FILES.BBS");
+  // A worker is on it before the run comes: else the run reads it itself.
+  wide.StattersOf(Dir(2), 1);
+  ahead.Reached(2, 2, DirAt(), "FILES.BBS");
+  std::unique_ptr<FetchedDirectory> fetched = ahead.TakeCurrent();
+  ASSERT_NE(fetched, nullptr);
+  ASSERT_EQ(fetched->files.size(), WideFetches::kFiles);
+  for (size_t i = 0; i < fetched->files.size(); ++i) {
+    ASSERT_TRUE(fetched->files[i].valid) << i;
+    ASSERT_EQ(fetched->files[i].info.size, i);
+  }
+  EXPECT_GE(wide.StattersOf(Dir(2), 2), 2u);
+}
+
+TEST_F(ReadAheadTest, StopsSafelyWhileAWideDirectorysChunksAreBeingDone) {
+  // Stopped once by the run passing the directory and then by the end, and
+  // once by the end alone; the sanitizers' build sees any touch of what the
+  // stop freed.
+  for (bool passed : {true, false}) {
+    SCOPED_TRACE(passed ? "passed" : "not passed");
+    WideFetches wide;
+    wide.each = std::chrono::microseconds(20);
+    {
+      ReadAhead ahead(wide.Maker(), 4, ReadAhead::Start::kAtOnce);
+      ahead.Reached(1, 3, DirAt(), "FILES.BBS");
+      EXPECT_GE(wide.StattersOf(Dir(2), 2), 2u);
+      if (passed) ahead.Reached(3, 3, DirAt(), "FILES.BBS");
+    }
+  }
 }
 
 TEST_F(ReadAheadTest, StopsWhenTheDriveIsUnfit) {
