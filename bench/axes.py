@@ -10,7 +10,7 @@
     latency  the plain tree through vorn_latency_fs (a fixed delay on every
              lookup, stat, directory read, open and read), against the floor
              and the floor reading from 8 threads; and one wide directory
-             whose list names 2,000 files the same way
+             whose list names 2,000 files, beside 20 small ones and alone
     cold     the plain tree with the page cache dropped before every run of
              every program, where the machine lets one drop it
     areas    1,000 and 50,000 directories of 2 entries each: the cost per area,
@@ -40,6 +40,7 @@ seconds per case). Each axis gives a table and its targets.
 """
 
 import contextlib
+import json
 import os
 import shutil
 import subprocess
@@ -58,6 +59,8 @@ NARROW_CASE = {"quick": (10_000, 500), "full": (100_000, 5_000)}
 LOWER_SIZES = {"quick": [10_000], "full": [10_000, 100_000]}
 LATENCY_SIZES = {"quick": [2_000], "full": [10_000]}
 LATENCY_WIDE = 2_000  # files of the one wide directory on the slow medium
+LATENCY_BESIDE_DIRS = 20  # small directories of the plain tree beside it
+WIDE_BESIDE_NAME = "ZZWIDE"  # the wide directory's name there: last of the top level
 COLD_SIZES = {"quick": [10_000], "full": [100_000]}
 AREA_COUNTS = {"quick": [1_000], "full": [1_000, 50_000]}
 AREA_ENTRIES = 2
@@ -266,6 +269,28 @@ def run_lower(ctx):
     add_table(ctx, "lower-case host names against the same tree in upper case", "entry", rows)
 
 
+def tree_with_wide_directory(ctx, dirs, wide_entries):
+    """The plain tree of `dirs` directories with one wide directory beside its
+    top-level ones, made once of hard links to the two trees' files."""
+    small = ctx.tree(dirs, ctx.bench.ENTRIES_PER_DIR)
+    wide = ctx.tree(1, wide_entries)
+    path = os.path.join(ctx.cache, "%s-beside-%s" % (os.path.basename(small["path"]),
+                                                     os.path.basename(wide["path"])))
+    marker = path + ".json"
+    if not os.path.exists(marker):
+        shutil.rmtree(path, ignore_errors=True)
+        shutil.copytree(small["path"], path, copy_function=os.link)
+        (wide_dir,) = os.listdir(wide["path"])
+        shutil.copytree(os.path.join(wide["path"], wide_dir), os.path.join(path, WIDE_BESIDE_NAME),
+                        copy_function=os.link)
+        info = dict(small, dirs=small["dirs"] + 1, path=path,
+                    listed=small["listed"] + wide["listed"])
+        with open(marker, "w") as out:
+            json.dump(info, out, indent=1)
+    with open(marker) as f:
+        return json.load(f)
+
+
 def run_latency(ctx):
     fs = os.path.join(os.path.dirname(ctx.binaries["floor"]), "vorn_latency_fs")
     name = "latency: vorn/floor8 through %d us a request" % ctx.latency_us
@@ -277,13 +302,18 @@ def run_latency(ctx):
         ctx.skip(name, "<= %.1f" % LATENCY_LIMIT, "no /dev/fuse on this machine")
         return
     rows = []
-    # The plain trees, and one directory whose stats one reader alone would
-    # make one at a time.
-    cases = [("{:,}".format(size), size, size // ctx.bench.ENTRIES_PER_DIR,
-              ctx.bench.ENTRIES_PER_DIR) for size in LATENCY_SIZES[ctx.size]]
-    cases.append(("{:,} in one directory".format(LATENCY_WIDE), LATENCY_WIDE, 1, LATENCY_WIDE))
-    for label, size, dirs, entries in cases:
-        info = ctx.tree(dirs, entries)
+    # The plain trees; one wide directory among small ones, which a worker
+    # reads ahead of the run; and a disc of that one directory alone, which
+    # the run reads itself.
+    per_dir = ctx.bench.ENTRIES_PER_DIR
+    cases = [("{:,}".format(size), size, ctx.tree(size // per_dir, per_dir))
+             for size in LATENCY_SIZES[ctx.size]]
+    beside = tree_with_wide_directory(ctx, LATENCY_BESIDE_DIRS, LATENCY_WIDE)
+    cases.append(("{:,} in one directory beside {} small ones".format(
+        LATENCY_WIDE, LATENCY_BESIDE_DIRS), LATENCY_WIDE + LATENCY_BESIDE_DIRS * per_dir, beside))
+    cases.append(("{:,} in one directory alone".format(LATENCY_WIDE), LATENCY_WIDE,
+                  ctx.tree(1, LATENCY_WIDE)))
+    for label, size, info in cases:
         mountpoint = os.path.join(ctx.work, "mnt-latency")
         argv = [fs, "--latency-us=%d" % ctx.latency_us, info["path"], mountpoint, "-f"]
         with fuse_mount(argv, mountpoint):
