@@ -4,8 +4,9 @@
 // every call of its workers fails. The disc holds what makes a worker's
 // reading unusable: a BBS inside it whose files the run changes as it goes
 // (and lists as a CD directory), lower-case names, names that differ only
-// in case, missing files, wildcards and directories without a list; and a
-// wide directory, whose stats the workers share.
+// in case, missing files, wildcards and directories without a list; and
+// two wide directories, whose stats the workers share: the first the run
+// comes to (before any worker) and one a worker reads ahead.
 
 #include <gtest/gtest.h>
 
@@ -46,18 +47,20 @@ void MakeDisc(const TempTree& tree) {
                          "*.ZIP         the first that matches", "FILE5.ZIP     the last",
                          "GONE.EXE      not there either"}));
   }
-  // A wide directory: its stats are more than one worker takes at a time.
-  std::vector<std::string> wide = {"ABSENT.ZIP    not there"};
-  for (int f = 0; f < 700; ++f) {
-    char name[13];
-    std::snprintf(name, sizeof name, "W%04d.ZIP", f);
-    if (f % 50 != 7) {
-      tree.MakeFile(std::string("cd/WIDE/") + name, static_cast<uint64_t>(37 * f), 1985 + f % 20,
-                    1 + f % 12, 1 + f % 28);
+  // Wide directories: their stats are more than one worker takes at a time.
+  for (const std::string dir : {"cd/AWIDE/", "cd/WIDE/"}) {
+    std::vector<std::string> wide = {"ABSENT.ZIP    not there"};
+    for (int f = 0; f < 700; ++f) {
+      char name[13];
+      std::snprintf(name, sizeof name, "W%04d.ZIP", f);
+      if (f % 50 != 7) {
+        tree.MakeFile(dir + name, static_cast<uint64_t>(37 * f), 1985 + f % 20, 1 + f % 12,
+                      1 + f % 28);
+      }
+      wide.push_back(std::string(name) + "     wide file " + std::to_string(f));
     }
-    wide.push_back(std::string(name) + "     wide file " + std::to_string(f));
+    tree.WriteFile(dir + "FILES.BBS", CrLf(wide));
   }
-  tree.WriteFile("cd/WIDE/FILES.BBS", CrLf(wide));
   tree.WriteFile("cd/ZBBS/FILECFG.PRO", "");
   tree.WriteFile("cd/ZBBS/FILES.BBS",
                  CrLf({"FILECFG.PRO   the areas so far", "L0.BBS        the first list",

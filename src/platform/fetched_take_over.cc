@@ -54,6 +54,10 @@ bool FetchedTakeOver::TakeListing(const std::string& dos_dir, std::vector<DirEnt
   return true;
 }
 
+void FetchedTakeOver::AskForWideDirectory(const std::string& dos_dir, std::string_view name) {
+  if (ahead_ != nullptr) ahead_->FetchReached(dos_dir, name);
+}
+
 bool FetchedTakeOver::Info(const DirEntry& entry, FileInfo* info) const {
   if (!fetched_ || !fetched_->examinable || entry.listing != fetched_->listing ||
       entry.index >= fetched_->files.size()) {

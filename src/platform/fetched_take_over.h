@@ -41,6 +41,14 @@ class FetchedTakeOver {
   // Size and date of `entry` from the fetch, when it holds them.
   bool Info(const DirEntry& entry, FileInfo* info) const;
 
+  // The run opened the file `name` of `dos_dir` itself and found it long:
+  // where that is the directory's list, its files are many, and a fetch
+  // that shares out their stats is asked for (ReadAhead::FetchReached).
+  void AskForWideDirectory(const std::string& dos_dir, std::string_view name);
+  // From how many bytes a list counts as long: about as many lines as the
+  // stats a fetch shares out in more than one chunk.
+  static constexpr uint64_t kLongList = 8 * 1024;
+
   // The run made the file `fd` in the host directory `dir`: what was
   // fetched of either is stale.
   void NoteCreated(int fd, const std::string& dir);

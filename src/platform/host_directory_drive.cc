@@ -121,8 +121,9 @@ int16_t HostDirectoryDrive::NamesFailure(int16_t error) {
 
 int16_t HostDirectoryDrive::Open(const DosPath& path, OpenMode mode, std::unique_ptr<File>* file) {
   if (path.components.empty()) return shared_.resolver.RootAsFile(path);
-  if (mode == OpenMode::kRead && shared_.take_over.active()) {
-    const size_t count = path.components.size() - 1;
+  const bool list_of_run = mode == OpenMode::kRead && shared_.take_over.active();
+  const size_t count = path.components.size() - 1;
+  if (list_of_run) {
     int16_t error = kDosOk;
     if (shared_.take_over.TakeList(DosDirectoryText(path, count),
                                    DosDirectoryText(path, count, path.components.back()), file,
@@ -132,7 +133,15 @@ int16_t HostDirectoryDrive::Open(const DosPath& path, OpenMode mode, std::unique
   }
   UniqueFd fd;
   if (int16_t error = LookUpAndOpen(path, mode, &fd); error != kDosOk) return error;
-  return Opened(path, mode, std::move(fd), file);
+  const int16_t error = Opened(path, mode, std::move(fd), file);
+  // A long list the run reads itself: its directory's stats are shared out
+  // to the workers, unless the run listed the directory already to open it.
+  uint64_t size = 0;
+  if (list_of_run && error == kDosOk && (*file)->Size(&size) == kDosOk &&
+      size >= FetchedTakeOver::kLongList && shared_.held.dir() != shared_.dir) {
+    shared_.take_over.AskForWideDirectory(DosDirectoryText(path, count), path.components.back());
+  }
+  return error;
 }
 
 int16_t HostDirectoryDrive::LookUpAndOpen(const DosPath& path, OpenMode mode, UniqueFd* fd) {

@@ -113,6 +113,9 @@ ReadAhead::Slot* ReadAhead::SlotAt(size_t index) {
 void ReadAhead::Reached(size_t index, size_t count, const DirectoryAt& dir_at,
                         std::string_view list_name) {
   if (threads_ == 0) return;
+  reached_ = index;
+  reached_dir_.assign(dir_at(index));
+  reached_list_.assign(list_name);
   if (gave_up_) {
     PassKept(index);
     return;
@@ -130,10 +133,9 @@ void ReadAhead::Reached(size_t index, size_t count, const DirectoryAt& dir_at,
       if (!waiting) return;
       looks_since_start_ = 0;
     }
-    list_name_.assign(list_name);
     posted_ = index;
     first_slot_ = next_slot_ = index + 1;
-    for (size_t i = 0; i < threads_; ++i) workers_.emplace_back([this] { Work(); });
+    StartWorkers(list_name);
   } else if (Unfit()) {
     Stop(false);
     gave_up_ = true;
@@ -177,6 +179,49 @@ void ReadAhead::Reached(size_t index, size_t count, const DirectoryAt& dir_at,
   }
 }
 
+void ReadAhead::StartWorkers(std::string_view list_name) {
+  list_name_.assign(list_name);
+  for (size_t i = 0; i < threads_; ++i) workers_.emplace_back([this] { Work(); });
+}
+
+bool ReadAhead::FetchReached(std::string_view dos_dir, std::string_view list_name) {
+  if (threads_ == 0 || gave_up_ || reached_ == 0 || dos_dir != reached_dir_ ||
+      list_name != reached_list_) {
+    return false;
+  }
+  const bool start = workers_.empty();
+  if (start && start_ != Start::kAtOnce) return false;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    Slot* slot = SlotAt(reached_);
+    if (slot != nullptr) {
+      // Taken while pending, for the run to read itself: it goes back to
+      // the workers. Else a worker has it, or it was handed over.
+      if (slot->state != Slot::State::kTaken || !slot->read_by_run) return false;
+      slot->state = Slot::State::kPending;
+      slot->read_by_run = false;
+    } else if (start || slots_.empty() || first_slot_ == reached_ + 1) {
+      // Not posted: the first directory, or a disc's only one.
+      if (start) slots_.clear();
+      slot = &slots_.emplace_front();
+      slot->dir = reached_dir_;
+      first_slot_ = reached_;
+      posted_ = std::max(posted_, reached_);
+    } else {
+      return false;
+    }
+    slot->awaited = true;
+    next_slot_ = std::min(next_slot_, reached_);
+    current_ = reached_;
+  }
+  if (start) {
+    StartWorkers(reached_list_);
+  } else {
+    wake_.notify_one();
+  }
+  return true;
+}
+
 void ReadAhead::Share(ChunkedWork& work) {
   if (!work.worth_sharing()) {
     work.Do();
@@ -218,13 +263,16 @@ std::unique_ptr<FetchedDirectory> ReadAhead::TakeCurrent() {
   std::unique_lock<std::mutex> lock(mutex_);
   Slot* slot = SlotAt(current_);
   if (slot == nullptr) return nullptr;
-  if (slot->state == Slot::State::kPending) {
+  if (slot->state == Slot::State::kPending && !slot->awaited) {
     // The run reads it itself, sooner than a worker would come to it.
     slot->state = Slot::State::kTaken;
+    slot->read_by_run = true;
     return nullptr;
   }
   run_waiting_ = true;
-  done_.wait(lock, [&] { return stop_ || slot->state != Slot::State::kWorking; });
+  done_.wait(lock, [&] {
+    return stop_ || (slot->state != Slot::State::kWorking && slot->state != Slot::State::kPending);
+  });
   run_waiting_ = false;
   if (stop_ || slot->state != Slot::State::kDone) return nullptr;
   slot->state = Slot::State::kTaken;

@@ -76,6 +76,14 @@ class ReadAhead : public WorkSharing {
   // none will) or it was handed over already.
   std::unique_ptr<FetchedDirectory> TakeCurrent();
 
+  // The run found the directory it reached last (`dos_dir`) wide, its list
+  // `list_name` long, and no worker has it: the run's own thread would examine its
+  // files one at a time. A worker reads it now, sharing out its stats, and
+  // TakeCurrent waits for it; the workers start for it if they may start at
+  // once. False where none will (a drive the workers gave up, one
+  // processor, another directory).
+  bool FetchReached(std::string_view dos_dir, std::string_view list_name);
+
   // A worker's: the other workers take up chunks of `work` until it is done.
   void Share(ChunkedWork& work) override;
 
@@ -89,6 +97,8 @@ class ReadAhead : public WorkSharing {
   struct Slot {
     enum class State { kPending, kWorking, kDone, kTaken };
     State state = State::kPending;
+    bool awaited = false;      // the run waits for it even while it is pending
+    bool read_by_run = false;  // taken while pending: the run reads it itself
     std::string dir;
     std::unique_ptr<FetchedDirectory> fetched;
   };
@@ -104,6 +114,7 @@ class ReadAhead : public WorkSharing {
   // The run comes to directory `index` once the workers stopped: what was
   // kept of the directories before it goes.
   void PassKept(size_t index);
+  void StartWorkers(std::string_view list_name);
   void Work();
   Slot* SlotAt(size_t index);
   bool Unfit();
@@ -126,6 +137,10 @@ class ReadAhead : public WorkSharing {
   bool gave_up_ = false;
 
   size_t posted_ = 0;  // directories handed out so far, by index
+  // The directory the run reached last, and its path: the run's thread's.
+  size_t reached_ = 0;
+  std::string reached_dir_;
+  std::string reached_list_;
   std::mutex mutex_;
   std::condition_variable wake_;  // for the workers: a slot to fill, or stop
   std::condition_variable done_;  // for the run: a slot filled

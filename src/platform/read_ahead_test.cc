@@ -61,8 +61,9 @@ struct WideFetches {
   std::mutex mutex;
   std::condition_variable changed;
   std::map<std::string, std::set<std::thread::id>> statters;  // by directory
-  // The fetching worker holds its first chunk until another worker did one
-  // of its directory, so that which thread comes first does not matter.
+  // The first thread to do a chunk of a directory (its fetching worker or a
+  // helper that came first) holds it until another did one too, so that
+  // which thread comes first does not matter.
   bool owner_waits = false;
   std::chrono::microseconds each{0};  // a slow medium's wait for each stat
 
@@ -72,14 +73,13 @@ struct WideFetches {
         out->dir.assign(dir);
         out->quiet = true;
         out->files.resize(kFiles);
-        const std::thread::id owner = std::this_thread::get_id();
         ChunkedWork stats(kFiles, 16, [&](size_t begin, size_t end) {
           {
             std::unique_lock<std::mutex> lock(mutex);
             std::set<std::thread::id>& threads = statters[out->dir];
             threads.insert(std::this_thread::get_id());
             changed.notify_all();
-            if (owner_waits && std::this_thread::get_id() == owner) {
+            if (owner_waits && threads.size() == 1) {
               changed.wait_for(lock, std::chrono::seconds(10), [&] { return threads.size() > 1; });
             }
           }
@@ -192,6 +192,50 @@ TEST_F(ReadAheadTest, AWideDirectorysStatsAreSharedAndHandedOverComplete) {
     ASSERT_EQ(fetched->files[i].info.size, i);
   }
   EXPECT_GE(wide.StattersOf(Dir(2), 2), 2u);
+}
+
+// A wide directory the run comes to before any worker (a disc's only
+// directory, the first of many) is read by the workers too once the run
+// asks, its stats shared out; the run waits for it.
+TEST_F(ReadAheadTest, AWideDirectoryTheRunReachedFirstIsFetchedWhenAsked) {
+  struct Case {
+    const char* name;
+    size_t known;  // directories known when the run reaches the first
+  } cases[] = {{"a disc's only directory", 1}, {"the first of three", 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WideFetches wide;
+    wide.owner_waits = true;
+    ReadAhead ahead(wide.Maker(), 4, ReadAhead::Start::kAtOnce);
+    ahead.Reached(1, c.known, DirAt(), "FILES.BBS");
+    EXPECT_EQ(ahead.started(), c.known > 1);
+    // Only for the directory reached, and its list.
+    EXPECT_FALSE(ahead.FetchReached(Dir(2), "FILES.BBS"));
+    EXPECT_FALSE(ahead.FetchReached(Dir(1), "OTHER.BBS"));
+    ASSERT_TRUE(ahead.FetchReached(Dir(1), "FILES.BBS"));
+    EXPECT_TRUE(ahead.started());
+    std::unique_ptr<FetchedDirectory> fetched = ahead.TakeCurrent();
+    ASSERT_NE(fetched, nullptr);
+    EXPECT_EQ(fetched->dir, Dir(1));
+    ASSERT_EQ(fetched->files.size(), WideFetches::kFiles);
+    EXPECT_GE(wide.StattersOf(Dir(1), 2), 2u);
+    // Asked once: it was handed over.
+    EXPECT_FALSE(ahead.FetchReached(Dir(1), "FILES.BBS"));
+    // The others are read ahead as ever (and each taken, so no worker is
+    // left holding a chunk for a helper when the workers stop).
+    for (size_t i = 2; i <= c.known; ++i) {
+      ahead.Reached(i, c.known, DirAt(), "FILES.BBS");
+      fetched = ahead.TakeCurrent();
+      ASSERT_NE(fetched, nullptr);
+      EXPECT_EQ(fetched->dir, Dir(i));
+    }
+  }
+  // On one processor nothing starts for it: the run reads it itself.
+  WideFetches wide;
+  ReadAhead ahead(wide.Maker(), 4, ReadAhead::Start::kWhenWaiting);
+  ahead.Reached(1, 1, DirAt(), "FILES.BBS");
+  EXPECT_FALSE(ahead.FetchReached(Dir(1), "FILES.BBS"));
+  EXPECT_FALSE(ahead.started());
 }
 
 TEST_F(ReadAheadTest, StopsSafelyWhileAWideDirectorysChunksAreBeingDone) {
