@@ -135,10 +135,12 @@ int16_t HostDirectoryDrive::Open(const DosPath& path, OpenMode mode, std::unique
   if (int16_t error = LookUpAndOpen(path, mode, &fd); error != kDosOk) return error;
   const int16_t error = Opened(path, mode, std::move(fd), file);
   // A long list the run reads itself: its directory's stats are shared out
-  // to the workers, unless the run listed the directory already to open it.
+  // to the workers, unless the run listed the directory already to open it
+  // or the drive is not to be read ahead.
   uint64_t size = 0;
   if (list_of_run && error == kDosOk && (*file)->Size(&size) == kDosOk &&
-      size >= FetchedTakeOver::kLongList && shared_.held.dir() != shared_.dir) {
+      size >= FetchedTakeOver::kLongList && shared_.held.dir() != shared_.dir &&
+      read_ahead_use() == ReadAheadUse::kFetch) {
     shared_.take_over.AskForWideDirectory(DosDirectoryText(path, count), path.components.back());
   }
   return error;
