@@ -120,6 +120,60 @@ TEST_F(DescribeTest, AListMadeFromRealArchivesAndDescriptIon) {
       << run.err;
 }
 
+// The archives of a wide directory are read several at a time: the list,
+// the notes and the counts are those of a run that reads them one by one,
+// with the archives a thread may not open so (a link, a lower-case name, a
+// link leading off the disc) read by the run itself.
+TEST_F(DescribeTest, ArchivesReadSeveralAtATimeGiveWhatReadingThemInTurnGives) {
+  REQUIRE_PROGRAM("zip");
+  tree_.MakeDirectory("cd/MANY");
+  Pack("zip -q A.ZIP FILE_ID.DIZ PROG.EXE", "A.ZIP", "MANY/FIRST.ZIP", "The first\r\n");
+  for (int i = 0; i < 60; ++i) {
+    const std::string name = "ARC" + std::to_string(100 + i) + ".ZIP";
+    if (i % 7 == 3) {
+      tree_.WriteFile("cd/MANY/" + name, "PK\x03\x04 but nothing after");
+    } else {
+      ASSERT_TRUE(RunIn(tree_.root(), "cp -p cd/MANY/FIRST.ZIP cd/MANY/" + name));
+    }
+  }
+  tree_.WriteFile("cd/MANY/NOTES.TXT", "notes");
+  tree_.WriteFile("cd/MANY/descript.ion", "arc101.zip From DESCRIPT.ION\r\n");
+  ASSERT_TRUE(RunIn(tree_.root(),
+                    "cp -p cd/MANY/FIRST.ZIP cd/MANY/lower.zip && "
+                    "ln -s FIRST.ZIP cd/MANY/LINKED.ZIP && "
+                    "cp -p cd/MANY/FIRST.ZIP outside.zip && "
+                    "ln -s ../../outside.zip cd/MANY/AWAY.ZIP"));
+
+  struct Outcome {
+    ProcessResult run;
+    std::string list;
+    std::string config;
+  };
+  auto run = [&](std::vector<std::string> options) {
+    std::filesystem::remove_all(tree_.Path("bbs/CDLIST"));
+    tree_.MakeDirectory("bbs/CDLIST");
+    tree_.WriteFile("bbs/FILECFG.PRO", "");
+    Outcome outcome{Run(With(options)), "", ""};
+    outcome.list = tree_.ReadFile("bbs/CDLIST/DISC0.BBS");
+    outcome.config = Config();
+    return outcome;
+  };
+  const Outcome in_turn = run({"--describe", "--no-read-ahead"});
+  // The link leading off the disc is left out, and told as a disc problem.
+  ASSERT_EQ(in_turn.run.status, 1) << in_turn.run.err;
+  ASSERT_NE(in_turn.list.find("The first"), std::string::npos) << in_turn.list;
+  ASSERT_NE(in_turn.list.find("From DESCRIPT.ION"), std::string::npos) << in_turn.list;
+  ASSERT_NE(in_turn.run.err.find("no FILE_ID.DIZ read from D:\\MANY\\ARC103.ZIP"),
+            std::string::npos)
+      << in_turn.run.err;
+  const Outcome at_once = run({"--describe"});
+  EXPECT_EQ(at_once.run.status, in_turn.run.status);
+  EXPECT_EQ(at_once.run.out, in_turn.run.out);
+  EXPECT_EQ(at_once.run.err, in_turn.run.err);
+  EXPECT_EQ(at_once.list, in_turn.list);
+  EXPECT_EQ(at_once.config, in_turn.config);
+}
+
 // The two options' bytes against lists and names written out by hand.
 TEST_F(DescribeTest, OptionsGiveTheListsAndNamesWrittenOutByHand) {
   tree_.MakeFile("cd/DOS/UTILS/A.COM", 100, 1994, 3, 5);

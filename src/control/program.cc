@@ -67,6 +67,7 @@ bool MakeHostPieces(const LongOptions& options, Notes& notes, HostPieces* pieces
       },
       options.no_read_ahead ? 0 : kReadAheadThreads, ReadAhead::StartOnThisHost());
   pieces->host->UseReadAhead(pieces->read_ahead.get());
+  pieces->host->ShareStatsThrough(&pieces->read_ahead->ForRun());
   return true;
 }
 

@@ -45,6 +45,25 @@ void FileDescriptions::SetDirectory(std::string_view dir_path) {
   dir_.assign(dir_path);
   descript_ion_read_ = false;
   descript_ion_ = DescriptIon();
+  read_ahead_.clear();
+}
+
+void FileDescriptions::ReadArchivesAhead(const std::vector<DirEntry>& archives) {
+  if (!descript_ion_read_) ReadDescriptIon();
+  std::vector<DirEntry> wanted;
+  for (const DirEntry& entry : archives) {
+    if (descript_ion_.Find(entry.name) == nullptr) wanted.push_back(entry);
+  }
+  std::vector<ArchiveDiz> read(wanted.size());
+  const std::vector<char> handed =
+      fs_.ReadListedFiles(dir_, wanted, [&read](size_t index, File& file) {
+        // A reader a thread: each keeps its buffers from one archive to the next.
+        thread_local ArchiveDizReader reader;
+        read[index] = reader.Read(file);
+      });
+  for (size_t i = 0; i < wanted.size(); ++i) {
+    if (handed[i] != 0) read_ahead_[wanted[i].name] = std::move(read[i]);
+  }
 }
 
 int16_t ReadDescriptIonOf(FileSystem& fs, std::string_view dir, DescriptIon* out) {
@@ -84,12 +103,18 @@ DescriptionSource FileDescriptions::Describe(std::string_view name,
 
 bool FileDescriptions::ReadDiz(std::string_view name, std::vector<std::string>* lines) {
   path_.assign(dir_).append(name);
-  std::unique_ptr<File> file;
-  if (int16_t error = fs_.Open(path_, OpenMode::kRead, &file); error != kDosOk) {
-    NoteUnread("it could not be opened (" + DosErrorReason(error) + ")");
-    return false;
+  ArchiveDiz diz;
+  if (auto ahead = read_ahead_.find(std::string(name)); ahead != read_ahead_.end()) {
+    diz = std::move(ahead->second);
+    read_ahead_.erase(ahead);
+  } else {
+    std::unique_ptr<File> file;
+    if (int16_t error = fs_.Open(path_, OpenMode::kRead, &file); error != kDosOk) {
+      NoteUnread("it could not be opened (" + DosErrorReason(error) + ")");
+      return false;
+    }
+    diz = archives_.Read(*file);
   }
-  ArchiveDiz diz = archives_.Read(*file);
   stats_.archive_bytes_read += diz.bytes_read;
   switch (diz.status) {
     case ArchiveDizStatus::kFound:

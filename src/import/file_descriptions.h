@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "datafiles/descript_ion.h"
@@ -59,6 +60,12 @@ class FileDescriptions {
   // neither source has one.
   DescriptionSource Describe(std::string_view name, std::vector<std::string>* lines);
 
+  // The directory's archives `archives` (as its listing delivered them) are
+  // read for their FILE_ID.DIZ now, several at a time where the file system
+  // can, for Describe to take; those its DESCRIPT.ION describes are not.
+  // Each archive the file system did not read is read by Describe itself.
+  void ReadArchivesAhead(const std::vector<DirEntry>& archives);
+
   const DescriptionStats& stats() const { return stats_; }
 
  private:
@@ -73,6 +80,7 @@ class FileDescriptions {
   DescriptIon descript_ion_;
   std::string path_;  // the file being read
   ArchiveDizReader archives_;
+  std::unordered_map<std::string, ArchiveDiz> read_ahead_;  // by DOS name
   DescriptionStats stats_;
 };
 

@@ -14,6 +14,7 @@ constexpr std::string_view kDefaultListName = "FILES.BBS";
 
 size_t MadeList::Collect(std::string_view dir_path, std::string_view cd_list_name) {
   names_.clear();
+  archives_.clear();
   next_ = 0;
   const std::string list_name = DosUpper(cd_list_name);
   pattern_.assign(dir_path).append("*.*");
@@ -24,6 +25,7 @@ size_t MadeList::Collect(std::string_view dir_path, std::string_view cd_list_nam
       continue;
     }
     names_.push_back(name);
+    if (IsArchiveName(name)) archives_.push_back(search_.found());
   }
   return names_.size();
 }

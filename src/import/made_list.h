@@ -30,6 +30,9 @@ class MadeList : public ListLines {
   // backslash), leaving out DESCRIPT.ION, FILES.BBS and `cd_list_name`; the
   // next line read is the first. Returns how many there are.
   size_t Collect(std::string_view dir_path, std::string_view cd_list_name);
+  // The collected files that are archives by their names, as the listing
+  // delivered them.
+  const std::vector<DirEntry>& archives() const { return archives_; }
 
   bool AtEnd() override { return next_ >= names_.size(); }
   int16_t ReadNext() override;
@@ -40,6 +43,7 @@ class MadeList : public ListLines {
  private:
   DirectorySearch& search_;
   std::vector<std::string> names_;
+  std::vector<DirEntry> archives_;
   size_t next_ = 0;
   FixedText<kFilRecordSize> fil_;
   size_t stored_ = 0;

@@ -193,6 +193,7 @@ void AreaImport::ConvertList(const AreaValues& area, std::string_view path, Area
   Describing describing;
   if (area.Describe) {
     descriptions_.SetDirectory(path);
+    if (outcome->list_made) descriptions_.ReadArchivesAhead(made_list_.archives());
     describing.descriptions = &descriptions_;
     describing.list_every_file = outcome->list_made;
   }

@@ -66,6 +66,15 @@ class Drive {
     return 0;
   }
 
+  // FileSystem::ReadListedFiles, for the directory `dir` of this drive.
+  virtual std::vector<char> ReadListedFiles(const DosPath& dir,
+                                            const std::vector<DirEntry>& entries,
+                                            const FileSystem::ReadListed& read) {
+    (void)dir;
+    (void)read;
+    return std::vector<char>(entries.size(), 0);
+  }
+
   virtual ReadAheadUse read_ahead_use() { return ReadAheadUse::kNone; }
   // A worker's part, on a drive that says kFetch: reads `dir` as the run
   // will, with its list file `list` (a path in it), into *out

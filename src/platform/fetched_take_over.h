@@ -49,6 +49,9 @@ class FetchedTakeOver {
   // stats a fetch shares out in more than one chunk.
   static constexpr uint64_t kLongList = 8 * 1024;
 
+  // Whether the run wrote the file of that identity.
+  bool Wrote(uint64_t device, uint64_t inode) const { return writes_.HasFile(device, inode); }
+
   // The run made the file `fd` in the host directory `dir`: what was
   // fetched of either is stale.
   void NoteCreated(int fd, const std::string& dir);

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -148,6 +149,19 @@ class FileSystem {
     (void)component;
     (void)host_names;
     return false;
+  }
+  // Opens the files `entries` of `dos_dir` (as its listing delivered them)
+  // for reading, each as Open opens it, and hands each to `read`, several
+  // at once where the host can: from any thread, each entry once. Returns
+  // which were handed over; one that was not, the caller opens itself, and
+  // where none can be had so, none is.
+  using ReadListed = std::function<void(size_t index, File& file)>;
+  virtual std::vector<char> ReadListedFiles(std::string_view dos_dir,
+                                            const std::vector<DirEntry>& entries,
+                                            const ReadListed& read) {
+    (void)dos_dir;
+    (void)read;
+    return std::vector<char>(entries.size(), 0);
   }
   // The current directory, where FILECFG.PRO is looked up: as the host
   // names it and as DOS does ("C:\BBS"); empty texts when not known.

@@ -11,6 +11,7 @@
 #include <new>
 #include <optional>
 
+#include "platform/chunked_work.h"
 #include "platform/dos_error.h"
 #include "platform/host_error.h"
 #include "platform/host_file.h"
@@ -375,6 +376,18 @@ int16_t HostDirectoryDrive::ListDirectory(const DosPath& path, std::vector<DirEn
 }
 
 int16_t HostDirectoryDrive::Examine(const DosPath& path, const DirEntry& entry, FileInfo* info) {
+  // Kept only while the run is in that directory.
+  if (!shared_.opened_ahead.empty() && shared_.listed.dir != shared_.opened_ahead_dir) {
+    shared_.opened_ahead.clear();
+  }
+  if (!shared_.opened_ahead.empty() && entry.listing == shared_.listed.id) {
+    auto ahead = shared_.opened_ahead.find(entry.host_name);
+    if (ahead != shared_.opened_ahead.end() &&
+        !shared_.take_over.Wrote(ahead->second.device, ahead->second.inode)) {
+      *info = ahead->second.info;
+      return kDosOk;
+    }
+  }
   const bool listed = shared_.listed.fd && entry.listing == shared_.listed.id;
   struct stat st;
   if (int16_t error = StatEntry(path, entry, listed, &st); error != kDosOk) return error;
@@ -414,6 +427,65 @@ int16_t HostDirectoryDrive::IdentifyDirectory(const DosPath& path, uint64_t* dev
   *device = st.st_dev;
   *inode = st.st_ino;
   return kDosOk;
+}
+
+std::vector<char> HostDirectoryDrive::ReadListedFiles(const DosPath& dir,
+                                                      const std::vector<DirEntry>& entries,
+                                                      const FileSystem::ReadListed& read) {
+  (void)dir;
+  std::vector<char> handed(entries.size(), 0);
+  const ListedDirectory& listed = shared_.listed;
+  // Open by its exact name, each is the file Open finds first; where names
+  // are looked up by case, or the run wrote nothing down to tell its own
+  // files, the run opens them itself.
+  if (shared_.stat_sharing == nullptr || !shared_.take_over.active() || listed.dir.empty() ||
+      shared_.resolver.PrefersCase(letter_)) {
+    return handed;
+  }
+  std::vector<size_t> chosen;
+  for (size_t i = 0; i < entries.size(); ++i) {
+    const DirEntry& entry = entries[i];
+    if (entry.listing == listed.id && entry.host_name == entry.name) chosen.push_back(i);
+  }
+  if (chosen.empty()) return handed;
+  // Through the listed directory, as Open reaches it (a listing taken from a
+  // fetch left none open: one is opened to reach its files by).
+  UniqueFd opened_dir;
+  int dir_fd = listed.fd.get();
+  if (!listed.fd) {
+    opened_dir = Root().Open(listed.dir, O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (!opened_dir) return handed;
+    dir_fd = opened_dir.get();
+  }
+  const FetchedTakeOver& take_over = shared_.take_over;
+  std::vector<HostDriveShared::OpenedAhead> opened(chosen.size());
+  ChunkedWork work(chosen.size(), kFilesReadAtOnce, [&](size_t begin, size_t end) {
+    // A root of its own: a thread's opens keep their path in it.
+    DriveRootFd root(root_path_);
+    for (size_t k = begin; k < end; ++k) {
+      const size_t i = chosen[k];
+      UniqueFd fd = root.OpenAt(dir_fd, listed.dir, entries[i].host_name,
+                                O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+      struct stat st;
+      if (!fd || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) ||
+          take_over.Wrote(static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino))) {
+        continue;
+      }
+      opened[k] = {InfoOfStat(st), static_cast<uint64_t>(st.st_dev),
+                   static_cast<uint64_t>(st.st_ino)};
+      HostFile file(std::move(fd), false, static_cast<uint64_t>(st.st_size));
+      read(i, file);
+      handed[i] = 1;
+    }
+  });
+  shared_.stat_sharing->Share(work);
+  shared_.opened_ahead_dir = listed.dir;
+  shared_.opened_ahead.clear();
+  for (size_t k = 0; k < chosen.size(); ++k) {
+    const size_t i = chosen[k];
+    if (handed[i] != 0) shared_.opened_ahead[entries[i].host_name] = opened[k];
+  }
+  return handed;
 }
 
 ReadAheadUse HostDirectoryDrive::read_ahead_use() {

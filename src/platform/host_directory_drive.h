@@ -31,6 +31,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/chunked_work.h"
@@ -62,9 +63,20 @@ struct HostDriveShared {
   ListedDirectory listed;
   HeldListing held;
   FetchedTakeOver take_over;
-  // A read-ahead worker's: where its fetches share out the stats of a wide
-  // directory; null in the run's own file system.
+  // Where a worker's fetches share out the stats of a wide directory, and
+  // the run's ReadListedFiles its files; null without a read-ahead.
   WorkSharing* stat_sharing = nullptr;
+  // The size and date of each file ReadListedFiles opened in the host
+  // directory `opened_ahead_dir`, by its host name: what Examine gives for
+  // it while a listing of that directory is the one delivered last (read
+  // again after a file was made elsewhere), as a stat of it would.
+  struct OpenedAhead {
+    FileInfo info;
+    uint64_t device = 0;
+    uint64_t inode = 0;
+  };
+  std::string opened_ahead_dir;
+  std::unordered_map<std::string, OpenedAhead> opened_ahead;
   // The host's errno behind the last Open or Create that failed, where its
   // words say more than the DOS number; else 0.
   int host_error = 0;
@@ -96,6 +108,14 @@ class HostDirectoryDrive : public Drive {
   // a time (platform/serial_mounts.h), learnt when first asked.
   ReadAheadUse read_ahead_use() override;
   bool Fetch(const DosPath& dir, const DosPath& list, FetchedDirectory* out) override;
+  // The files of the listing delivered last whose host names are their DOS
+  // names, shared out through stat_sharing; none without it, or where names
+  // are looked up by case first.
+  std::vector<char> ReadListedFiles(const DosPath& dir, const std::vector<DirEntry>& entries,
+                                    const FileSystem::ReadListed& read) override;
+  // How many of them a thread takes up at a time: each costs an open and a
+  // few reads.
+  static constexpr size_t kFilesReadAtOnce = 16;
 
  private:
   DriveRootFd& Root();

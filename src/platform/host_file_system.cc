@@ -32,6 +32,15 @@ bool HostFileSystem::CaseTwinOnPath(std::string_view dos_dir, std::string* compo
   return true;
 }
 
+std::vector<char> HostFileSystem::ReadListedFiles(std::string_view dos_dir,
+                                                  const std::vector<DirEntry>& entries,
+                                                  const ReadListed& read) {
+  NormalizeDosName(dos_dir, drives_.current(), &path_);
+  Drive* drive = DriveOf(path_.drive);
+  if (drive == nullptr) return std::vector<char>(entries.size(), 0);
+  return drive->ReadListedFiles(path_, entries, read);
+}
+
 void HostFileSystem::WorkingDirectory(std::string* host, std::string* dos) const {
   *host = cwd_;
   *dos = FormatDosPath(drives_.current());

@@ -72,6 +72,8 @@ class HostFileSystem : public FileSystem, public DirectoriesAhead {
   bool CaseTwinOnPath(std::string_view dos_dir, std::string* component,
                       std::vector<std::string>* host_names) override;
   void WorkingDirectory(std::string* host, std::string* dos) const override;
+  std::vector<char> ReadListedFiles(std::string_view dos_dir, const std::vector<DirEntry>& entries,
+                                    const ReadListed& read) override;
   int host_error() const override { return host_.host_error; }
   // What the disc gave trouble with, the directories that drives left out
   // as unreadable among its disc errors.
@@ -95,8 +97,9 @@ class HostFileSystem : public FileSystem, public DirectoriesAhead {
   // Takes what the workers of `ahead` fetch of each directory the run
   // comes to; it must outlive this file system's use.
   void UseReadAhead(ReadAhead* ahead) { host_.take_over.Use(ahead); }
-  // A worker's file system: its fetches share a wide directory's stats with
-  // the other workers through `sharing`, which must outlive its use.
+  // A worker's fetches share a wide directory's stats with the other
+  // workers through `sharing`, and the run's ReadListedFiles its files;
+  // `sharing` must outlive this file system's use.
   void ShareStatsThrough(WorkSharing* sharing) { host_.stat_sharing = sharing; }
   // A worker's part: reads the directory `dos_dir` as the run will, with
   // its list file `list_name`, into *out; only on a drive that lets the

@@ -181,6 +181,10 @@ void ReadAhead::Reached(size_t index, size_t count, const DirectoryAt& dir_at,
 
 void ReadAhead::StartWorkers(std::string_view list_name) {
   list_name_.assign(list_name);
+  if (slots_.empty()) {
+    posted_ = std::max(posted_, reached_);
+    first_slot_ = next_slot_ = posted_ + 1;
+  }
   for (size_t i = 0; i < threads_; ++i) workers_.emplace_back([this] { Work(); });
 }
 
@@ -220,6 +224,15 @@ bool ReadAhead::FetchReached(std::string_view dos_dir, std::string_view list_nam
     wake_.notify_one();
   }
   return true;
+}
+
+void ReadAhead::RunSharing::Share(ChunkedWork& work) {
+  ReadAhead& ahead = ahead_;
+  if (work.worth_sharing() && ahead.workers_.empty() && ahead.threads_ > 0 && !ahead.gave_up_ &&
+      ahead.start_ == Start::kAtOnce) {
+    ahead.StartWorkers(ahead.reached_list_);
+  }
+  ahead.Share(work);
 }
 
 void ReadAhead::Share(ChunkedWork& work) {

@@ -86,6 +86,9 @@ class ReadAhead : public WorkSharing {
 
   // A worker's: the other workers take up chunks of `work` until it is done.
   void Share(ChunkedWork& work) override;
+  // Where the run's thread shares its own work: the workers start for it
+  // if they may start at once and have not yet.
+  WorkSharing& ForRun() { return for_run_; }
 
   // Whether the workers run (the run was seen waiting).
   bool started() const { return !workers_.empty(); }
@@ -114,7 +117,18 @@ class ReadAhead : public WorkSharing {
   // The run comes to directory `index` once the workers stopped: what was
   // kept of the directories before it goes.
   void PassKept(size_t index);
+  // Starts the workers; with no slot posted, their window begins after the
+  // directory reached last.
   void StartWorkers(std::string_view list_name);
+
+  class RunSharing : public WorkSharing {
+   public:
+    explicit RunSharing(ReadAhead& ahead) : ahead_(ahead) {}
+    void Share(ChunkedWork& work) override;
+
+   private:
+    ReadAhead& ahead_;
+  };
   void Work();
   Slot* SlotAt(size_t index);
   bool Unfit();
@@ -155,6 +169,7 @@ class ReadAhead : public WorkSharing {
   bool stop_ = false;
   bool unfit_ = false;                 // a worker found the drive unfit
   std::vector<ChunkedWork*> offered_;  // by the workers, to one another
+  RunSharing for_run_{*this};
 };
 
 }  // namespace vorn
