@@ -66,11 +66,9 @@ class Drive {
     return 0;
   }
 
-  // FileSystem::ReadListedFiles, for the directory `dir` of this drive.
-  virtual std::vector<char> ReadListedFiles(const DosPath& dir,
-                                            const std::vector<DirEntry>& entries,
+  // FileSystem::ReadListedFiles, for entries this drive listed.
+  virtual std::vector<char> ReadListedFiles(const std::vector<DirEntry>& entries,
                                             const FileSystem::ReadListed& read) {
-    (void)dir;
     (void)read;
     return std::vector<char>(entries.size(), 0);
   }

@@ -153,8 +153,9 @@ class FileSystem {
   // Opens the files `entries` of `dos_dir` (as its listing delivered them)
   // for reading, each as Open opens it, and hands each to `read`, several
   // at once where the host can: from any thread, each entry once. Returns
-  // which were handed over; one that was not, the caller opens itself, and
-  // where none can be had so, none is.
+  // which were handed over, a byte an entry (threads set their own apart);
+  // one that was not, the caller opens itself, and where none can be had
+  // so, none is.
   using ReadListed = std::function<void(size_t index, File& file)>;
   virtual std::vector<char> ReadListedFiles(std::string_view dos_dir,
                                             const std::vector<DirEntry>& entries,

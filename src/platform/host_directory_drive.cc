@@ -122,9 +122,10 @@ int16_t HostDirectoryDrive::NamesFailure(int16_t error) {
 
 int16_t HostDirectoryDrive::Open(const DosPath& path, OpenMode mode, std::unique_ptr<File>* file) {
   if (path.components.empty()) return shared_.resolver.RootAsFile(path);
-  const bool list_of_run = mode == OpenMode::kRead && shared_.take_over.active();
+  // A file of the CD that a worker may have read already.
+  const bool may_be_fetched = mode == OpenMode::kRead && shared_.take_over.active();
   const size_t count = path.components.size() - 1;
-  if (list_of_run) {
+  if (may_be_fetched) {
     int16_t error = kDosOk;
     if (shared_.take_over.TakeList(DosDirectoryText(path, count),
                                    DosDirectoryText(path, count, path.components.back()), file,
@@ -139,7 +140,7 @@ int16_t HostDirectoryDrive::Open(const DosPath& path, OpenMode mode, std::unique
   // to the workers, unless the run listed the directory already to open it
   // or the drive is not to be read ahead.
   uint64_t size = 0;
-  if (list_of_run && error == kDosOk && (*file)->Size(&size) == kDosOk &&
+  if (may_be_fetched && error == kDosOk && (*file)->Size(&size) == kDosOk &&
       size >= FetchedTakeOver::kLongList && shared_.held.dir() != shared_.dir &&
       read_ahead_use() == ReadAheadUse::kFetch) {
     shared_.take_over.AskForWideDirectory(DosDirectoryText(path, count), path.components.back());
@@ -429,10 +430,8 @@ int16_t HostDirectoryDrive::IdentifyDirectory(const DosPath& path, uint64_t* dev
   return kDosOk;
 }
 
-std::vector<char> HostDirectoryDrive::ReadListedFiles(const DosPath& dir,
-                                                      const std::vector<DirEntry>& entries,
+std::vector<char> HostDirectoryDrive::ReadListedFiles(const std::vector<DirEntry>& entries,
                                                       const FileSystem::ReadListed& read) {
-  (void)dir;
   std::vector<char> handed(entries.size(), 0);
   const ListedDirectory& listed = shared_.listed;
   // Open by its exact name, each is the file Open finds first; where names
@@ -458,7 +457,7 @@ std::vector<char> HostDirectoryDrive::ReadListedFiles(const DosPath& dir,
     dir_fd = opened_dir.get();
   }
   const FetchedTakeOver& take_over = shared_.take_over;
-  std::vector<HostDriveShared::OpenedAhead> opened(chosen.size());
+  std::vector<FetchedFile> opened(chosen.size());
   ChunkedWork work(chosen.size(), kFilesReadAtOnce, [&](size_t begin, size_t end) {
     // A root of its own: a thread's opens keep their path in it.
     DriveRootFd root(root_path_);
@@ -471,7 +470,7 @@ std::vector<char> HostDirectoryDrive::ReadListedFiles(const DosPath& dir,
           take_over.Wrote(static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino))) {
         continue;
       }
-      opened[k] = {InfoOfStat(st), static_cast<uint64_t>(st.st_dev),
+      opened[k] = {true, InfoOfStat(st), static_cast<uint64_t>(st.st_dev),
                    static_cast<uint64_t>(st.st_ino)};
       HostFile file(std::move(fd), false, static_cast<uint64_t>(st.st_size));
       read(i, file);
@@ -482,8 +481,7 @@ std::vector<char> HostDirectoryDrive::ReadListedFiles(const DosPath& dir,
   shared_.opened_ahead_dir = listed.dir;
   shared_.opened_ahead.clear();
   for (size_t k = 0; k < chosen.size(); ++k) {
-    const size_t i = chosen[k];
-    if (handed[i] != 0) shared_.opened_ahead[entries[i].host_name] = opened[k];
+    if (opened[k].valid) shared_.opened_ahead[entries[chosen[k]].host_name] = opened[k];
   }
   return handed;
 }

@@ -70,13 +70,8 @@ struct HostDriveShared {
   // directory `opened_ahead_dir`, by its host name: what Examine gives for
   // it while a listing of that directory is the one delivered last (read
   // again after a file was made elsewhere), as a stat of it would.
-  struct OpenedAhead {
-    FileInfo info;
-    uint64_t device = 0;
-    uint64_t inode = 0;
-  };
   std::string opened_ahead_dir;
-  std::unordered_map<std::string, OpenedAhead> opened_ahead;
+  std::unordered_map<std::string, FetchedFile> opened_ahead;
   // The host's errno behind the last Open or Create that failed, where its
   // words say more than the DOS number; else 0.
   int host_error = 0;
@@ -111,7 +106,7 @@ class HostDirectoryDrive : public Drive {
   // The files of the listing delivered last whose host names are their DOS
   // names, shared out through stat_sharing; none without it, or where names
   // are looked up by case first.
-  std::vector<char> ReadListedFiles(const DosPath& dir, const std::vector<DirEntry>& entries,
+  std::vector<char> ReadListedFiles(const std::vector<DirEntry>& entries,
                                     const FileSystem::ReadListed& read) override;
   // How many of them a thread takes up at a time: each costs an open and a
   // few reads.

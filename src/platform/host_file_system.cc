@@ -38,7 +38,7 @@ std::vector<char> HostFileSystem::ReadListedFiles(std::string_view dos_dir,
   NormalizeDosName(dos_dir, drives_.current(), &path_);
   Drive* drive = DriveOf(path_.drive);
   if (drive == nullptr) return std::vector<char>(entries.size(), 0);
-  return drive->ReadListedFiles(path_, entries, read);
+  return drive->ReadListedFiles(entries, read);
 }
 
 void HostFileSystem::WorkingDirectory(std::string* host, std::string* dos) const {

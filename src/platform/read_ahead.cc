@@ -135,7 +135,7 @@ void ReadAhead::Reached(size_t index, size_t count, const DirectoryAt& dir_at,
     }
     posted_ = index;
     first_slot_ = next_slot_ = index + 1;
-    StartWorkers(list_name);
+    StartWorkers();
   } else if (Unfit()) {
     Stop(false);
     gave_up_ = true;
@@ -179,8 +179,10 @@ void ReadAhead::Reached(size_t index, size_t count, const DirectoryAt& dir_at,
   }
 }
 
-void ReadAhead::StartWorkers(std::string_view list_name) {
-  list_name_.assign(list_name);
+void ReadAhead::StartWorkers() {
+  // Kept apart from reached_list_, which the run's thread assigns while
+  // the workers read this.
+  list_name_ = reached_list_;
   if (slots_.empty()) {
     posted_ = std::max(posted_, reached_);
     first_slot_ = next_slot_ = posted_ + 1;
@@ -219,7 +221,7 @@ bool ReadAhead::FetchReached(std::string_view dos_dir, std::string_view list_nam
     current_ = reached_;
   }
   if (start) {
-    StartWorkers(reached_list_);
+    StartWorkers();
   } else {
     wake_.notify_one();
   }
@@ -230,7 +232,7 @@ void ReadAhead::RunSharing::Share(ChunkedWork& work) {
   ReadAhead& ahead = ahead_;
   if (work.worth_sharing() && ahead.workers_.empty() && ahead.threads_ > 0 && !ahead.gave_up_ &&
       ahead.start_ == Start::kAtOnce) {
-    ahead.StartWorkers(ahead.reached_list_);
+    ahead.StartWorkers();
   }
   ahead.Share(work);
 }

@@ -84,7 +84,8 @@ class ReadAhead : public WorkSharing {
   // processor, another directory).
   bool FetchReached(std::string_view dos_dir, std::string_view list_name);
 
-  // A worker's: the other workers take up chunks of `work` until it is done.
+  // A worker's (and, through ForRun, the run's): the other workers take up
+  // chunks of `work` until it is done.
   void Share(ChunkedWork& work) override;
   // Where the run's thread shares its own work: the workers start for it
   // if they may start at once and have not yet.
@@ -117,9 +118,9 @@ class ReadAhead : public WorkSharing {
   // The run comes to directory `index` once the workers stopped: what was
   // kept of the directories before it goes.
   void PassKept(size_t index);
-  // Starts the workers; with no slot posted, their window begins after the
-  // directory reached last.
-  void StartWorkers(std::string_view list_name);
+  // Starts the workers, for the lists of the directory reached last; with
+  // no slot posted, their window begins after that directory.
+  void StartWorkers();
 
   class RunSharing : public WorkSharing {
    public:
