@@ -53,6 +53,10 @@ FileInfo InfoOfStat(const struct stat& st) {
   return info;
 }
 
+FetchedFile FetchedOfStat(const struct stat& st) {
+  return {true, InfoOfStat(st), static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
+}
+
 HostDirectoryDrive::HostDirectoryDrive(char letter, std::string root, HostDriveShared& shared)
     : letter_(letter), root_path_(std::move(root)), shared_(shared) {}
 
@@ -470,8 +474,7 @@ std::vector<char> HostDirectoryDrive::ReadListedFiles(const std::vector<DirEntry
           take_over.Wrote(static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino))) {
         continue;
       }
-      opened[k] = {true, InfoOfStat(st), static_cast<uint64_t>(st.st_dev),
-                   static_cast<uint64_t>(st.st_ino)};
+      opened[k] = FetchedOfStat(st);
       HostFile file(std::move(fd), false, static_cast<uint64_t>(st.st_size));
       read(i, file);
       handed[i] = 1;

@@ -163,5 +163,7 @@ class HostDirectoryDrive : public Drive {
 
 // Size and date as a DOS search reports them.
 FileInfo InfoOfStat(const struct stat& st);
+// A file examined ahead of the run: its size, date and identity.
+FetchedFile FetchedOfStat(const struct stat& st);
 
 }  // namespace vorn

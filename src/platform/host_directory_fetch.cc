@@ -164,11 +164,7 @@ bool HostDirectoryDrive::Fetch(const DosPath& dir, const DosPath& list, FetchedD
           failures[k] = errno;
           continue;
         }
-        FetchedFile& fetched = out->files[i];
-        fetched.valid = true;
-        fetched.info = InfoOfStat(st);
-        fetched.device = static_cast<uint64_t>(st.st_dev);
-        fetched.inode = static_cast<uint64_t>(st.st_ino);
+        out->files[i] = FetchedOfStat(st);
       }
     });
     if (shared_.stat_sharing != nullptr) {
