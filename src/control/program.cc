@@ -60,14 +60,14 @@ bool MakeHostPieces(const LongOptions& options, Notes& notes, HostPieces* pieces
         auto worker =
             std::make_shared<HostFileSystem>(drives, DriveMap::WorkingDirectory(), nullptr);
         worker->ShareSpellings(spellings);
-        worker->ShareStatsThrough(&sharing);
+        worker->ShareWorkThrough(&sharing);
         return [worker](std::string_view dir, std::string_view list_name, FetchedDirectory* out) {
           worker->Fetch(dir, list_name, out);
         };
       },
       options.no_read_ahead ? 0 : kReadAheadThreads, ReadAhead::StartOnThisHost());
   pieces->host->UseReadAhead(pieces->read_ahead.get());
-  pieces->host->ShareStatsThrough(&pieces->read_ahead->ForRun());
+  pieces->host->ShareWorkThrough(&pieces->read_ahead->ForRun());
   return true;
 }
 

@@ -441,7 +441,7 @@ std::vector<char> HostDirectoryDrive::ReadListedFiles(const std::vector<DirEntry
   // Open by its exact name, each is the file Open finds first; where names
   // are looked up by case, or the run wrote nothing down to tell its own
   // files, the run opens them itself.
-  if (shared_.stat_sharing == nullptr || !shared_.take_over.active() || listed.dir.empty() ||
+  if (shared_.work_sharing == nullptr || !shared_.take_over.active() || listed.dir.empty() ||
       shared_.resolver.PrefersCase(letter_)) {
     return handed;
   }
@@ -480,7 +480,7 @@ std::vector<char> HostDirectoryDrive::ReadListedFiles(const std::vector<DirEntry
       handed[i] = 1;
     }
   });
-  shared_.stat_sharing->Share(work);
+  shared_.work_sharing->Share(work);
   shared_.opened_ahead_dir = listed.dir;
   shared_.opened_ahead.clear();
   for (size_t k = 0; k < chosen.size(); ++k) {

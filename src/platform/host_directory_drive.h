@@ -65,7 +65,7 @@ struct HostDriveShared {
   FetchedTakeOver take_over;
   // Where a worker's fetches share out the stats of a wide directory, and
   // the run's ReadListedFiles its files; null without a read-ahead.
-  WorkSharing* stat_sharing = nullptr;
+  WorkSharing* work_sharing = nullptr;
   // The size and date of each file ReadListedFiles opened in the host
   // directory `opened_ahead_dir`, by its host name: what Examine gives for
   // it while a listing of that directory is the one delivered last (read
@@ -104,7 +104,7 @@ class HostDirectoryDrive : public Drive {
   ReadAheadUse read_ahead_use() override;
   bool Fetch(const DosPath& dir, const DosPath& list, FetchedDirectory* out) override;
   // The files of the listing delivered last whose host names are their DOS
-  // names, shared out through stat_sharing; none without it, or where names
+  // names, shared out through work_sharing; none without it, or where names
   // are looked up by case first.
   std::vector<char> ReadListedFiles(const std::vector<DirEntry>& entries,
                                     const FileSystem::ReadListed& read) override;

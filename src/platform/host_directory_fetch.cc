@@ -167,8 +167,8 @@ bool HostDirectoryDrive::Fetch(const DosPath& dir, const DosPath& list, FetchedD
         out->files[i] = FetchedOfStat(st);
       }
     });
-    if (shared_.stat_sharing != nullptr) {
-      shared_.stat_sharing->Share(stats);
+    if (shared_.work_sharing != nullptr) {
+      shared_.work_sharing->Share(stats);
     } else {
       stats.Do();
     }

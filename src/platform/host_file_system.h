@@ -100,7 +100,7 @@ class HostFileSystem : public FileSystem, public DirectoriesAhead {
   // A worker's fetches share a wide directory's stats with the other
   // workers through `sharing`, and the run's ReadListedFiles its files;
   // `sharing` must outlive this file system's use.
-  void ShareStatsThrough(WorkSharing* sharing) { host_.stat_sharing = sharing; }
+  void ShareWorkThrough(WorkSharing* sharing) { host_.work_sharing = sharing; }
   // A worker's part: reads the directory `dos_dir` as the run will, with
   // its list file `list_name`, into *out; only on a drive that lets the
   // read-ahead read it, else *out is unfit.

@@ -219,10 +219,10 @@ TEST_F(HostFileSystemTest, AWideFetchSharedOutGivesWhatOneWorkerGets) {
   FetchedDirectory alone;
   Host().Fetch("D:\\WIDE\\", "FILES.BBS", &alone);
   ThreadSharing sharing;
-  Host().ShareStatsThrough(&sharing);
+  Host().ShareWorkThrough(&sharing);
   FetchedDirectory shared;
   Host().Fetch("D:\\WIDE\\", "FILES.BBS", &shared);
-  Host().ShareStatsThrough(nullptr);
+  Host().ShareWorkThrough(nullptr);
   EXPECT_EQ(sharing.offered, 1);
   EXPECT_TRUE(shared.quiet);
   ASSERT_EQ(Names(shared.entries), Names(alone.entries));
