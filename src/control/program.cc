@@ -26,6 +26,9 @@ namespace vorn {
 namespace {
 
 constexpr size_t kReadAheadThreads = 8;
+// The directories a worker's file system keeps resolved: enough for the
+// parents of the directories it reads next.
+constexpr size_t kWorkerResolved = 64;
 
 int WriteToStandardOutput(const std::string& text) {
   OutputStream out(1, 0);
@@ -60,6 +63,7 @@ bool MakeHostPieces(const LongOptions& options, Notes& notes, HostPieces* pieces
         auto worker =
             std::make_shared<HostFileSystem>(drives, DriveMap::WorkingDirectory(), nullptr);
         worker->ShareSpellings(spellings);
+        worker->KeepResolved(kWorkerResolved);
         worker->ShareWorkThrough(&sharing);
         return [worker](std::string_view dir, std::string_view list_name, FetchedDirectory* out) {
           worker->Fetch(dir, list_name, out);

@@ -94,6 +94,9 @@ class HostFileSystem : public FileSystem, public DirectoriesAhead {
     host_.resolver.ShareSpellings(std::move(spellings));
   }
 
+  // Keeps at most `count` resolved directories (PathResolver::KeepResolved).
+  void KeepResolved(size_t count) { host_.resolver.KeepResolved(count); }
+
   // Takes what the workers of `ahead` fetch of each directory the run
   // comes to; it must outlive this file system's use.
   void UseReadAhead(ReadAhead* ahead) { host_.take_over.Use(ahead); }

@@ -5,14 +5,12 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <optional>
 
 #include "platform/host_error.h"
 
 namespace vorn {
 namespace {
 
-constexpr size_t kMaxResolved = 4096;
 constexpr size_t kMaxNameListings = 8;
 
 std::string Join(const std::string& dir, std::string_view name) {
@@ -72,7 +70,7 @@ int16_t PathResolver::ResolveDirectory(const DosPath& path, size_t count, std::s
   size_t depth = 0;
   const std::string* cached = DeepestResolved(count, &depth);
   std::string dir = cached == nullptr ? std::string() : *cached;
-  if (resolved_.size() >= kMaxResolved) resolved_.clear();
+  if (resolved_.size() >= resolved_to_keep_) resolved_.clear();
   ForgetLocated();
 
   struct stat st;
@@ -90,7 +88,8 @@ int16_t PathResolver::ResolveDirectory(const DosPath& path, size_t count, std::s
     std::string host_name;
     int16_t error = kDosOk;
     std::string next;
-    if (spellings_->Find(std::string_view(key_).substr(0, prefix_ends_[i + 1]), &host_name)) {
+    if (spellings_->Find(std::string_view(key_).substr(0, prefix_ends_[i]), component,
+                         &host_name)) {
       // A listing showed it a directory moments ago; a directory gone since
       // fails the call made in it.
       dir = Join(dir, host_name);
@@ -182,7 +181,7 @@ bool PathResolver::LookUpByCaseFirst(char drive, const std::string& dir,
 }
 
 void PathResolver::Remember(const DosPath& path, size_t count, const std::string& host_dir) {
-  if (resolved_.size() >= kMaxResolved) {
+  if (resolved_.size() >= resolved_to_keep_) {
     resolved_.clear();
     ForgetLocated();
   }
@@ -307,16 +306,15 @@ int16_t PathResolver::FindByUpperName(const std::string& host_dir, const std::st
 
 void PathResolver::NoteListing(const DosPath& path, size_t count,
                                const std::vector<DirEntry>& entries) {
-  std::optional<DirectorySpellings::Batch> batch;
+  DirectorySpellings::Listing listing;
   for (const DirEntry& entry : entries) {
     // One of the exact name is found by its bytes, as it stands.
     if ((entry.attributes & kAttrDirectory) == 0 || entry.host_name == entry.name) continue;
-    if (!batch) {
-      batch.emplace(*spellings_);
-      BuildKey(path, count);
-    }
-    batch->Add(key_ + '\\' + entry.name, entry.host_name);
+    listing.Add(entry.name, entry.host_name);
   }
+  if (listing.empty()) return;
+  BuildKey(path, count);
+  spellings_->Add(key_, std::move(listing));
 }
 
 void PathResolver::SetDirectoriesAhead(size_t count) {

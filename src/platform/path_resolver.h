@@ -72,7 +72,16 @@ class PathResolver {
   // the last ones are made are freed meanwhile.
   static constexpr size_t kDirectoriesAheadToWatch = 512;
 
+  // How many resolved directories are kept unless told otherwise.
+  static constexpr size_t kResolvedToKeep = 4096;
+
   explicit PathResolver(DriveMap& drives) : drives_(drives) {}
+
+  // Keeps at most `count` resolved directories. A read-ahead worker reads
+  // each directory once: it needs only the parents its next directories
+  // share, and a table of every directory in each worker would grow with
+  // the workers.
+  void KeepResolved(size_t count) { resolved_to_keep_ = count; }
 
   // Resolves the first `count` components of `path`, which must all be
   // directories, to a host directory, looking each one up.
@@ -186,6 +195,7 @@ class PathResolver {
   // Host directories resolved already, by the DOS path of their components
   // (drive letter or "\" first).
   Resolved resolved_;
+  size_t resolved_to_keep_ = kResolvedToKeep;
   std::vector<Names> names_;
   DirectoryWatch watch_;
   bool watching_ = false;  // enough directories ahead
