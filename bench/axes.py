@@ -81,6 +81,7 @@ LATENCY_LIMIT = 1.1  # the slow medium against the 8-thread floor
 AREAS_LIMIT = 1.3  # against the serial floor and the 8-thread floor alike
 CORES_LIMIT = 1.2  # against the 8-thread floor on the same processors
 LISTINGS_LIMIT = 1.05  # directory opens against the floor's
+REQUESTS_LIMIT = 1.05  # getattr and lookup requests to the latency mount against the floor's
 IMAGE_RATIO = 1.3
 IMAGE_FUSE_SPEEDUP = 5.0
 STARTUP_RUNS = {"quick": 200, "full": 500}  # a run takes milliseconds: many, for a steady median
@@ -108,6 +109,7 @@ class Context:
         self.notes = []  # lines printed under the tables: skipped cases and why
         self.checks = []  # (target, value, limit, ok); ok None for a skipped one
         self.listings = []  # (medium, directories, {program: (opens, getdents)}, opens ratio)
+        self.requests = None  # (directories, {program: getattr and lookup requests}), latency mount
 
     def log(self, text):
         self.bench.log(text)
@@ -525,6 +527,23 @@ def count_reads(ctx, program, tree, info):
     return opens, getdents
 
 
+def argv_is_latency_fs(argv, fs):
+    return bool(argv) and argv[0] == fs
+
+
+def served_lookups(mountpoint):
+    """The getattr and lookup requests vorn_latency_fs served, from the log of
+    its last mount on `mountpoint`; None when it did not say."""
+    try:
+        with open(mountpoint + ".log", errors="replace") as log:
+            for line in log:
+                if line.startswith("getattr/lookup "):
+                    return int(line.split()[1])
+    except (OSError, ValueError):
+        pass
+    return None
+
+
 def run_listings(ctx):
     name = "listings: vorn/floor directory opens"
     limit = "<= %.2f" % LISTINGS_LIMIT
@@ -557,7 +576,21 @@ def run_listings(ctx):
     for label, info, mount in media:
         ctx.log("listings: %s..." % label)
         counts = {}
-        if mount:
+        if mount and argv_is_latency_fs(mount[0], fs):
+            # A mount for each program: the file system tells its requests at
+            # its unmount.
+            argv, mountpoint = mount
+            requests = {}
+            for program in ("vorn", "floor"):
+                with fuse_mount(argv + [mountpoint, "-f"], mountpoint):
+                    counts[program] = count_reads(ctx, program, mountpoint, info)
+                requests[program] = served_lookups(mountpoint)
+            if requests["vorn"] and requests["floor"]:
+                ctx.requests = (info["dirs"], requests)
+                requests_ratio = requests["vorn"] / requests["floor"]
+                ctx.check("listings: vorn/floor getattr and lookup requests, latency mount",
+                          requests_ratio, "<= %.2f" % REQUESTS_LIMIT, requests_ratio <= REQUESTS_LIMIT)
+        elif mount:
             argv, mountpoint = mount
             with fuse_mount(argv + [mountpoint, "-f"], mountpoint):
                 for program in ("vorn", "floor"):
@@ -576,6 +609,12 @@ def report_listings(ctx):
     lines = ctx.listings
     if not lines:
         return
+    if ctx.requests:
+        dirs, requests = ctx.requests
+        print()
+        print("getattr and lookup requests to the latency mount, {:,} directories: vorn {:,}, "
+              "floor {:,}, vorn/floor {:.3f}".format(dirs, requests["vorn"], requests["floor"],
+                                                      requests["vorn"] / requests["floor"]))
     print()
     print("directory reads, {:,} entries (strace): opens of a directory to read it, and "
           "getdents64 calls".format(LISTINGS_SIZE))
@@ -687,5 +726,6 @@ def as_json(ctx):
     return {"tables": [{"title": t, "unit": u, "rows": r} for t, u, r in ctx.tables],
             "listings": [{"medium": m, "dirs": d, "counts": c} for m, d, c, _ in
                          ctx.listings],
+            "requests": ctx.requests,
             "notes": ctx.notes, "checks": ctx.checks}
 
