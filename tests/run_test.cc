@@ -16,6 +16,7 @@
 #include "control/run_main.h"
 #include "datafiles/file_area_record.h"
 #include "doubles/console_texts.h"
+#include "doubles/disc_images.h"
 #include "process_support.h"
 
 namespace vorn::testing {
@@ -253,6 +254,36 @@ TEST_F(RunTest, LinksBackIntoTheTreeAreCollectedOnce) {
   EXPECT_EQ(result.out,
             BannerText() + kGetting + Processing("D:\\A\\") + Area("A") + kListEnd + kDone);
   EXPECT_EQ(Config().size(), kFileAreaRecordSize);
+}
+
+// On a FUSE mount a directory's entry number is no inode number, so each
+// subdirectory's identity is asked of the medium, and a link's of where it
+// leads: the two must agree for a directory reached again through a link.
+TEST_F(RunTest, LinksOnAFuseMountAreCollectedOnce) {
+  REQUIRE_GENISOIMAGE();
+  if (system("command -v fuseiso >/dev/null && command -v fusermount >/dev/null") != 0) {
+    GTEST_SKIP() << "fuseiso is missing (scripts/install-deps test installs it)";
+  }
+  tree_.WriteFile("src/A/FILES.BBS", CrLf({"A.TXT         a file"}));
+  tree_.MakeFile("src/A/A.TXT", 1, 1999, 1, 1);
+  tree_.WriteFile("src/A/SUB/FILES.BBS", "");
+  ASSERT_EQ(symlink("A", tree_.Path("src/B").c_str()), 0);
+  ASSERT_EQ(symlink("..", tree_.Path("src/A/UP").c_str()), 0);
+  ASSERT_EQ(symlink("../A/SUB", tree_.Path("src/A/SUB/SELF").c_str()), 0);
+  ASSERT_TRUE(MakeIsoImage(tree_.Path("src"), tree_.Path("disc.iso"), "-r"));
+  tree_.MakeDirectory("mnt");
+  const std::string mount = "fuseiso " + tree_.Path("disc.iso") + " " + tree_.Path("mnt");
+  if (system((mount + " 2>/dev/null").c_str()) != 0) {
+    GTEST_SKIP() << "fuseiso cannot mount here";
+  }
+  options_.env["VORN_DRIVE_D"] = tree_.Path("mnt");
+  ProcessResult mounted = RunDefault();
+  EXPECT_EQ(system(("fusermount -u " + tree_.Path("mnt")).c_str()), 0);
+  EXPECT_EQ(mounted.status, 0) << mounted.err;
+  EXPECT_EQ(mounted.out, BannerText() + kGetting + Processing("D:\\A\\") + Area("A") +
+                             Filename("A.TXT") + kListEnd + Processing("D:\\A\\SUB\\") +
+                             Area("SUB") + kListEnd + kDone);
+  EXPECT_EQ(Config().size(), 2 * kFileAreaRecordSize);
 }
 
 TEST_F(RunTest, StandardOutputHoldsOnlyConsoleBytes) {
