@@ -253,13 +253,24 @@ def run_wide(ctx):
 
 
 def run_lower(ctx):
+    # The two trees in one measurement, their runs taking turns, so a machine
+    # whose speed drifts moves both alike.
+    ctx.binaries = dict(ctx.binaries, **{"vorn-lower": ctx.binaries["vorn"],
+                                         "floor-lower": ctx.binaries["floor"]})
     rows = []
     for size in LOWER_SIZES[ctx.size]:
         dirs = size // ctx.bench.ENTRIES_PER_DIR
-        upper = ctx.case("{:,} upper case".format(size), size, ["vorn", "floor"],
-                         ctx.tree(dirs, ctx.bench.ENTRIES_PER_DIR))
-        lower = ctx.case("{:,} lower case".format(size), size, ["vorn", "floor"],
-                         ctx.tree(dirs, ctx.bench.ENTRIES_PER_DIR, make_tree.Variant(lower=True)))
+        upper_tree = ctx.tree(dirs, ctx.bench.ENTRIES_PER_DIR)
+        lower_tree = ctx.tree(dirs, ctx.bench.ENTRIES_PER_DIR, make_tree.Variant(lower=True))
+        both = ctx.case("{:,} upper and lower case".format(size), size,
+                        ["vorn", "vorn-lower", "floor", "floor-lower"], upper_tree,
+                        trees={"vorn-lower": lower_tree["path"],
+                               "floor-lower": lower_tree["path"]})
+        upper = {"case": "{:,} upper case".format(size), "count": size,
+                 "programs": ["vorn", "floor"], "vorn": both["vorn"], "floor": both["floor"]}
+        lower = {"case": "{:,} lower case".format(size), "count": size,
+                 "programs": ["vorn", "floor"], "vorn": both["vorn-lower"],
+                 "floor": both["floor-lower"]}
         rows += [upper, lower]
         wall = lower["vorn"]["wall"] / upper["vorn"]["wall"]
         ctx.check("lower: vorn lower/upper case wall at {:,}".format(size), wall,

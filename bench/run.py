@@ -17,8 +17,9 @@ have made one record and one list file per directory.
 
 Wall time is measured around the child's whole life, CPU time (user + system)
 with wait4, peak memory (maximum resident set) by /usr/bin/time around the
-warm-up run: a child started straight from this script would inherit this
-script's resident set in its figure. The programs run in a session of their
+warm-up run (a child started straight from this script would inherit this
+script's resident set in its figure), and where a run is short around a few
+more untimed ones, the median of them. The programs run in a session of their
 own without a controlling terminal, so vorn finds no screen, as under cron.
 
 With --tmux vorn also runs inside a tmux server of its own (80 x 25) with the
@@ -55,6 +56,8 @@ QUICK_SIZES = [10_000, 100_000]
 TIME_TOOL = "/usr/bin/time"
 MIN_TIMED_SECONDS = 2.0  # short cases get more runs, up to MAX_RUNS, so noise averages out
 MAX_RUNS = 25
+PEAK_RUNS = 5  # runs whose peaks give the median (the warm-up among them) where
+PEAK_RUNS_BELOW = 1.0  # one run takes less than this many seconds
 TMUX_TIMEOUT = 900  # seconds: a run that waits for a key is ended after this
 MIB = 1024 * 1024
 
@@ -96,7 +99,7 @@ FLOOR_THREADS = 8  # the parallel floor's threads ("floor8")
 def make_job(program, binary, tree, bbs):
     """vorn, the floor, or the floor issuing its reads from FLOOR_THREADS threads."""
     env = dict(os.environ)
-    if program in ("vorn", "vorn-describe"):
+    if program.startswith("vorn"):  # vorn, vorn-describe, or vorn on another tree
         env["VORN_DRIVE_D"] = tree
         env["VORN_DRIVE_C"] = bbs
         argv = [binary] + (["--describe"] if program == "vorn-describe" else [])
@@ -202,8 +205,7 @@ def measure(programs, binaries, info, work, target, runs, trees=None, before_run
             entry = results[program]
             if warm_up:
                 if with_peak:
-                    with open(peak_path) as f:
-                        entry["peak"] = int(f.read().split()[-1]) * 1024
+                    entry["peaks"] = [read_peak(peak_path)]
                 entry["bytes"] = list_bytes(bbs)
                 if target == "file":
                     entry["out"] = os.path.getsize(stdout_path)
@@ -214,7 +216,32 @@ def measure(programs, binaries, info, work, target, runs, trees=None, before_run
         if round_ == 0:
             runs = runs_for(max(results[p]["warm_up"] for p in programs), runs, budget)
         round_ += 1
+    # One run's peak moves by a tenth with the threads it started: where a
+    # run is short the peak is the median of a few, untimed.
+    for program in programs:
+        entry = results[program]
+        peaks = entry.pop("peaks", None)
+        if not peaks:
+            continue
+        if entry["warm_up"] < PEAK_RUNS_BELOW:
+            for _ in range(PEAK_RUNS - 1):
+                bbs = fresh_output(work)
+                job = make_job(program, binaries[program], (trees or {}).get(program, info["path"]),
+                               bbs)
+                if cpus:
+                    job.argv = ["taskset", "-c", cpus] + job.argv
+                if before_run:
+                    before_run()
+                _, _, code = run_once(job, stdout_path, stderr_path, peak_path)
+                check_output(job, bbs, info["dirs"], stderr_path, code)
+                peaks.append(read_peak(peak_path))
+        entry["peak"] = statistics.median(peaks)
     return results
+
+
+def read_peak(path):
+    with open(path) as f:
+        return int(f.read().split()[-1]) * 1024
 
 
 def tmux_measure(binary, info, work, runs, script):
