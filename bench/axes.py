@@ -239,12 +239,10 @@ def run_wide(ctx):
     # Narrow wildcards, each made from a name of the directory, against the
     # same lines as those exact names: what a pattern costs over a lookup.
     files, wild = NARROW_CASE[ctx.size]
-    narrow = {}
-    for kind in ("narrow", "exact"):
-        info = ctx.tree(1, files, make_tree.Variant(wild=wild, lines=kind))
-        label = "{:,} files, {:,} {} lines".format(
-            files, wild, "narrow wildcard" if kind == "narrow" else "exact name")
-        narrow[kind] = ctx.case(label, files, ["vorn", "floor"], info)
+    narrow = dict(zip(("narrow", "exact"), two_trees(ctx, files, *[
+        ("{:,} files, {:,} {} lines".format(files, wild, kind_label),
+         ctx.tree(1, files, make_tree.Variant(wild=wild, lines=kind)))
+        for kind, kind_label in (("narrow", "narrow wildcard"), ("exact", "exact name"))])))
     slower = narrow["narrow"]["vorn"]["wall"] / narrow["exact"]["vorn"]["wall"]
     ctx.check("wide: vorn with {:,} narrow wildcards / the same lines as names, {:,} files".format(
         wild, files), slower, "<= %.1f" % NARROW_RATIO, slower <= NARROW_RATIO)
@@ -252,25 +250,30 @@ def run_wide(ctx):
               "file", list(rows.values()) + [narrow["narrow"], narrow["exact"]])
 
 
+def two_trees(ctx, count, first, second):
+    """vorn and the floor on two trees, (label, info) each, in one measurement
+    whose runs take turns, so a machine whose speed drifts moves both alike;
+    a row for each tree."""
+    ctx.binaries = dict(ctx.binaries, **{"vorn-second": ctx.binaries["vorn"],
+                                         "floor-second": ctx.binaries["floor"]})
+    (first_label, first_info), (second_label, second_info) = first, second
+    both = ctx.case("%s and %s" % (first_label, second_label), count,
+                    ["vorn", "vorn-second", "floor", "floor-second"], first_info,
+                    trees={"vorn-second": second_info["path"],
+                           "floor-second": second_info["path"]})
+    return [{"case": label, "count": count, "programs": ["vorn", "floor"],
+             "vorn": both["vorn" + suffix], "floor": both["floor" + suffix]}
+            for label, suffix in ((first_label, ""), (second_label, "-second"))]
+
+
 def run_lower(ctx):
-    # The two trees in one measurement, their runs taking turns, so a machine
-    # whose speed drifts moves both alike.
-    ctx.binaries = dict(ctx.binaries, **{"vorn-lower": ctx.binaries["vorn"],
-                                         "floor-lower": ctx.binaries["floor"]})
     rows = []
     for size in LOWER_SIZES[ctx.size]:
         dirs = size // ctx.bench.ENTRIES_PER_DIR
-        upper_tree = ctx.tree(dirs, ctx.bench.ENTRIES_PER_DIR)
-        lower_tree = ctx.tree(dirs, ctx.bench.ENTRIES_PER_DIR, make_tree.Variant(lower=True))
-        both = ctx.case("{:,} upper and lower case".format(size), size,
-                        ["vorn", "vorn-lower", "floor", "floor-lower"], upper_tree,
-                        trees={"vorn-lower": lower_tree["path"],
-                               "floor-lower": lower_tree["path"]})
-        upper = {"case": "{:,} upper case".format(size), "count": size,
-                 "programs": ["vorn", "floor"], "vorn": both["vorn"], "floor": both["floor"]}
-        lower = {"case": "{:,} lower case".format(size), "count": size,
-                 "programs": ["vorn", "floor"], "vorn": both["vorn-lower"],
-                 "floor": both["floor-lower"]}
+        upper, lower = two_trees(
+            ctx, size, ("{:,} upper case".format(size), ctx.tree(dirs, ctx.bench.ENTRIES_PER_DIR)),
+            ("{:,} lower case".format(size),
+             ctx.tree(dirs, ctx.bench.ENTRIES_PER_DIR, make_tree.Variant(lower=True))))
         rows += [upper, lower]
         wall = lower["vorn"]["wall"] / upper["vorn"]["wall"]
         ctx.check("lower: vorn lower/upper case wall at {:,}".format(size), wall,
