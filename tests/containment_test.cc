@@ -7,6 +7,8 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <filesystem>
+#include <filesystem>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -39,6 +41,36 @@ TEST_F(ContainmentTest, LinkToAFileInsideTheDriveIsFollowed) {
   ProcessResult result = Run();
   EXPECT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(List(0), CrLf({"LINKED.TXT         77 05/06/99 [00] a link to another directory"}));
+}
+
+// A list file that is a link: followed where it stays in the drive, as any
+// file; one leading off it is no list. The run opens it through its
+// directory, and its path from the drive's root where the link leads up.
+TEST_F(ContainmentTest, ListFileLinksAreFollowedOnlyWithinTheDrive) {
+  tree_.WriteFile("cd/OTHER/FILES.BBS", CrLf({"REAL.TXT      the real one"}));
+  tree_.MakeFile("cd/OTHER/REAL.TXT", 77, 1999, 5, 6);
+  tree_.MakeFile("cd/UP/REAL.TXT", 88, 1999, 5, 6);
+  Link("../OTHER/FILES.BBS", "cd/UP/FILES.BBS");
+  tree_.WriteFile("outside/FILES.BBS", CrLf({"REAL.TXT      a host list"}));
+  tree_.MakeFile("cd/ZOUT/REAL.TXT", 99, 1999, 5, 6);
+  Link(tree_.Path("outside/FILES.BBS"), "cd/ZOUT/FILES.BBS");
+  for (const bool read_ahead : {false, true}) {
+    tree_.WriteFile("bbs/FILECFG.PRO", "");
+    std::filesystem::remove_all(tree_.Path("bbs/CDLIST"));
+    tree_.MakeDirectory("bbs/CDLIST");
+    std::vector<std::string> args = kSmallBbsArgs;
+    if (!read_ahead) args.push_back("--no-read-ahead");
+    ProcessResult result = RunVorn(args, options_);
+    // The link leading off the drive is told, and counted as the disc's trouble.
+    EXPECT_EQ(result.status, 1) << result.err;
+    EXPECT_NE(result.err.find("D:\\ZOUT\\FILES.BBS is left out: a link there leads outside"),
+              std::string::npos)
+        << result.err;
+    EXPECT_EQ(Config().size(), 2 * kFileAreaRecordSize) << result.out;
+    EXPECT_EQ(List(0), CrLf({"REAL.TXT           77 05/06/99 [00] the real one"}));
+    EXPECT_EQ(List(1), CrLf({"REAL.TXT           88 05/06/99 [00] the real one"}));
+    EXPECT_EQ(result.out.find("AREA: ZOUT"), std::string::npos) << result.out;
+  }
 }
 
 TEST_F(ContainmentTest, ListedLinkLeadingOffTheDriveIsAbsent) {

@@ -32,6 +32,22 @@ struct ListedDirectory {
   }
 };
 
+// The directory of a CD file opened for reading outside the directory listed
+// last, opened to be read: the file was opened through it, and the listing
+// of that directory, which as a rule comes next (a list file is opened
+// before its directory is listed), reads it without walking its path again.
+// Kept until the next listing of any directory.
+struct OpenedDirectory {
+  UniqueFd fd;
+  std::string dir;
+
+  bool Holds(const std::string& host_dir) const { return fd && dir == host_dir; }
+  void Close() {
+    fd.reset();
+    dir.clear();
+  }
+};
+
 class HeldListing {
  public:
   // Reads the host directory `dir` within `root` as ListDirectory reads it

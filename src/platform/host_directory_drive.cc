@@ -92,6 +92,18 @@ UniqueFd HostDirectoryDrive::OpenFor(OpenMode mode, const std::string& dir,
   if (shared_.listed.fd && dir == shared_.listed.dir) {
     return Root().OpenAt(shared_.listed.fd.get(), dir, host_name, flags);
   }
+  if (shared_.held.Holds(dir)) return Root().OpenAt(shared_.held.fd(), dir, host_name, flags);
+  // Its directory is listed next, as a rule: on a medium that is asked for
+  // each component of a path, the path is walked once for both.
+  OpenedDirectory& opened = shared_.opened;
+  if (!opened.Holds(dir)) {
+    opened.dir = dir;
+    opened.fd = Root().Open(dir, kDirectoryFlags);
+    // Not there, or no directory: nor is the file.
+    if (!opened.fd && (errno == ENOENT || errno == ENOTDIR)) return UniqueFd();
+  }
+  if (opened.fd) return Root().OpenAt(opened.fd.get(), dir, host_name, flags);
+  // One that can be searched but not read is opened by its path.
   JoinInto(&shared_.host_path, dir, host_name);
   return Root().Open(shared_.host_path, flags);
 }
@@ -330,6 +342,8 @@ int16_t HostDirectoryDrive::ListDirectory(const DosPath& path, std::vector<DirEn
   PathResolver& resolver = shared_.resolver;
   std::string& dir = shared_.dir;
   const size_t count = path.components.size();
+  OpenedDirectory opened = std::move(shared_.opened);
+  shared_.opened.Close();
   if (shared_.take_over.active() &&
       shared_.take_over.TakeListing(DosDirectoryText(path, count), entries, &shared_.listed)) {
     shared_.held.Drop();
@@ -351,7 +365,7 @@ int16_t HostDirectoryDrive::ListDirectory(const DosPath& path, std::vector<DirEn
   DriveRootFd& root = Root();
   UniqueFd fd;
   int16_t error = resolver.InDirectory(path, count, &dir, [&](const std::string& in) {
-    fd = root.Open(in, kDirectoryFlags);
+    fd = opened.Holds(in) ? std::move(opened.fd) : root.Open(in, kDirectoryFlags);
     return static_cast<bool>(fd);
   });
   if (error != kDosOk) return error;

@@ -62,6 +62,7 @@ struct HostDriveShared {
   DiscTrouble trouble;
   ListedDirectory listed;
   HeldListing held;
+  OpenedDirectory opened;
   FetchedTakeOver take_over;
   // Where a worker's fetches share out the stats of a wide directory, and
   // the run's ReadListedFiles its files; null without a read-ahead.
