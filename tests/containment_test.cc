@@ -8,7 +8,6 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <filesystem>
 #include <ostream>
 #include <string>
 #include <vector>
