@@ -224,21 +224,16 @@ TEST(AskingForHelpTest, SlashQuestionMarkAloneAndDashV) {
 // is named in a note before the run, and the run goes on.
 TEST_F(ReportTest, ADriveOnAFuseisoMountGetsANote) {
   REQUIRE_GENISOIMAGE();
-  if (system("command -v fuseiso >/dev/null && command -v fusermount >/dev/null") != 0) {
-    GTEST_SKIP() << "fuseiso is missing (scripts/install-deps bench installs it)";
-  }
   tree_.WriteFile("disc/GAMES/FILES.BBS", CrLf({"DOOM.ZIP      Doom"}));
   tree_.MakeFile("disc/GAMES/DOOM.ZIP", 100, 1996, 6, 1);
   ASSERT_TRUE(MakeIsoImage(tree_.Path("disc"), tree_.Path("disc.iso"), "-r -J"));
   tree_.MakeDirectory("mnt");
-  const std::string mount = "fuseiso " + tree_.Path("disc.iso") + " " + tree_.Path("mnt");
-  if (system((mount + " 2>/dev/null").c_str()) != 0) {
-    GTEST_SKIP() << "fuseiso cannot mount here";
+  if (std::string why = MountWithFuseiso(tree_.Path("disc.iso"), tree_.Path("mnt")); !why.empty()) {
+    GTEST_SKIP() << why;
   }
   options_.env["VORN_DRIVE_D"] = tree_.Path("mnt");
   ProcessResult result = Run({"--no-read-ahead"});
-  const std::string unmount = "fusermount -u " + tree_.Path("mnt");
-  EXPECT_EQ(system(unmount.c_str()), 0);
+  EXPECT_TRUE(UnmountFuse(tree_.Path("mnt")));
   EXPECT_EQ(result.status, 0) << result.err;
   EXPECT_NE(
       result.err.find("vorn: drive D: (" + tree_.Path("mnt") + ") is on the fuse.fuseiso mount"),

@@ -261,9 +261,6 @@ TEST_F(RunTest, LinksBackIntoTheTreeAreCollectedOnce) {
 // leads: the two must agree for a directory reached again through a link.
 TEST_F(RunTest, LinksOnAFuseMountAreCollectedOnce) {
   REQUIRE_GENISOIMAGE();
-  if (system("command -v fuseiso >/dev/null && command -v fusermount >/dev/null") != 0) {
-    GTEST_SKIP() << "fuseiso is missing (scripts/install-deps test installs it)";
-  }
   tree_.WriteFile("src/A/FILES.BBS", CrLf({"A.TXT         a file"}));
   tree_.MakeFile("src/A/A.TXT", 1, 1999, 1, 1);
   tree_.WriteFile("src/A/SUB/FILES.BBS", "");
@@ -272,13 +269,12 @@ TEST_F(RunTest, LinksOnAFuseMountAreCollectedOnce) {
   ASSERT_EQ(symlink("../A/SUB", tree_.Path("src/A/SUB/SELF").c_str()), 0);
   ASSERT_TRUE(MakeIsoImage(tree_.Path("src"), tree_.Path("disc.iso"), "-r"));
   tree_.MakeDirectory("mnt");
-  const std::string mount = "fuseiso " + tree_.Path("disc.iso") + " " + tree_.Path("mnt");
-  if (system((mount + " 2>/dev/null").c_str()) != 0) {
-    GTEST_SKIP() << "fuseiso cannot mount here";
+  if (std::string why = MountWithFuseiso(tree_.Path("disc.iso"), tree_.Path("mnt")); !why.empty()) {
+    GTEST_SKIP() << why;
   }
   options_.env["VORN_DRIVE_D"] = tree_.Path("mnt");
   ProcessResult mounted = RunDefault();
-  EXPECT_EQ(system(("fusermount -u " + tree_.Path("mnt")).c_str()), 0);
+  EXPECT_TRUE(UnmountFuse(tree_.Path("mnt")));
   EXPECT_EQ(mounted.status, 0) << mounted.err;
   EXPECT_EQ(mounted.out, BannerText() + kGetting + Processing("D:\\A\\") + Area("A") +
                              Filename("A.TXT") + kListEnd + Processing("D:\\A\\SUB\\") +

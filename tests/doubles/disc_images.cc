@@ -26,6 +26,19 @@ bool MakeIsoImage(const fs::path& tree, const fs::path& image, const std::string
   return std::system(command.c_str()) == 0;
 }
 
+std::string MountWithFuseiso(const fs::path& image, const fs::path& mountpoint) {
+  if (std::system("command -v fuseiso >/dev/null && command -v fusermount >/dev/null") != 0) {
+    return "fuseiso is missing (scripts/install-deps test installs it)";
+  }
+  const std::string mount =
+      "fuseiso '" + image.string() + "' '" + mountpoint.string() + "' 2>/dev/null";
+  return std::system(mount.c_str()) == 0 ? std::string() : "fuseiso cannot mount here";
+}
+
+bool UnmountFuse(const fs::path& mountpoint) {
+  return std::system(("fusermount -u '" + mountpoint.string() + "'").c_str()) == 0;
+}
+
 void MakeBinCue(const fs::path& iso, const fs::path& cue, int mode) {
   std::string data = ReadHostFile(iso);
   fs::path bin = cue.parent_path() / ("Disc " + std::to_string(mode) + " (Track 1).bin");

@@ -26,6 +26,13 @@ bool SetNoonDate(const std::filesystem::path& path, int year, int month, int day
 bool MakeIsoImage(const std::filesystem::path& tree, const std::filesystem::path& image,
                   const std::string& options);
 
+// Mounts `image` on the directory `mountpoint` with fuseiso: empty, or why
+// it cannot be mounted here (fuseiso missing, no FUSE), for a skip.
+std::string MountWithFuseiso(const std::filesystem::path& image,
+                             const std::filesystem::path& mountpoint);
+// Unmounts a FUSE mount: false when that fails.
+bool UnmountFuse(const std::filesystem::path& mountpoint);
+
 // A raw CD image of 2352-byte sectors from an ISO file, Mode 1 or Mode 2
 // Form 1 (`mode`), and its cue sheet. The .bin is not named as the .cue (the
 // sheet's FILE line names it, with blanks in the name).
