@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <random>
 #include <string>
@@ -59,9 +60,28 @@ int FromEnvironment(const char* name, int fallback) {
   return value != nullptr && *value != '\0' ? std::atoi(value) : fallback;
 }
 
-TEST(JournalSweep, InterruptThenSkipImportedIsOneCleanRun) {
-  TempTree cd;
-  MakeLargeCd(cd, "cd", kAreas);
+// A chain of directories, each the only one below the last: the run knows
+// one directory ahead at a time, and its journal announces the lists of
+// directories it has not seen yet.
+void MakeChainCd(const TempTree& tree, const std::string& dir, int areas) {
+  std::string path = dir;
+  for (int area = 0; area < areas; ++area) {
+    path += "/" + std::string(1, static_cast<char>('A' + area));
+    std::vector<std::string> lines;
+    for (int entry = 0; entry < 40; ++entry) {
+      char file[16];
+      snprintf(file, sizeof file, "F%04d.ZIP", entry);
+      lines.push_back(std::string(file) + std::string(14 - strlen(file), ' ') + "Entry " +
+                      std::to_string(entry) + " of area " + std::to_string(area));
+      if (entry % 4 == 0) tree.MakeFile(path + "/" + file, 1000u + entry, 1995, 1 + entry % 12, 1);
+    }
+    tree.WriteFile(path + "/FILES.BBS", CrLf(lines));
+  }
+}
+
+// `interrupts` runs on the CD `cd/` of `areas` areas, each interrupted at a
+// random record, then each followed by a run with --skip-imported.
+void SweepInterrupts(const TempTree& cd, int areas, int interrupts) {
   BbsFiles before;
   BbsFiles clean;
   {
@@ -74,13 +94,12 @@ TEST(JournalSweep, InterruptThenSkipImportedIsOneCleanRun) {
     clean = ReadBbsFiles(bbs, "bbs/FILECFG.PRO", "bbs/CDLIST");
   }
   const int signals[] = {SIGKILL, SIGTERM, SIGINT, SIGHUP, SIGQUIT};
-  const int interrupts = FromEnvironment("VORN_SWEEP_COUNT", 150);
   std::mt19937 random(static_cast<unsigned>(FromEnvironment("VORN_SWEEP_SEED", 19)));
   std::vector<std::string> findings;
   int interrupted = 0;
   for (int run = 0; run < interrupts; ++run) {
     const int signal_number = signals[run % 5];
-    const int records = std::uniform_int_distribution<int>(0, kAreas)(random);
+    const int records = std::uniform_int_distribution<int>(0, areas)(random);
     const int yields = std::uniform_int_distribution<int>(0, 300)(random);
     TempTree bbs;
     RunOptions options;
@@ -107,6 +126,19 @@ TEST(JournalSweep, InterruptThenSkipImportedIsOneCleanRun) {
                                 << Joined(findings);
   // The moments fall inside the runs, not only after them.
   EXPECT_GT(interrupted, interrupts / 2);
+}
+
+TEST(JournalSweep, InterruptThenSkipImportedIsOneCleanRun) {
+  TempTree cd;
+  MakeLargeCd(cd, "cd", kAreas);
+  SweepInterrupts(cd, kAreas, FromEnvironment("VORN_SWEEP_COUNT", 150));
+}
+
+TEST(JournalSweep, InterruptOnAChainThenSkipImportedIsOneCleanRun) {
+  constexpr int kChainAreas = 24;
+  TempTree cd;
+  MakeChainCd(cd, "cd", kChainAreas);
+  SweepInterrupts(cd, kChainAreas, FromEnvironment("VORN_SWEEP_COUNT", 60));
 }
 
 struct Fault {

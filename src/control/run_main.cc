@@ -483,7 +483,17 @@ void ImportRun::AnnounceComing(size_t position) {
   // Slots are numbered from the first directory on: a journal started at
   // a later one announces the directories before it too, unused.
   const size_t first = journal_->slots_announced() + 1;
-  const size_t last = std::min(queue_.Count(), position + kSlotsPerBatch - 1);
+  size_t last = std::min(queue_.Count(), position + kSlotsPerBatch - 1);
+  if (imported_.empty()) {
+    // Past the directories known so far the names go by number alone: a
+    // batch runs ahead of the queue to as many slots as came before it, so
+    // a tree that comes to light a directory at a time (a chain) syncs once
+    // each time the slots double, not once a directory.
+    const size_t ahead = std::min(first - 1, kSlotsPerBatch) + position - 1;
+    const uint64_t named = ListFileCapacity(state_.ListNamePrefix.Trimmed());
+    last = std::max(last, static_cast<size_t>(std::min<uint64_t>(
+                              {ahead, named, uint64_t{DirQueue::kMaxEntries}})));
+  }
   for (size_t at = first; at <= last; ++at) names.push_back(ListNameAt(at));
   if (int16_t error = journal_->Announce(names); error != kDosOk) {
     parts_.notes.Note(JournalWriteFailure(error));
