@@ -4,7 +4,6 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #ifdef __linux__
@@ -18,6 +17,7 @@
 
 #include "platform/dos_error.h"
 #include "platform/host_error.h"
+#include "platform/stat_as_looked_up.h"
 #include "platform/unique_fd.h"
 
 namespace vorn {
@@ -38,32 +38,6 @@ uint8_t DosAttributesOf(int dir_fd, const char* name) {
   (void)name;
   return 0;
 #endif
-}
-
-// The type and identity of a directory, `host_name` in `dir_fd` (or
-// `dir_fd` itself for ""): what the lookup of its name brought is enough,
-// since no change on the medium alters them while the name leads to that
-// directory. Where the medium would be asked for the attributes again (a
-// FUSE or network mount), that second request is left out.
-bool StatDirectory(int dir_fd, const char* host_name, struct stat* st) {
-  const bool itself = *host_name == '\0';
-#if defined(__linux__) && defined(STATX_INO)
-  struct statx sx;
-  constexpr unsigned kWanted = STATX_TYPE | STATX_INO;
-  const int got =
-      ::statx(dir_fd, host_name, AT_STATX_DONT_SYNC | (itself ? AT_EMPTY_PATH : 0), kWanted, &sx);
-  if (got == 0 && (sx.stx_mask & kWanted) == kWanted) {
-    *st = {};
-    st->st_mode = sx.stx_mode;
-    st->st_dev = makedev(sx.stx_dev_major, sx.stx_dev_minor);
-    st->st_ino = sx.stx_ino;
-    return true;
-  }
-  // A failure of the name itself stands; a kernel without statx, or a
-  // medium that does not tell these, is asked as before.
-  if (got != 0 && errno != ENOSYS && errno != EINVAL) return false;
-#endif
-  return (itself ? ::fstat(dir_fd, st) : ::fstatat(dir_fd, host_name, st, 0)) == 0;
 }
 
 }  // namespace
@@ -129,7 +103,7 @@ void DirectoryReader::AddEntry(int dir_fd, const Device& device, const char* hos
     if (type == DT_LNK) {
       found = StatLink(dir_fd, host_name, &st);
     } else {
-      found = type == DT_DIR ? StatDirectory(dir_fd, host_name, &st)
+      found = type == DT_DIR ? StatAsLookedUp(dir_fd, host_name, &st)
                              : ::fstatat(dir_fd, host_name, &st, AT_SYMLINK_NOFOLLOW) == 0;
       if (found && S_ISLNK(st.st_mode)) {
         found = StatLink(dir_fd, host_name, &st);
@@ -214,7 +188,8 @@ int16_t DirectoryReader::Read(int dir_fd, uint64_t listing, std::vector<DirEntry
   dir_ = dir;
   struct stat st;
   device_ = inode_ = 0;
-  if (!StatDirectory(dir_fd, "", &st)) {
+  // Its identity is all that is used of it.
+  if (!StatAsLookedUp(dir_fd, "", &st)) {
     return DosErrorFromErrno(errno, HostErrorContext::kDirectory);
   }
   device_ = static_cast<uint64_t>(st.st_dev);

@@ -16,6 +16,7 @@
 #include "platform/host_error.h"
 #include "platform/host_file.h"
 #include "platform/serial_mounts.h"
+#include "platform/stat_as_looked_up.h"
 
 namespace vorn {
 namespace {
@@ -204,7 +205,7 @@ int16_t HostDirectoryDrive::LookUpAndOpen(const DosPath& path, OpenMode mode, Un
 }
 
 int16_t HostDirectoryDrive::Opened(const DosPath& path, OpenMode mode, UniqueFd fd,
-                                   std::unique_ptr<File>* file) {
+                                   std::unique_ptr<File>* file, bool as_looked_up) {
   const size_t count = path.components.size() - 1;
   auto failed = [&](int failure) {
     if (mode == OpenMode::kRead) {
@@ -223,7 +224,7 @@ int16_t HostDirectoryDrive::Opened(const DosPath& path, OpenMode mode, UniqueFd 
     return MakeFile(std::move(fd), true, std::nullopt, file, mode == OpenMode::kAppendDenyWrite);
   }
   struct stat st;
-  if (::fstat(fd.get(), &st) != 0) {
+  if (!(as_looked_up ? StatAsLookedUp(fd.get(), "", &st) : ::fstat(fd.get(), &st) == 0)) {
     const int failure = errno;
     failed(failure);
     return HostFailure(failure);

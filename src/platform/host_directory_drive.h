@@ -126,8 +126,11 @@ class HostDirectoryDrive : public Drive {
   // that one.
   UniqueFd OpenIn(const std::string& dir, std::string_view name, int flags, mode_t mode = 0);
   // The File of the opened `fd`: the lock a writer holds, only regular
-  // files read.
-  int16_t Opened(const DosPath& path, OpenMode mode, UniqueFd fd, std::unique_ptr<File>* file);
+  // files read. `as_looked_up`: a file read is stat-ed as its open's lookup
+  // brought it (platform/stat_as_looked_up.h), where a size out of date
+  // costs only the fetch (a worker reads a list to past its size).
+  int16_t Opened(const DosPath& path, OpenMode mode, UniqueFd fd, std::unique_ptr<File>* file,
+                 bool as_looked_up = false);
   // Opens `host_name` in `dir` for Create, locked: made (*new_file) unless
   // it `existed`, else cut to nothing where it is a regular file; *size is
   // what it holds then.

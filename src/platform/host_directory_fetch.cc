@@ -111,9 +111,11 @@ bool HostDirectoryDrive::Fetch(const DosPath& dir, const DosPath& list, FetchedD
   if (list_entry != nullptr) {
     shared_.resolver.NoteSpelling(letter_, name, list_entry->host_name);
     const int flags = O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
-    error =
-        Opened(list, OpenMode::kRead,
-               OpenFor(OpenMode::kRead, shared_.listed.dir, list_entry->host_name, flags), &file);
+    // Read to past its size: a size the lookup brought out of date leaves
+    // the list to the run.
+    error = Opened(list, OpenMode::kRead,
+                   OpenFor(OpenMode::kRead, shared_.listed.dir, list_entry->host_name, flags),
+                   &file, true);
   } else if (beside && complete) {
     error = kDosFileNotFound;  // a complete listing names every file there
   } else {
