@@ -214,108 +214,11 @@ uint16_t DosDate(int year, int month, int day) {
   return static_cast<uint16_t>(((year - kFirstYear) << 9) | (month << 5) | day);
 }
 
-namespace {
-
-constexpr int64_t kSecondsPerHour = 3600;
-constexpr int64_t kSecondsPerDay = 86400;
-
-int64_t FloorDiv(int64_t a, int64_t b) { return a / b - (a % b != 0 && (a < 0) != (b < 0)); }
-
-// The civil date of a day counted from 1970-01-01 (proleptic Gregorian).
-void CivilFromDays(int64_t days, int* year, int* month, int* day) {
-  days += 719468;
-  const int64_t era = FloorDiv(days, 146097);
-  const int64_t of_era = days - era * 146097;
-  const int64_t year_of_era = (of_era - of_era / 1460 + of_era / 36524 - of_era / 146096) / 365;
-  const int64_t of_year = of_era - (365 * year_of_era + year_of_era / 4 - year_of_era / 100);
-  const int64_t shifted_month = (5 * of_year + 2) / 153;
-  *day = static_cast<int>(of_year - (153 * shifted_month + 2) / 5 + 1);
-  *month = static_cast<int>(shifted_month < 10 ? shifted_month + 3 : shifted_month - 9);
-  *year = static_cast<int>(year_of_era + era * 400 + (*month <= 2));
-}
-
-// Seconds from the start of its local day, as localtime gives them.
-int64_t SecondOfDay(const tm& local) {
-  return local.tm_hour * kSecondsPerHour + local.tm_min * 60 + local.tm_sec;
-}
-
-// The local time of one hour of host time is the host time moved by one
-// offset, unless a change of offset or a leap second falls in it: the
-// offset of an hour is kept, per thread, once localtime shows both its ends
-// as that offset gives them. localtime takes a lock the whole process
-// shares, and the workers that stat a wide directory together would queue
-// for it at every file.
-//
-// The zone is told by what tzset leaves: a TZ set anew, and tzset called,
-// starts the hours afresh.
-struct Zone {
-  long seconds_west = 0;
-  int daylight = 0;
-  const char* names[2] = {nullptr, nullptr};
-
-  bool operator==(const Zone&) const = default;
-};
-
-Zone CurrentZone() {
-  // Once, before any thread reads what it sets.
-  static const bool kSet = (tzset(), true);
-  (void)kSet;
-  return Zone{timezone, daylight, {tzname[0], tzname[1]}};
-}
-
-struct HourOffset {
-  int64_t hour = INT64_MIN;
-  Zone zone;
-  bool linear = false;
-  int64_t offset = 0;
-};
-
-bool LinearHour(int64_t hour, int64_t* offset) {
-  thread_local HourOffset kept;
-  const Zone zone = CurrentZone();
-  if (kept.hour != hour || kept.zone != zone) {
-    kept.hour = hour;
-    kept.zone = zone;
-    kept.linear = false;
-    const time_t start = static_cast<time_t>(hour * kSecondsPerHour);
-    const time_t last = start + static_cast<time_t>(kSecondsPerHour - 1);
-    tm first_local;
-    tm last_local;
-    if (localtime_r(&start, &first_local) != nullptr &&
-        localtime_r(&last, &last_local) != nullptr &&
-        first_local.tm_gmtoff == last_local.tm_gmtoff) {
-      const int64_t moved = static_cast<int64_t>(start) + first_local.tm_gmtoff;
-      kept.offset = first_local.tm_gmtoff;
-      kept.linear =
-          SecondOfDay(first_local) == moved - FloorDiv(moved, kSecondsPerDay) * kSecondsPerDay &&
-          SecondOfDay(last_local) ==
-              (moved + kSecondsPerHour - 1) -
-                  FloorDiv(moved + kSecondsPerHour - 1, kSecondsPerDay) * kSecondsPerDay;
-    }
-  }
-  *offset = kept.offset;
-  return kept.linear;
-}
-
-}  // namespace
-
 uint16_t DosDateFromTime(int64_t unix_seconds) {
-  // Far outside the range whatever the offset: no calendar needed.
-  constexpr int64_t kLongBefore = -kSecondsPerDay;             // 1969-12-31
-  constexpr int64_t kLongAfter = 4354819200 + kSecondsPerDay;  // 2108-01-01 and a day
-  if (unix_seconds < kLongBefore) return DosDate(kFirstYear, 1, 1);
-  if (unix_seconds > kLongAfter) return DosDate(kLastYear, 12, 31);
-  int year = 0;
-  int month = 0;
-  int day = 0;
-  int64_t offset = 0;
-  if (LinearHour(FloorDiv(unix_seconds, kSecondsPerHour), &offset)) {
-    CivilFromDays(FloorDiv(unix_seconds + offset, kSecondsPerDay), &year, &month, &day);
-    return DosDate(year, month, day);
-  }
   time_t t = static_cast<time_t>(unix_seconds);
   tm local;
   if (localtime_r(&t, &local) == nullptr) {
+    // Beyond what the calendar functions can hold: far outside the range.
     return unix_seconds < 0 ? DosDate(kFirstYear, 1, 1) : DosDate(kLastYear, 12, 31);
   }
   return DosDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);

@@ -4,9 +4,6 @@
 #include <stdlib.h>
 #include <time.h>
 
-#include <string>
-#include <vector>
-
 namespace vorn {
 namespace {
 
@@ -181,52 +178,6 @@ TEST(DosNameTest, DecodedDateIsWhatWasEncoded) {
   EXPECT_EQ(zero.Year2, 80);
   EXPECT_EQ(zero.Month, 0);
   EXPECT_EQ(zero.Day, 0);
-}
-
-// The local date as localtime gives it, in zones with daylight saving,
-// offsets of half and three quarters of an hour, a zone that counts leap
-// seconds, and a TZ rule: at every change of offset in those years, the
-// seconds around it and around each midnight, and times spread over the
-// whole range.
-TEST(DosNameTest, DateFromTimeIsLocaltimesDate) {
-  const char* old = getenv("TZ");
-  std::string saved = old ? old : "";
-  auto localtime_date = [](int64_t t) {
-    time_t host = static_cast<time_t>(t);
-    tm local;
-    if (localtime_r(&host, &local) == nullptr) return DosDate(2107, 12, 31);
-    return DosDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
-  };
-  std::vector<int64_t> times;
-  for (int64_t t = 315532800 - 2 * 86400; t < 4354819200 + 2 * 86400; t += 7919 * 3607) {
-    times.push_back(t);
-  }
-  for (int64_t day = 9131; day < 9131 + 2 * 366; ++day) {  // 1995 and 1996
-    for (int64_t hour = 0; hour < 24; ++hour) {
-      for (int64_t second : {-1, 0, 1, 1799, 1800, 1801, 2699, 2700, 2701}) {
-        times.push_back(day * 86400 + hour * 3600 + second);
-      }
-    }
-  }
-  for (const char* zone :
-       {"UTC0", "America/New_York", "Europe/Dublin", "Australia/Lord_Howe", "Pacific/Chatham",
-        "America/St_Johns", "Asia/Kolkata", "right/UTC", "EST5EDT,M3.2.0,M11.1.0"}) {
-    setenv("TZ", zone, 1);
-    tzset();
-    size_t wrong = 0;
-    for (int64_t t : times) {
-      if (DosDateFromTime(t) != localtime_date(t) && wrong++ < 3) {
-        ADD_FAILURE() << zone << " at " << t;
-      }
-    }
-    EXPECT_EQ(wrong, 0u) << zone;
-  }
-  if (old) {
-    setenv("TZ", saved.c_str(), 1);
-  } else {
-    unsetenv("TZ");
-  }
-  tzset();
 }
 
 TEST(DosNameTest, DateFromTimeUsesLocalCalendar) {
