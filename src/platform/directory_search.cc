@@ -220,14 +220,25 @@ void DirectorySearch::PlanWildcardWalk() {
 const std::vector<uint32_t>& DirectorySearch::IndexFromPlace(size_t place) {
   std::vector<uint32_t>& index = by_place_[place];
   if (!index.empty() || listing_.empty()) return index;
-  index.resize(listing_.size());
-  for (size_t i = 0; i < index.size(); ++i) index[i] = static_cast<uint32_t>(i);
+  // The fields from `place` on (at most ten bytes) as two numbers that
+  // order as the bytes do, the position last: sorting numbers is a few
+  // times faster than comparing the bytes, and a wide directory's first
+  // pattern of each kind waits for it.
+  //   first:  bytes 0..7, big end first
+  //   second: bytes 8..9 in bits 63..48, the position in bits 31..0
   const size_t width = kBaseWidth + kExtensionWidth - place;
-  std::sort(index.begin(), index.end(), [&](uint32_t a, uint32_t b) {
-    int order = std::char_traits<char>::compare(fields_[a].data() + place,
-                                                fields_[b].data() + place, width);
-    return order != 0 ? order < 0 : a < b;
-  });
+  std::vector<std::pair<uint64_t, uint64_t>> keyed(listing_.size());
+  for (size_t i = 0; i < keyed.size(); ++i) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(fields_[i].data() + place);
+    uint64_t first = 0;
+    uint64_t second = 0;
+    for (size_t k = 0; k < 8; ++k) first = first << 8 | (k < width ? bytes[k] : 0);
+    for (size_t k = 8; k < 10; ++k) second = second << 8 | (k < width ? bytes[k] : 0);
+    keyed[i] = {first, second << 48 | i};
+  }
+  std::sort(keyed.begin(), keyed.end());
+  index.resize(keyed.size());
+  for (size_t i = 0; i < keyed.size(); ++i) index[i] = static_cast<uint32_t>(keyed[i].second);
   return index;
 }
 
