@@ -10,9 +10,9 @@
 #include <cstdio>
 #include <optional>
 
-#include "platform/archive_reader.h"
-#include "platform/host_file.h"
-#include "platform/unique_fd.h"
+#include "platform/host/host_file.h"
+#include "platform/host/unique_fd.h"
+#include "platform/media/archive_reader.h"
 
 int main(int argc, char** argv) {
   if (argc < 2) {

@@ -12,11 +12,11 @@
 #include <string>
 
 #include "datafiles/diz_text.h"
-#include "platform/archive_reader.h"
-#include "platform/arj_archive.h"
-#include "platform/arj_decode.h"
-#include "platform/dos_error.h"
-#include "platform/file_system.h"
+#include "platform/dos/dos_error.h"
+#include "platform/dos/file_system.h"
+#include "platform/media/archive_reader.h"
+#include "platform/media/arj_archive.h"
+#include "platform/media/arj_decode.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 #include <utility>
 #include <vector>
 
-#include "platform/directory_search.h"
-#include "platform/dos_error.h"
-#include "platform/host_file_system.h"
+#include "platform/dos/directory_search.h"
+#include "platform/dos/dos_error.h"
+#include "platform/drives/host_file_system.h"
 
 namespace vorn_fuzz {
 

@@ -17,9 +17,9 @@
 #include <vector>
 
 #include "drive_walk.h"
-#include "platform/cue_sheet.h"
-#include "platform/dos_error.h"
-#include "platform/iso_image.h"
+#include "platform/dos/dos_error.h"
+#include "platform/media/cue_sheet.h"
+#include "platform/media/iso_image.h"
 
 namespace {
 

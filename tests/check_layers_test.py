@@ -19,15 +19,18 @@ SCRIPT_MODULE = None
 # A tree that holds: a header in each layer, each including the one below,
 # and main.cc starting control/.
 CLEAN = {
-    "src/platform/host.h": "#pragma once\n#include <unistd.h>\n#include <fstream>\n",
-    "src/datafiles/record.h": '#pragma once\n#include <string>\n#include "platform/host.h"\n',
+    "src/platform/host/README.md": "# the host\n\nUses: base\n",
+    "src/platform/host/host.h": '#pragma once\n#include <unistd.h>\n#include "platform/base/name.h"\n',
+    "src/platform/base/README.md": "# names\n\nUses: nothing\n",
+    "src/platform/base/name.h": "#pragma once\n#include <string>\n",
+    "src/datafiles/record.h": '#pragma once\n#include <string>\n#include "platform/host/host.h"\n',
     "src/ui/screen.h": '#pragma once\n#include <mutex>\n#include "datafiles/record.h"\n',
     "src/ui/screen_test.cc": '#include <filesystem>\n#include <cstdio>\n#include "ui/screen.h"\n',
     "src/scan/tree.h": '#pragma once\n#include "ui/screen.h"\n',
     "src/import/area.h": '#pragma once\n#include "ui/screen.h"\n',
     "src/control/program.h": '#pragma once\n#include "scan/tree.h"\n#include "import/area.h"\n',
     "src/main.cc": '#include "control/program.h"\n',
-    "tests/doubles/fake.h": '#pragma once\n#include <fstream>\n#include "platform/host.h"\n',
+    "tests/doubles/fake.h": '#pragma once\n#include <fstream>\n#include "platform/host/host.h"\n',
 }
 
 
@@ -86,7 +89,16 @@ class CheckLayersTest(unittest.TestCase):
             ("src/scan/walk.cc", '#include "import/area.h"\n', "from its sibling import/"),
             ("src/ui/paint.cc", '#include "doubles/fake.h"\n', "is a test double"),
             ("src/datafiles/a.h", '#pragma once\n#include "datafiles/b.h"\n', "include cycle"),
-            ("src/platform/x.cc", '#include "lib/x.h"\n', "is in no layer"),
+            ("src/platform/host/x.cc", '#include "lib/x.h"\n', "is in no layer"),
+            # The rooms of platform/: each file in one, each include named by
+            # the including room's README.
+            ("src/platform/x.cc", "#include <string>\n", "belongs in one of its rooms"),
+            ("src/platform/base/x.cc", '#include "platform/host/host.h"\n',
+             "a room its README.md does not name"),
+            ("src/platform/host/x.cc", '#include "platform/name.h"\n', "is in no room"),
+            ("src/platform/disc/x.h", "#pragma once\n", "a room says what it holds"),
+            ("src/platform/disc/README.md", "# discs\n", 'no line "Uses: ..."'),
+            ("src/platform/disc/README.md", "Uses: base, tape\n", "'tape', which is no room"),
             ("src/main.cc", '#include "ui/screen.h"\n', "it only starts control/"),
         ]
         for path, text, fault in cases:
@@ -101,7 +113,7 @@ class CheckLayersTest(unittest.TestCase):
         cases = [
             ("src/ui/paint.cc", "#include <condition_variable>\n#include <chrono>\n"),
             ("src/control/run.cc", "#include <cmath>\n#include <string_view>\n"),
-            ("src/platform/file.cc", "#include <cstdio>\n#include <cdio/iso9660.h>\n"),
+            ("src/platform/host/file.cc", "#include <cstdio>\n#include <cdio/iso9660.h>\n"),
             # Tests make files and may include what they need, and a double
             # of their own layer or one below.
             ("src/scan/walk_test.cc", '#include <fstream>\n#include "doubles/fake.h"\n'),

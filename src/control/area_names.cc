@@ -4,9 +4,9 @@
 
 #include "datafiles/fields.h"
 #include "import/file_descriptions.h"
-#include "platform/dos_error.h"
-#include "platform/dos_name.h"
-#include "platform/whole_host_file.h"
+#include "platform/dos/dos_error.h"
+#include "platform/dos/dos_name.h"
+#include "platform/host/whole_host_file.h"
 
 namespace vorn {
 namespace {

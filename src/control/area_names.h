@@ -14,8 +14,8 @@
 #include <string_view>
 
 #include "datafiles/descript_ion.h"
-#include "platform/file_system.h"
-#include "platform/notes.h"
+#include "platform/dos/file_system.h"
+#include "platform/dos/notes.h"
 
 namespace vorn {
 

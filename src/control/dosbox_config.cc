@@ -3,9 +3,9 @@
 #include <map>
 #include <set>
 
-#include "platform/dos_name.h"
-#include "platform/quoted_words.h"
-#include "platform/whole_host_file.h"
+#include "platform/dos/dos_name.h"
+#include "platform/dos/quoted_words.h"
+#include "platform/host/whole_host_file.h"
 
 namespace vorn {
 

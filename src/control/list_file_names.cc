@@ -3,7 +3,7 @@
 #include <string>
 
 #include "datafiles/text_file_name.h"
-#include "platform/dos_name.h"
+#include "platform/dos/dos_name.h"
 
 namespace vorn {
 namespace {

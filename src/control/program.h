@@ -5,11 +5,11 @@
 
 #include "control/long_options.h"
 #include "control/run_report.h"
-#include "platform/creation_count.h"
-#include "platform/directories_ahead.h"
-#include "platform/file_system.h"
-#include "platform/notes.h"
-#include "platform/read_ahead.h"
+#include "platform/dos/creation_count.h"
+#include "platform/dos/file_system.h"
+#include "platform/dos/notes.h"
+#include "platform/readahead/directories_ahead.h"
+#include "platform/readahead/read_ahead.h"
 #include "ui/console.h"
 #include "ui/screen.h"
 

@@ -2,11 +2,11 @@
 
 #include "datafiles/import_file.h"
 #include "datafiles/text_file_name.h"
-#include "platform/dos_error.h"
-#include "platform/drive_map.h"
-#include "platform/exit_signals.h"
-#include "platform/host_error.h"
-#include "platform/wall_clock.h"
+#include "platform/dos/dos_error.h"
+#include "platform/host/exit_signals.h"
+#include "platform/host/host_error.h"
+#include "platform/host/wall_clock.h"
+#include "platform/paths/drive_map.h"
 #include "ui/note_text.h"
 
 namespace vorn {

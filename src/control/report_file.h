@@ -5,7 +5,7 @@
 // appended to one file stay apart: each begins with a "#run" line and a
 // "#columns" line, and ends with an "#end" line; a run killed outright has
 // no "#end" line. Every line is written whole as soon as it is known
-// (platform/line_file.h), so a run that ends early leaves the lines of all
+// (platform/host/line_file.h), so a run that ends early leaves the lines of all
 // it did.
 //
 //   #run      <local time>  <command>  <disc>
@@ -36,7 +36,7 @@
 #include <string_view>
 
 #include "import/process_directory.h"
-#include "platform/line_file.h"
+#include "platform/host/line_file.h"
 
 namespace vorn {
 

@@ -7,7 +7,7 @@
 
 #include "control/run_report.h"
 #include "doubles/host_files.h"
-#include "platform/dos_error.h"
+#include "platform/dos/dos_error.h"
 
 namespace vorn {
 namespace {

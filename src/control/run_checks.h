@@ -25,9 +25,9 @@
 #include "control/run_state.h"
 #include "datafiles/data_files.h"
 #include "datafiles/imported_areas.h"
-#include "platform/directory_search.h"
-#include "platform/file_system.h"
-#include "platform/notes.h"
+#include "platform/dos/directory_search.h"
+#include "platform/dos/file_system.h"
+#include "platform/dos/notes.h"
 #include "ui/screen.h"
 
 namespace vorn {

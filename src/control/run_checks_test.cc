@@ -13,7 +13,7 @@
 #include "doubles/memory_file_system.h"
 #include "doubles/recording_screen.h"
 #include "doubles/string_notes.h"
-#include "platform/dos_error.h"
+#include "platform/dos/dos_error.h"
 
 namespace vorn {
 namespace {

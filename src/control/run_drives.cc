@@ -1,9 +1,9 @@
 #include "control/run_drives.h"
 
 #include "control/dosbox_config.h"
-#include "platform/disc_name_mounts.h"
-#include "platform/drive_map.h"
-#include "platform/environment.h"
+#include "platform/host/disc_name_mounts.h"
+#include "platform/host/environment.h"
+#include "platform/paths/drive_map.h"
 
 namespace vorn {
 

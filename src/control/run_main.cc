@@ -17,8 +17,8 @@
 #include "datafiles/imported_areas.h"
 #include "datafiles/journal_recovery.h"
 #include "datafiles/run_journal.h"
-#include "platform/dos_error.h"
-#include "platform/dos_name.h"
+#include "platform/dos/dos_error.h"
+#include "platform/dos/dos_name.h"
 #include "scan/dir_queue.h"
 #include "scan/directory_tree.h"
 #include "ui/end_run.h"
@@ -491,8 +491,8 @@ void ImportRun::AnnounceComing(size_t position) {
     // each time the slots double, not once a directory.
     const size_t ahead = std::min(first - 1, kSlotsPerBatch) + position - 1;
     const uint64_t named = ListFileCapacity(state_.ListNamePrefix.Trimmed());
-    last = std::max(last, static_cast<size_t>(std::min<uint64_t>(
-                              {ahead, named, uint64_t{DirQueue::kMaxEntries}})));
+    last = std::max(last, static_cast<size_t>(
+                              std::min<uint64_t>({ahead, named, uint64_t{DirQueue::kMaxEntries}})));
   }
   for (size_t at = first; at <= last; ++at) names.push_back(ListNameAt(at));
   if (int16_t error = journal_->Announce(names); error != kDosOk) {

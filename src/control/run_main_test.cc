@@ -15,7 +15,7 @@
 #include "doubles/recording_screen.h"
 #include "doubles/string_console.h"
 #include "doubles/string_notes.h"
-#include "platform/dos_error.h"
+#include "platform/dos/dos_error.h"
 #include "ui/end_run.h"
 
 namespace vorn {

@@ -1,7 +1,7 @@
 #include "control/run_report.h"
 
 #include "control/report_file.h"
-#include "platform/host_error.h"
+#include "platform/host/host_error.h"
 #include "ui/diagnostics.h"
 
 namespace vorn {

@@ -13,7 +13,7 @@
 
 #include "control/run_progress.h"
 #include "control/run_summary.h"
-#include "platform/notes.h"
+#include "platform/dos/notes.h"
 
 namespace vorn {
 

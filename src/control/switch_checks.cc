@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "control/switches.h"
-#include "platform/dos_name.h"
+#include "platform/dos/dos_name.h"
 
 namespace vorn {
 namespace {

@@ -5,7 +5,7 @@
 
 #include "datafiles/dir_path.h"
 #include "datafiles/import_file.h"
-#include "platform/dos_name.h"
+#include "platform/dos/dos_name.h"
 
 namespace vorn {
 namespace {

@@ -1,6 +1,6 @@
 #include "datafiles/area_config_file.h"
 
-#include "platform/dos_error.h"
+#include "platform/dos/dos_error.h"
 
 namespace vorn {
 

@@ -4,7 +4,7 @@
 
 #include "datafiles/declared_file.h"
 #include "datafiles/file_area_record.h"
-#include "platform/file_system.h"
+#include "platform/dos/file_system.h"
 
 namespace vorn {
 

@@ -6,8 +6,8 @@
 
 #include "doubles/host_files.h"
 #include "doubles/memory_file_system.h"
-#include "platform/dos_error.h"
-#include "platform/host_file_system.h"
+#include "platform/dos/dos_error.h"
+#include "platform/drives/host_file_system.h"
 
 namespace vorn {
 namespace {

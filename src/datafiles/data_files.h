@@ -8,7 +8,7 @@
 #include "datafiles/message_lines.h"
 #include "datafiles/tex_group.h"
 #include "datafiles/text_file_name.h"
-#include "platform/file_system.h"
+#include "platform/dos/file_system.h"
 
 namespace vorn {
 

@@ -1,7 +1,7 @@
 #include "datafiles/descript_ion.h"
 
 #include "datafiles/text_file.h"
-#include "platform/dos_name.h"
+#include "platform/dos/dos_name.h"
 
 namespace vorn {
 namespace {

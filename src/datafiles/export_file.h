@@ -11,13 +11,13 @@
 #include <memory>
 #include <string>
 
-#include "platform/crc32.h"
 #include "datafiles/declared_file.h"
 #include "datafiles/fields.h"
 #include "datafiles/list_line_columns.h"
 #include "datafiles/text_file.h"
 #include "datafiles/text_file_name.h"
-#include "platform/file_system.h"
+#include "platform/dos/crc32.h"
+#include "platform/dos/file_system.h"
 
 namespace vorn {
 

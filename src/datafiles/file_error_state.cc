@@ -1,6 +1,6 @@
 #include "datafiles/file_error_state.h"
 
-#include "platform/dos_error.h"
+#include "platform/dos/dos_error.h"
 
 namespace vorn {
 

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <new>
 
-#include "platform/dos_error.h"
+#include "platform/dos/dos_error.h"
 
 namespace vorn {
 namespace {

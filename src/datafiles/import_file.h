@@ -16,7 +16,7 @@
 #include "datafiles/list_lines.h"
 #include "datafiles/text_file.h"
 #include "datafiles/text_file_name.h"
-#include "platform/file_system.h"
+#include "platform/dos/file_system.h"
 
 namespace vorn {
 

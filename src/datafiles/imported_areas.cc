@@ -6,8 +6,8 @@
 
 #include "datafiles/area_config_file.h"
 #include "datafiles/file_area_record.h"
-#include "platform/dos_error.h"
-#include "platform/dos_name.h"
+#include "platform/dos/dos_error.h"
+#include "platform/dos/dos_name.h"
 
 namespace vorn {
 namespace {

@@ -6,7 +6,7 @@
 
 #include "datafiles/file_area_record.h"
 #include "doubles/memory_file_system.h"
-#include "platform/dos_error.h"
+#include "platform/dos/dos_error.h"
 
 namespace vorn {
 namespace {

@@ -5,10 +5,10 @@
 #include <string_view>
 
 #include "datafiles/area_config_file.h"
-#include "platform/crc32.h"
 #include "datafiles/text_file.h"
-#include "platform/dos_error.h"
-#include "platform/dos_name.h"
+#include "platform/dos/crc32.h"
+#include "platform/dos/dos_error.h"
+#include "platform/dos/dos_name.h"
 
 namespace vorn {
 namespace {

@@ -36,7 +36,7 @@
 #include <vector>
 
 #include "datafiles/run_journal.h"
-#include "platform/file_system.h"
+#include "platform/dos/file_system.h"
 
 namespace vorn {
 

@@ -12,7 +12,7 @@
 #include "datafiles/file_area_record.h"
 #include "datafiles/text_file_name.h"
 #include "doubles/memory_file_system.h"
-#include "platform/dos_error.h"
+#include "platform/dos/dos_error.h"
 
 namespace vorn {
 namespace {

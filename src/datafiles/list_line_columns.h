@@ -15,7 +15,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "platform/dos_name.h"
+#include "platform/dos/dos_name.h"
 
 namespace vorn {
 

@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "datafiles/area_config_file.h"
-#include "platform/crc32.h"
 #include "datafiles/file_error_state.h"
 #include "datafiles/text_file.h"
-#include "platform/dos_error.h"
+#include "platform/dos/crc32.h"
+#include "platform/dos/dos_error.h"
 
 namespace vorn {
 namespace {

@@ -73,7 +73,7 @@
 #include <vector>
 
 #include "datafiles/file_area_record.h"
-#include "platform/file_system.h"
+#include "platform/dos/file_system.h"
 
 namespace vorn {
 

@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "platform/crc32.h"
 #include "doubles/memory_file_system.h"
-#include "platform/dos_error.h"
+#include "platform/dos/crc32.h"
+#include "platform/dos/dos_error.h"
 
 namespace vorn {
 namespace {

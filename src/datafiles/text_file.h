@@ -6,7 +6,7 @@
 #include <string>
 
 #include "datafiles/text_file_name.h"
-#include "platform/file_system.h"
+#include "platform/dos/file_system.h"
 
 namespace vorn {
 

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "datafiles/fields.h"
-#include "platform/dos_name.h"
+#include "platform/dos/dos_name.h"
 
 namespace vorn {
 

@@ -5,8 +5,8 @@
 #include "datafiles/list_line_columns.h"
 #include "import/size_date_columns.h"
 #include "import/wrap_description.h"
-#include "platform/dos_error.h"
-#include "platform/dos_name.h"
+#include "platform/dos/dos_error.h"
+#include "platform/dos/dos_name.h"
 
 namespace vorn {
 namespace {

@@ -24,8 +24,8 @@
 #include "datafiles/list_lines.h"
 #include "datafiles/tex_group.h"
 #include "import/file_descriptions.h"
-#include "platform/directory_search.h"
-#include "platform/file_system.h"
+#include "platform/dos/directory_search.h"
+#include "platform/dos/file_system.h"
 #include "ui/console.h"
 
 namespace vorn {

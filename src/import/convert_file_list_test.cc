@@ -10,7 +10,7 @@
 #include "doubles/memory_file_system.h"
 #include "doubles/string_console.h"
 #include "doubles/string_notes.h"
-#include "platform/dos_error.h"
+#include "platform/dos/dos_error.h"
 
 namespace vorn {
 namespace {

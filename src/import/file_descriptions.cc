@@ -5,8 +5,8 @@
 
 #include "datafiles/diz_text.h"
 #include "datafiles/file_error_state.h"
-#include "platform/dos_error.h"
-#include "platform/dos_name.h"
+#include "platform/dos/dos_error.h"
+#include "platform/dos/dos_name.h"
 
 namespace vorn {
 namespace {

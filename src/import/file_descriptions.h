@@ -17,9 +17,9 @@
 #include <vector>
 
 #include "datafiles/descript_ion.h"
-#include "platform/archive_reader.h"
-#include "platform/file_system.h"
-#include "platform/notes.h"
+#include "platform/dos/file_system.h"
+#include "platform/dos/notes.h"
+#include "platform/media/archive_reader.h"
 
 namespace vorn {
 

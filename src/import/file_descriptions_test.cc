@@ -8,7 +8,7 @@
 #include "doubles/archive_tools.h"
 #include "doubles/memory_file_system.h"
 #include "doubles/string_notes.h"
-#include "platform/dos_error.h"
+#include "platform/dos/dos_error.h"
 
 namespace vorn {
 namespace {

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "import/file_descriptions.h"
-#include "platform/dos_error.h"
+#include "platform/dos/dos_error.h"
 
 namespace vorn {
 namespace {

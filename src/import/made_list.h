@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "datafiles/list_lines.h"
-#include "platform/directory_search.h"
+#include "platform/dos/directory_search.h"
 
 namespace vorn {
 

@@ -4,10 +4,10 @@
 #include <string>
 #include <utility>
 
-#include "platform/dos_error.h"
-#include "platform/dos_name.h"
-#include "platform/host_error.h"
-#include "platform/process.h"
+#include "platform/dos/dos_error.h"
+#include "platform/dos/dos_name.h"
+#include "platform/host/host_error.h"
+#include "platform/host/process.h"
 #include "ui/end_run.h"
 #include "ui/open_file_checked.h"
 

@@ -19,8 +19,8 @@
 #include "import/convert_file_list.h"
 #include "import/file_descriptions.h"
 #include "import/made_list.h"
-#include "platform/directory_search.h"
-#include "platform/notes.h"
+#include "platform/dos/directory_search.h"
+#include "platform/dos/notes.h"
 #include "ui/console.h"
 #include "ui/screen.h"
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "datafiles/list_line_columns.h"
-#include "platform/dos_name.h"
+#include "platform/dos/dos_name.h"
 
 namespace vorn {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "datafiles/fields.h"
-#include "platform/dos_name.h"
+#include "platform/dos/dos_name.h"
 
 namespace vorn {
 

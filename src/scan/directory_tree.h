@@ -13,8 +13,8 @@
 #include <utility>
 
 #include "datafiles/dir_path.h"
-#include "platform/directory_search.h"
-#include "platform/notes.h"
+#include "platform/dos/directory_search.h"
+#include "platform/dos/notes.h"
 #include "scan/dir_queue.h"
 
 namespace vorn {

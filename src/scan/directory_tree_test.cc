@@ -9,7 +9,7 @@
 #include "doubles/host_files.h"
 #include "doubles/memory_file_system.h"
 #include "doubles/string_notes.h"
-#include "platform/host_file_system.h"
+#include "platform/drives/host_file_system.h"
 
 namespace vorn {
 namespace {

@@ -9,7 +9,7 @@
 
 #include <string_view>
 
-#include "platform/notes.h"
+#include "platform/dos/notes.h"
 #include "ui/console.h"
 
 namespace vorn {

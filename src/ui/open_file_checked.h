@@ -5,7 +5,7 @@
 
 #include "datafiles/data_files.h"
 #include "datafiles/declared_file.h"
-#include "platform/notes.h"
+#include "platform/dos/notes.h"
 #include "ui/screen.h"
 
 namespace vorn {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "doubles/memory_file_system.h"
-#include "platform/dos_error.h"
+#include "platform/dos/dos_error.h"
 #include "ui/no_screen.h"
 
 namespace vorn {

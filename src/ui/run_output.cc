@@ -3,9 +3,9 @@
 #include <cstring>
 #include <string>
 
-#include "platform/host_file.h"
-#include "platform/output_stream.h"
-#include "platform/process.h"
+#include "platform/host/host_file.h"
+#include "platform/host/output_stream.h"
+#include "platform/host/process.h"
 #include "ui/diagnostics.h"
 #include "ui/end_run.h"
 

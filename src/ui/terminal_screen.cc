@@ -6,9 +6,9 @@
 #include <optional>
 #include <string>
 
-#include "platform/host_info.h"
-#include "platform/process.h"
-#include "platform/terminal.h"
+#include "platform/host/host_info.h"
+#include "platform/host/process.h"
+#include "platform/host/terminal.h"
 #include "ui/diagnostics.h"
 #include "ui/end_run.h"
 #include "ui/keyboard.h"

@@ -8,9 +8,9 @@
 #include <utility>
 #include <vector>
 
-#include "platform/crc32.h"
-#include "platform/host_file.h"
-#include "platform/unique_fd.h"
+#include "platform/dos/crc32.h"
+#include "platform/host/host_file.h"
+#include "platform/host/unique_fd.h"
 
 namespace vorn {
 namespace {
@@ -69,7 +69,7 @@ std::string LzhArchive(const std::vector<std::pair<std::string, std::string>>& m
   return archive;
 }
 
-// Layouts in platform/zip_directory.h.
+// Layouts in platform/media/zip_directory.h.
 std::string StoredZip(const std::vector<std::pair<std::string, std::string>>& members) {
   std::string archive;
   std::string directory;

@@ -7,8 +7,8 @@
 
 #include "doubles/file_contents.h"
 #include "doubles/host_files.h"
-#include "platform/dos_error.h"
-#include "platform/iso_image.h"
+#include "platform/dos/dos_error.h"
+#include "platform/media/iso_image.h"
 
 namespace vorn {
 

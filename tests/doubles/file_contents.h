@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos_error.h"
-#include "platform/file_system.h"
+#include "platform/dos/dos_error.h"
+#include "platform/dos/file_system.h"
 
 namespace vorn {
 

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "doubles/host_files.h"
-#include "platform/host_file_system.h"
+#include "platform/drives/host_file_system.h"
 
 namespace vorn {
 

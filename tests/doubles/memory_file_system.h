@@ -17,9 +17,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/creation_count.h"
-#include "platform/dos_name.h"
-#include "platform/file_system.h"
+#include "platform/dos/creation_count.h"
+#include "platform/dos/dos_name.h"
+#include "platform/dos/file_system.h"
 
 namespace vorn {
 

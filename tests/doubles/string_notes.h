@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/notes.h"
+#include "platform/dos/notes.h"
 
 namespace vorn {
 

@@ -1,0 +1,65 @@
+#include "platform/drives/make_drive.h"
+
+#include <gtest/gtest.h>
+
+#include "doubles/host_files.h"
+#include "platform/drives/archive_drive.h"
+#include "platform/drives/image_drive.h"
+
+namespace vorn {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(MakeDriveTest, EachLetterGetsTheDriveItsEntryNames) {
+  TempDir dir;
+  fs::create_directories(dir.path() / "bbs");
+  WriteHostFile(dir.path() / "disc.iso", "");
+  WriteHostFile(dir.path() / "cd.zip", std::string("PK\5\6") + std::string(18, '\0'));
+  WriteHostFile(dir.path() / "cd.tgz", "\x1f\x8b\x08");
+  // An image whose first bytes look like a tar's: its volume descriptor
+  // decides.
+  std::string iso(40000, '\0');
+  iso.replace(257, 5, "ustar");
+  iso.replace(32769, 5, "CD001");
+  WriteHostFile(dir.path() / "tar.iso", iso);
+  std::vector<std::string> notes;
+  DriveMap map({{'C', "bbs"},
+                {'D', "disc.iso"},
+                {'E', "none"},
+                {'F', "cd.zip"},
+                {'G', "cd.tgz"},
+                {'H', "tar.iso"}},
+               dir.str(), [&notes](std::string_view note) { notes.emplace_back(note); });
+  HostDriveShared host(map, nullptr);
+  enum Kind { kDirectory, kImage, kArchive };
+  struct Case {
+    char letter;
+    Kind kind;
+  } cases[] = {
+      {'C', kDirectory},
+      // A regular file that does not begin as an archive is an image drive,
+      // whatever its content: it says so when it is first used.
+      {'D', kImage},
+      // A path that is not there is a directory drive that cannot be used.
+      {'E', kDirectory},
+      {'F', kArchive},
+      {'G', kArchive},
+      {'H', kImage},
+      {0, kDirectory},  // the host's root
+  };
+  for (const Case& c : cases) {
+    std::unique_ptr<Drive> drive = MakeDrive(c.letter, map, host);
+    ASSERT_NE(drive, nullptr) << c.letter;
+    EXPECT_EQ(dynamic_cast<HostDirectoryDrive*>(drive.get()) != nullptr, c.kind == kDirectory)
+        << c.letter;
+    EXPECT_EQ(dynamic_cast<ImageDrive*>(drive.get()) != nullptr, c.kind == kImage) << c.letter;
+    EXPECT_EQ(dynamic_cast<ArchiveDrive*>(drive.get()) != nullptr, c.kind == kArchive) << c.letter;
+  }
+  EXPECT_TRUE(notes.empty());
+  EXPECT_EQ(MakeDrive('Q', map, host), nullptr);
+  EXPECT_EQ(notes.size(), 1u);
+}
+
+}  // namespace
+}  // namespace vorn

@@ -1,0 +1,30 @@
+#include "platform/host/run_lock.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <utility>
+
+#include "platform/dos/dos_error.h"
+#include "platform/host/host_error.h"
+
+namespace vorn {
+
+int16_t RunLock::Acquire(const std::string& host_dir, bool wait) {
+  if (fd_) return kDosOk;
+  UniqueFd fd(::open(host_dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!fd) return errno == ENOENT ? int16_t{kDosPathNotFound} : DosErrorFromErrno(errno);
+  int result;
+  do {
+    result = ::flock(fd.get(), LOCK_EX | (wait ? 0 : LOCK_NB));
+  } while (result != 0 && errno == EINTR);
+  if (result != 0) {
+    return errno == EWOULDBLOCK ? int16_t{kDosFileLocked} : DosErrorFromErrno(errno);
+  }
+  fd_ = std::move(fd);
+  return kDosOk;
+}
+
+}  // namespace vorn

@@ -1,0 +1,64 @@
+#pragma once
+
+// The FILE_ID.DIZ at the root of an archive: found by name in any case and
+// read to at most 64 KiB, through the program's own File (so an archive on
+// any drive is read the same way) and never unpacked to disk. ARJ archives
+// are read by the program's own reader (platform/media/arj_archive.h), a ZIP by
+// its own central directory (platform/media/zip_directory.h: the end, the
+// directory and the one member, a few small reads however large the
+// archive), every other format, and a ZIP not read so, by libarchive
+// (platform/media/archive_library.h): 7z, RAR, LZH, CAB and tar, plain or gzip,
+// bzip2 or xz compressed. Archives are hostile input: a format that cannot be read, a
+// damaged archive or an encrypted member gives a status and a reason, never
+// a failed run.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/dos/file_system.h"
+#include "platform/media/archive_library.h"
+
+namespace vorn {
+
+// A FILE_ID.DIZ is read to at most this many bytes, whatever it claims.
+constexpr size_t kMaxDizBytes = 64 * 1024;
+
+enum class ArchiveDizStatus {
+  kFound,       // text holds the member's bytes, at most kMaxDizBytes
+  kNone,        // an archive without a FILE_ID.DIZ at its root
+  kNotArchive,  // no format read here recognises the file
+  kUnreadable,  // damaged, encrypted or in a form not read here: why says which
+};
+
+struct ArchiveDiz {
+  ArchiveDizStatus status = ArchiveDizStatus::kNone;
+  std::string text;
+  std::string why;          // for kUnreadable, e.g. "the member is encrypted"
+  uint64_t bytes_read = 0;  // what was read of the file to find out
+};
+
+// Reads the FILE_ID.DIZ of archive after archive, keeping what it reads
+// with between them. The format is told by the file's first bytes, read
+// once: ARJ and ZIP by the program's own readers, every other by
+// libarchive set up for that format alone (for all of them where the
+// bytes name none, or the one they name does not take the file).
+class ArchiveDizReader {
+ public:
+  // Looks for FILE_ID.DIZ (any case) at the root of the archive `file`
+  // holds, reading from its start; the file's position is left anywhere.
+  ArchiveDiz Read(File& file);
+
+ private:
+  ArchiveReadBuffer buffer_;
+};
+
+// ArchiveDizReader().Read(file), for a single archive.
+ArchiveDiz ReadArchiveDiz(File& file);
+
+// Whether `name` (a member's path, "/" or "\" between its parts, a leading
+// "./" or "/" ignored) is FILE_ID.DIZ at the archive's root.
+bool IsRootDizName(std::string_view name);
+
+}  // namespace vorn

@@ -1,0 +1,79 @@
+#pragma once
+
+// An ARJ archive read header by header through a File, with the data of one
+// member decoded on request (stored, or methods 1 to 4: platform/media/arj_decode.h).
+// Reads are bounded: a header is at most 2600 bytes, a member's data is read
+// only as far as the caller's limit needs.
+//
+// Layout, every number little-endian:
+//   header:   60 EA  size(2)  basic header [size bytes]  CRC-32 of it(4)
+//             then extended headers: size(2) [size bytes] CRC-32(4), ...,
+//             ended by a size of 0; a member's data follows (compressed size)
+//   size 0:   the end of the archive
+//   basic header, by offset:
+//     0 first_size (where the name begins)   1 version   2 min version
+//     3 host OS   4 flags   5 method   6 type (0 binary, 1 text, 2 main header,
+//     3 directory, 4 volume label)   7 reserved   8 DOS time and date(4)
+//     12 compressed size(4)   16 original size(4)   20 CRC-32 of the data(4)
+//     24 filespec position(2)   26 access mode(2)   28 host data(2)
+//     first_size: the name, NUL-ended; then the comment, NUL-ended
+// The first header is the archive's main header; the members follow.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "platform/dos/file_system.h"
+
+namespace vorn {
+
+constexpr uint8_t kArjGarbled = 0x01;  // encrypted with a password
+constexpr uint8_t kArjVolume = 0x04;   // continued in the next volume
+constexpr uint8_t kArjExtFile = 0x08;  // begun in the previous volume
+constexpr uint8_t kArjDirectory = 3;   // member type of a directory
+
+struct ArjMember {
+  std::string name;  // as stored: "\" or "/" between the parts of a path
+  uint8_t flags = 0;
+  uint8_t method = 0;
+  uint8_t type = 0;
+  uint32_t compressed_size = 0;
+  uint32_t original_size = 0;
+  uint32_t crc = 0;
+  uint64_t data_offset = 0;  // where the member's data begins in the file
+};
+
+enum class ArjStatus {
+  kOk,
+  kEnd,          // no more members
+  kNotArj,       // the file does not begin with an ARJ main header
+  kDamaged,      // a header or the data does not hold together
+  kUnsupported,  // an encrypted member, a split one, an unknown method
+};
+
+class ArjArchive {
+ public:
+  explicit ArjArchive(File& file) : file_(file) {}
+
+  // Reads the main header at the start of the file.
+  ArjStatus Open(std::string* why);
+  // The next member's header; kEnd after the last.
+  ArjStatus Next(ArjMember* member, std::string* why);
+  // The member's data from its start, to at most `limit` bytes; its CRC is
+  // checked when all of it was read.
+  ArjStatus ReadData(const ArjMember& member, size_t limit, std::string* data, std::string* why);
+
+  uint64_t bytes_read() const { return bytes_read_; }
+
+ private:
+  // One header at `offset_`; *end when it is the archive's end mark.
+  ArjStatus ReadHeader(std::string* basic, bool* end, std::string* why);
+  bool ReadAt(uint64_t offset, char* buffer, size_t size);
+
+  File& file_;
+  uint64_t offset_ = 0;  // where the next header begins
+  uint64_t size_ = 0;
+  uint64_t bytes_read_ = 0;
+};
+
+}  // namespace vorn

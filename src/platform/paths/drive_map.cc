@@ -1,0 +1,129 @@
+#include "platform/paths/drive_map.h"
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <vector>
+
+namespace vorn {
+namespace {
+
+std::string WithoutTrailingSlashes(std::string path) {
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  return path;
+}
+
+std::string RealPathOr(const std::string& path) {
+  char* real = ::realpath(path.c_str(), nullptr);
+  if (real == nullptr) return WithoutTrailingSlashes(path);
+  std::string result(real);
+  ::free(real);
+  return result;
+}
+
+// The components of `path` below `root`, when `root` holds it.
+bool Below(const std::string& root, const std::string& path, std::vector<std::string>* components) {
+  std::string_view rest(path);
+  if (root != "/") {
+    if (rest.substr(0, root.size()) != root) return false;
+    rest.remove_prefix(root.size());
+    if (!rest.empty() && rest[0] != '/') return false;
+  }
+  components->clear();
+  while (!rest.empty()) {
+    size_t start = rest.find_first_not_of('/');
+    if (start == std::string_view::npos) break;
+    rest.remove_prefix(start);
+    size_t end = rest.find('/');
+    components->emplace_back(rest.substr(0, end));
+    rest.remove_prefix(end == std::string_view::npos ? rest.size() : end);
+  }
+  return true;
+}
+
+bool IsDriveLetter(char letter) { return letter >= 'A' && letter <= 'Z'; }
+
+}  // namespace
+
+DriveMap::DriveMap(const std::map<char, std::string>& entries, const std::string& cwd,
+                   NoteFunction note)
+    : note_(std::move(note)) {
+  std::string real_cwd = RealPathOr(cwd.empty() ? std::string("/") : cwd);
+  for (const auto& [letter, path] : entries) {
+    if (path.empty()) continue;
+    std::string absolute = path;
+    if (path[0] != '/') absolute = (real_cwd == "/" ? real_cwd : real_cwd + "/") + path;
+    drives_[DosUpper(letter)] = DriveEntry{RealPathOr(absolute)};
+  }
+
+  current_.drive = 0;
+  Below("/", real_cwd, &current_.components);
+  size_t deepest = 0;
+  std::vector<std::string> components;
+  // A drive that is a file holds no working directory.
+  for (const auto& [letter, drive] : drives_) {
+    const std::string& root = drive.host_path;
+    if ((current_.drive == 0 || root.size() > deepest) && Below(root, real_cwd, &components)) {
+      deepest = root.size();
+      current_.drive = letter;
+      current_.components = components;
+    }
+  }
+}
+
+std::map<char, std::string> DriveMap::EntriesFromEnvironment() {
+  std::map<char, std::string> entries;
+  for (char letter = 'A'; letter <= 'Z'; ++letter) {
+    std::string variable = std::string("VORN_DRIVE_") + letter;
+    const char* value = ::getenv(variable.c_str());
+    if (value != nullptr && value[0] != '\0') entries[letter] = value;
+  }
+  return entries;
+}
+
+std::string DriveMap::WorkingDirectory() {
+  std::string cwd = "/";
+  char* dir = ::getcwd(nullptr, 0);
+  if (dir != nullptr) {
+    cwd = dir;
+    ::free(dir);
+  }
+  return cwd;
+}
+
+const DriveEntry* DriveMap::Find(char letter) {
+  static const DriveEntry kHostRoot{"/"};
+  if (letter == 0) return &kHostRoot;
+  auto it = drives_.find(letter);
+  if (it != drives_.end()) return &it->second;
+  if (IsDriveLetter(letter) && !noted_[static_cast<size_t>(letter - 'A')]) {
+    noted_[static_cast<size_t>(letter - 'A')] = true;
+    if (note_) {
+      note_(std::string("drive ") + letter + ": is not mapped; set VORN_DRIVE_" + letter +
+            " to the host directory that holds it");
+    }
+  }
+  return nullptr;
+}
+
+void DriveMap::NoteUnusable(char letter) {
+  if (!IsDriveLetter(letter) || noted_[static_cast<size_t>(letter - 'A')]) return;
+  noted_[static_cast<size_t>(letter - 'A')] = true;
+  auto it = drives_.find(letter);
+  if (note_ && it != drives_.end()) {
+    note_(std::string("drive ") + letter + ": is mapped to " + it->second.host_path +
+          ", which is not an existing directory");
+  }
+}
+
+void DriveMap::NoteUnusableImage(char letter, std::string_view why) {
+  if (!IsDriveLetter(letter) || noted_[static_cast<size_t>(letter - 'A')]) return;
+  noted_[static_cast<size_t>(letter - 'A')] = true;
+  auto it = drives_.find(letter);
+  if (note_ && it != drives_.end()) {
+    note_(std::string("drive ") + letter + ": is mapped to the image " + it->second.host_path +
+          ", which cannot be read: " + std::string(why));
+  }
+}
+
+}  // namespace vorn

@@ -1,0 +1,84 @@
+#include "platform/readahead/fetched_take_over.h"
+
+#include <sys/stat.h>
+
+#include <new>
+
+#include "platform/dos/dos_error.h"
+
+namespace vorn {
+
+FetchedDirectory* FetchedTakeOver::FetchedFor(const std::string& dos_dir) {
+  if (std::unique_ptr<FetchedDirectory> taken = ahead_->TakeCurrent()) fetched_ = std::move(taken);
+  if (!fetched_ || !fetched_->quiet || fetched_->dir != dos_dir) return nullptr;
+  return fetched_.get();
+}
+
+bool FetchedTakeOver::TakeList(const std::string& dos_dir, const std::string& list_name,
+                               std::unique_ptr<File>* file, int16_t* error) {
+  FetchedDirectory* fetched = FetchedFor(dos_dir);
+  if (fetched == nullptr || fetched->list == FetchedDirectory::List::kUnknown ||
+      fetched->list_name != list_name ||
+      writes_.HasDirectory(fetched->dir_device, fetched->dir_inode) ||
+      writes_.HasFile(fetched->list_device, fetched->list_inode)) {
+    return false;
+  }
+  const bool opened = fetched->list == FetchedDirectory::List::kOpened;
+  // Taken once: a second open reads the file itself.
+  fetched->list = FetchedDirectory::List::kUnknown;
+  if (!opened) {
+    *error = kDosFileNotFound;
+    return true;
+  }
+  file->reset(new (std::nothrow) BytesFile(std::move(fetched->list_bytes)));
+  *error = *file ? int16_t{kDosOk} : int16_t{kDosInsufficientMemory};
+  return true;
+}
+
+bool FetchedTakeOver::TakeListing(const std::string& dos_dir, std::vector<DirEntry>* entries,
+                                  ListedDirectory* listed) {
+  FetchedDirectory* fetched = FetchedFor(dos_dir);
+  if (fetched == nullptr || !fetched->listed ||
+      writes_.HasDirectory(fetched->dir_device, fetched->dir_inode)) {
+    return false;
+  }
+  // Taken once: a listing asked for again (after a file was made) is read.
+  *entries = std::move(fetched->entries);
+  fetched->listed = false;
+  fetched->examinable = true;
+  listed->Close();
+  listed->dir = fetched->host_dir;
+  listed->id = fetched->listing;
+  listed->device = fetched->dir_device;
+  listed->inode = fetched->dir_inode;
+  return true;
+}
+
+void FetchedTakeOver::AskForWideDirectory(const std::string& dos_dir, std::string_view name) {
+  if (ahead_ != nullptr) ahead_->FetchReached(dos_dir, name);
+}
+
+bool FetchedTakeOver::Info(const DirEntry& entry, FileInfo* info) const {
+  if (!fetched_ || !fetched_->examinable || entry.listing != fetched_->listing ||
+      entry.index >= fetched_->files.size()) {
+    return false;
+  }
+  const FetchedFile& file = fetched_->files[entry.index];
+  if (!file.valid || writes_.HasFile(file.device, file.inode)) return false;
+  *info = file.info;
+  return true;
+}
+
+void FetchedTakeOver::NoteCreated(int fd, const std::string& dir) {
+  struct stat st;
+  if (::fstat(fd, &st) == 0) {
+    writes_.AddFile(static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino));
+  }
+  if (dir == written_dir_) return;
+  if (::stat(dir.c_str(), &st) == 0) {
+    writes_.AddDirectory(static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino));
+    written_dir_ = dir;
+  }
+}
+
+}  // namespace vorn
