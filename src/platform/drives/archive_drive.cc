@@ -3,8 +3,6 @@
 #include <archive.h>
 #include <archive_entry.h>
 #include <errno.h>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -12,6 +10,8 @@
 
 #include "platform/dos/dos_error.h"
 #include "platform/dos/read_only_file.h"
+#include "platform/host/entry_calls.h"
+#include "platform/host/host_error.h"
 #include "platform/host/host_file.h"
 #include "platform/host/unique_fd.h"
 
@@ -22,7 +22,7 @@ namespace {
 // archive's directories are never taken for another drive's.
 constexpr uint64_t kArchiveDevice = uint64_t{3} << 62;
 // Where an ISO 9660 image's first volume descriptor says "CD001".
-constexpr off_t kVolumeMark = 32768 + 1;
+constexpr uint64_t kVolumeMark = 32768 + 1;
 
 uint16_t FirstDosDate() { return DosDate(1980, 1, 1); }
 
@@ -72,18 +72,19 @@ class UnpackedFile : public ReadOnlyFile {
 }  // namespace
 
 bool ArchiveDrive::Recognises(const std::string& path) {
-  UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  UniqueFd fd = OpenToRead(path);
   if (!fd) return false;
   unsigned char head[512] = {};
-  ssize_t got = ::pread(fd.get(), head, sizeof head, 0);
-  if (got <= 0) return false;
+  size_t got = 0;
+  if (!ReadAt(fd.get(), 0, head, sizeof head, &got) || got == 0) return false;
   char volume[5];
-  if (::pread(fd.get(), volume, sizeof volume, kVolumeMark) == 5 &&
-      std::memcmp(volume, "CD001", 5) == 0) {
+  size_t volume_got = 0;
+  if (ReadAt(fd.get(), kVolumeMark, volume, sizeof volume, &volume_got) &&
+      volume_got == sizeof volume && std::memcmp(volume, "CD001", 5) == 0) {
     return false;
   }
   auto has = [&](const char* mark, size_t size, size_t at = 0) {
-    return static_cast<size_t>(got) >= at + size && std::memcmp(head + at, mark, size) == 0;
+    return got >= at + size && std::memcmp(head + at, mark, size) == 0;
   };
   return has("PK\3\4", 4) || has("PK\5\6", 4) ||  // ZIP, an empty one
          has("7z\xBC\xAF\x27\x1C", 6) ||          // 7z
@@ -108,9 +109,9 @@ bool ArchiveDrive::Ready() {
   if (opened_) return usable_;
   opened_ = true;
   std::string why = "it cannot be opened";
-  UniqueFd fd(::open(path_.c_str(), O_RDONLY | O_CLOEXEC));
+  UniqueFd fd = OpenToRead(path_);
   if (!fd) {
-    why = std::strerror(errno);
+    why = HostReason(errno);
   } else {
     archive_ = std::make_shared<HostFile>(std::move(fd), false, std::nullopt);
     nodes_.assign(1, Node{});

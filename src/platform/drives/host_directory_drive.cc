@@ -1,11 +1,8 @@
 #include "platform/drives/host_directory_drive.h"
 
-#include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <new>
@@ -13,6 +10,7 @@
 
 #include "platform/dos/dos_error.h"
 #include "platform/host/chunked_work.h"
+#include "platform/host/entry_calls.h"
 #include "platform/host/host_error.h"
 #include "platform/host/host_file.h"
 #include "platform/host/serial_mounts.h"
@@ -28,14 +26,6 @@ void JoinInto(std::string* path, const std::string& dir, std::string_view name) 
   path->assign(dir);
   if (path->empty() || path->back() != '/') path->push_back('/');
   path->append(name);
-}
-
-int FlockRetrying(const UniqueFd& fd) {
-  int result;
-  do {
-    result = ::flock(fd.get(), LOCK_EX | LOCK_NB);
-  } while (result < 0 && errno == EINTR);
-  return result;
 }
 
 int16_t MakeFile(UniqueFd fd, bool writable, std::optional<uint64_t> size,
@@ -218,13 +208,13 @@ int16_t HostDirectoryDrive::Opened(const DosPath& path, OpenMode mode, UniqueFd 
     return failure == EXDEV ? int16_t{kDosFileNotFound} : HostFailure(failure);
   }
   if (Writes(mode)) {
-    if (FlockRetrying(fd) != 0) return HostFailure(errno);
+    if (!LockExclusive(fd)) return HostFailure(errno);
     // Not stat-ed: the open refused a directory already, and the size is
     // taken when it is asked for (platform/host/host_file.h), after the lock.
     return MakeFile(std::move(fd), true, std::nullopt, file, mode == OpenMode::kAppendDenyWrite);
   }
   struct stat st;
-  if (!(as_looked_up ? StatAsLookedUp(fd.get(), "", &st) : ::fstat(fd.get(), &st) == 0)) {
+  if (!(as_looked_up ? StatAsLookedUp(fd.get(), "", &st) : StatOpen(fd.get(), &st))) {
     const int failure = errno;
     failed(failure);
     return HostFailure(failure);
@@ -265,7 +255,7 @@ int16_t HostDirectoryDrive::Create(const DosPath& path, std::unique_ptr<File>* m
     // component kept from the working directory may exist as it stands.
     struct stat st;
     JoinInto(&shared_.host_path, dir, component);
-    if (it->second != component && ::stat(shared_.host_path.c_str(), &st) != 0) {
+    if (it->second != component && !StatPath(shared_.host_path, &st)) {
       host_name = it->second;
     }
   }
@@ -294,14 +284,14 @@ int16_t HostDirectoryDrive::MakeOrCut(const std::string& dir, const std::string&
   *new_file = static_cast<bool>(*fd);
   if (existed) *fd = OpenIn(dir, host_name, flags, 0666);
   if (!*fd) return errno == ENOENT ? int16_t{kDosPathNotFound} : HostFailure(errno);
-  if (FlockRetrying(*fd) != 0) return HostFailure(errno);
+  if (!LockExclusive(*fd)) return HostFailure(errno);
   // A file made just now is empty already.
   *size = 0;
   if (*new_file) return kDosOk;
   struct stat st;
-  if (::fstat(fd->get(), &st) != 0) return HostFailure(errno);
+  if (!StatOpen(fd->get(), &st)) return HostFailure(errno);
   if (S_ISREG(st.st_mode)) {
-    if (::ftruncate(fd->get(), 0) != 0) return HostFailure(errno);
+    if (!CutToEmpty(fd->get())) return HostFailure(errno);
   } else {
     *size = static_cast<uint64_t>(st.st_size);
   }
@@ -316,7 +306,7 @@ int16_t HostDirectoryDrive::Remove(const DosPath& path) {
   const size_t count = path.components.size() - 1;
   auto unlink_in = [this](const std::string& in, std::string_view host_name) {
     JoinInto(&shared_.host_path, in, host_name);
-    return ::unlink(shared_.host_path.c_str()) == 0;
+    return RemoveFile(shared_.host_path);
   };
   bool removed = false;
   const bool by_case = resolver.PrefersCase(letter_);
@@ -417,19 +407,19 @@ int16_t HostDirectoryDrive::Examine(const DosPath& path, const DirEntry& entry, 
 
 int16_t HostDirectoryDrive::StatEntry(const DosPath& path, const DirEntry& entry, bool listed,
                                       struct stat* st) {
-  int result;
+  bool done;
   if (listed) {
     // The listing followed a link only within the drive.
-    result = ::fstatat(shared_.listed.fd.get(), entry.host_name.c_str(), st, 0);
+    done = StatIn(shared_.listed.fd.get(), entry.host_name.c_str(), st);
   } else {
     std::string& dir = shared_.dir;
     int16_t error = shared_.resolver.ResolveDirectory(path, path.components.size(), &dir);
     if (error != kDosOk) return error;
     JoinInto(&shared_.host_path, dir, entry.host_name);
     UniqueFd fd = Root().Open(shared_.host_path, O_PATH | O_CLOEXEC);
-    result = fd ? ::fstat(fd.get(), st) : -1;
+    done = fd && StatOpen(fd.get(), st);
   }
-  return result == 0 ? int16_t{kDosOk} : StatFailure(path, entry, errno);
+  return done ? int16_t{kDosOk} : StatFailure(path, entry, errno);
 }
 
 int16_t HostDirectoryDrive::StatFailure(const DosPath& path, const DirEntry& entry, int failure) {
@@ -443,7 +433,7 @@ int16_t HostDirectoryDrive::IdentifyDirectory(const DosPath& path, uint64_t* dev
   int16_t error = shared_.resolver.ResolveDirectory(path, path.components.size(), &dir);
   if (error != kDosOk) return error;
   struct stat st;
-  if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return kDosPathNotFound;
+  if (!StatPath(dir, &st) || !S_ISDIR(st.st_mode)) return kDosPathNotFound;
   *device = st.st_dev;
   *inode = st.st_ino;
   return kDosOk;
@@ -485,7 +475,7 @@ std::vector<char> HostDirectoryDrive::ReadListedFiles(const std::vector<DirEntry
       UniqueFd fd = root.OpenAt(dir_fd, listed.dir, entries[i].host_name,
                                 O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
       struct stat st;
-      if (!fd || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) ||
+      if (!fd || !StatOpen(fd.get(), &st) || !S_ISREG(st.st_mode) ||
           take_over.Wrote(static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino))) {
         continue;
       }
@@ -523,7 +513,7 @@ int16_t HostDirectoryDrive::ProbeCreate(const DosPath& path) {
   if (fd) return kDosOk;
   if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return HostFailure(errno);
   // A file system without such files: its permission, at least.
-  return ::access(dir.c_str(), W_OK) == 0 ? int16_t{kDosOk} : HostFailure(errno);
+  return MayWriteIn(dir) ? int16_t{kDosOk} : HostFailure(errno);
 }
 
 size_t HostDirectoryDrive::CaseTwinDepth(const DosPath& dir, std::vector<std::string>* host_names) {
@@ -531,12 +521,11 @@ size_t HostDirectoryDrive::CaseTwinDepth(const DosPath& dir, std::vector<std::st
     std::string parent;
     host_names->clear();
     if (shared_.resolver.ResolveDirectory(dir, i, &parent) != kDosOk) break;
-    DIR* listing = ::opendir(parent.c_str());
-    if (listing == nullptr) break;
-    while (const struct dirent* entry = ::readdir(listing)) {
-      if (DosUpper(entry->d_name) == dir.components[i]) host_names->emplace_back(entry->d_name);
+    std::vector<std::string> names;
+    if (!ReadNames(parent, &names)) break;
+    for (std::string& name : names) {
+      if (DosUpper(name) == dir.components[i]) host_names->push_back(std::move(name));
     }
-    ::closedir(listing);
     if (host_names->size() > 1) {
       std::sort(host_names->begin(), host_names->end());
       return i + 1;

@@ -14,6 +14,7 @@
 #include "platform/dos/dos_name.h"
 #include "platform/drives/host_directory_drive.h"
 #include "platform/host/chunked_work.h"
+#include "platform/host/entry_calls.h"
 
 namespace vorn {
 namespace {
@@ -162,7 +163,7 @@ bool HostDirectoryDrive::Fetch(const DosPath& dir, const DosPath& list, FetchedD
       for (size_t k = begin; k < end; ++k) {
         const size_t i = examined[k];
         struct stat st;
-        if (::fstatat(listed_fd, out->entries[i].host_name.c_str(), &st, 0) != 0) {
+        if (!StatIn(listed_fd, out->entries[i].host_name.c_str(), &st)) {
           failures[k] = errno;
           continue;
         }

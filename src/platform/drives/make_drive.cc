@@ -1,9 +1,8 @@
 #include "platform/drives/make_drive.h"
 
-#include <sys/stat.h>
-
 #include "platform/drives/archive_drive.h"
 #include "platform/drives/image_drive.h"
+#include "platform/host/entry_calls.h"
 
 namespace vorn {
 
@@ -11,8 +10,7 @@ std::unique_ptr<Drive> MakeDrive(char letter, DriveMap& map, HostDriveShared& ho
   const DriveEntry* entry = map.Find(letter);
   if (entry == nullptr) return nullptr;
   const std::string& path = entry->host_path;
-  struct stat st;
-  const bool file = ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  const bool file = IsRegularFile(path);
   if (file && ArchiveDrive::Recognises(path))
     return std::make_unique<ArchiveDrive>(letter, path, map);
   if (file) return std::make_unique<ImageDrive>(letter, path, map);

@@ -13,6 +13,8 @@
 
 #include <atomic>
 
+#include "platform/host/entry_calls.h"
+
 namespace vorn {
 namespace {
 

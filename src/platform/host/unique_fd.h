@@ -44,13 +44,4 @@ class UniqueFd {
   int fd_ = -1;
 };
 
-// openat(2), tried again when a signal cut it short.
-inline UniqueFd OpenRetrying(int dir_fd, const char* path, int flags, mode_t mode = 0) {
-  int fd;
-  do {
-    fd = ::openat(dir_fd, path, flags, mode);
-  } while (fd < 0 && errno == EINTR);
-  return UniqueFd(fd);
-}
-
 }  // namespace vorn

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/dos/dos_name.h"
+#include "platform/host/entry_calls.h"
 #include "platform/host/unique_fd.h"
 #include "platform/host/whole_host_file.h"
 #include "platform/media/cue_sheet.h"

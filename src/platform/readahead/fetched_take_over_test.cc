@@ -10,6 +10,7 @@
 
 #include "doubles/host_files.h"
 #include "platform/dos/dos_error.h"
+#include "platform/host/entry_calls.h"
 #include "platform/host/unique_fd.h"
 
 namespace vorn {
