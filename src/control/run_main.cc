@@ -1,21 +1,20 @@
 #include "control/run_main.h"
 
-#include <map>
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
-#include "control/list_file_names.h"
+#include "control/journal_put_back.h"
+#include "control/journal_slots.h"
 #include "control/report_file.h"
 #include "control/run_checks.h"
 #include "control/run_state.h"
+#include "control/run_tally.h"
+#include "control/skip_imported.h"
 #include "control/switch_checks.h"
 #include "control/switch_warnings.h"
 #include "control/switches.h"
 #include "datafiles/file_error_state.h"
-#include "datafiles/imported_areas.h"
-#include "datafiles/journal_recovery.h"
 #include "datafiles/run_journal.h"
 #include "platform/dos/dos_error.h"
 #include "platform/dos/dos_name.h"
@@ -29,70 +28,6 @@ namespace {
 void WriteLine(Console& console, std::string_view text) {
   ConsoleWrite(console, text);
   ConsoleWrite(console, "\r\n");
-}
-
-// Listed files not found are named one by one up to this many; the summary
-// counts them all.
-constexpr uint64_t kNamedNotFound = 10;
-
-void Count(const DirectoryVisit& visit, std::string_view path, RunSummary& summary, Notes& notes) {
-  if (visit.imported_before) {
-    ++summary.already_imported;
-    return;
-  }
-  const AreaOutcome& outcome = visit.area;
-  switch (outcome.area) {
-    case AreaOutcome::Area::kMade:
-      ++summary.areas_made;
-      break;
-    case AreaOutcome::Area::kNoList:
-      ++summary.directories_without_list;
-      break;
-    case AreaOutcome::Area::kListNameTooLong:
-      ++summary.list_names_too_long;
-      break;
-    case AreaOutcome::Area::kRefused:
-      return;
-  }
-  // Each name is followed by a blank.
-  std::string_view names = outcome.names_not_found;
-  for (uint64_t named = summary.files_not_found; named < kNamedNotFound && !names.empty();
-       ++named) {
-    size_t end = names.find(' ');
-    notes.Note("listed file " + std::string(path) + std::string(names.substr(0, end)) +
-               " is not in its directory: left out");
-    names.remove_prefix(end == std::string_view::npos ? names.size() : end + 1);
-  }
-  summary.files_not_found += outcome.files_not_found;
-  summary.entries_without_description += outcome.without_description;
-  summary.lines_cut += outcome.lines_cut;
-  summary.entries_written += outcome.entries_written;
-  if (outcome.list_made) ++summary.lists_made;
-  summary.described_from_descript_ion += outcome.described_from_descript_ion;
-  summary.described_from_diz += outcome.described_from_diz;
-  summary.written_without_description += outcome.written_without_description;
-  if (outcome.list_read_failed) ++summary.lists_damaged;
-  if (outcome.list_appended) ++summary.lists_appended;
-}
-
-// How many coming directories one Batch of the journal announces: one sync
-// for that many areas.
-constexpr size_t kSlotsPerBatch = 512;
-
-bool ListExists(FileSystem& fs, std::string_view dos_name) {
-  std::unique_ptr<File> file;
-  return fs.Open(dos_name, OpenMode::kRead, &file) == kDosOk;
-}
-
-// Whether a list file of that name holds anything, for the records of runs
-// before the last: a run that failed while it wrote a list left it as it
-// was, so an empty or missing list of an area is one still to be written;
-// written again, a list that a whole run left empty stays empty.
-bool HoldsData(FileSystem& fs, std::string_view dos_name) {
-  std::unique_ptr<File> file;
-  uint64_t size = 0;
-  return fs.Open(dos_name, OpenMode::kRead, &file) == kDosOk && file->Size(&size) == kDosOk &&
-         size > 0;
 }
 
 // One run from its command tail to "Done!!!", step by step. Each step before
@@ -127,8 +62,11 @@ class ImportRun {
     if (int status = ReadTheSwitches(command_tail); status != 0) return status;
     if (int status = LockTheBbs(); status != 0) return status;
     // A run that did not end is put back before anything else.
-    if (int status = PutBackUnfinishedRun(); status != 0) return status;
-    if (settings_.undo) return UndoLastRun();
+    if (int status = PutBackUnfinishedRun(parts_.fs, parts_.notes, settings_.dry_run);
+        status != 0) {
+      return status;
+    }
+    if (settings_.undo) return UndoLastRun(parts_.fs, parts_.notes, settings_.dry_run);
     WriteLine(parts_.console, "Getting Directory Tree stucture from CD-Rom...");
     if (int status = checks_.CheckStartDirectory(state_); status != 0) return status;
     PlanTheAreas();
@@ -144,11 +82,6 @@ class ImportRun {
  private:
   int ReadTheSwitches(std::string_view command_tail);
   int LockTheBbs();
-  int PutBackUnfinishedRun();
-  int UndoLastRun();
-  // Says what the plan finds and does, and does it, unless this is a dry
-  // run. 0, or the status the run stops with.
-  int CarryOut(const JournalPlan& plan, std::string_view refused);
   void PlanTheAreas();
   int ReadWholeLists();
   // The checks at the first area; once they pass, the journal is started.
@@ -160,8 +93,6 @@ class ImportRun {
   // The next batch of coming directories announced to the journal, when
   // the one at `position` is past the last.
   void AnnounceComing(size_t position);
-  // The list the directory at `position` is written to.
-  std::string ListNameAt(size_t position) const;
   // The line of the directory just visited, when there is a report.
   void ReportVisit(const DirectoryVisit& visit);
   bool PassOverImported(AreaValues* area);
@@ -176,11 +107,8 @@ class ImportRun {
   AreaNamer namer_;
   // The name --area-names gave the directory being visited; empty for its own.
   std::string_view area_name_;
-  // FileDir -> ListFile of the areas an earlier run made (--skip-imported).
-  std::map<std::string, std::string> imported_;
-  // The lists of the areas the last run ended whole, by the journal
-  // (--skip-imported): those areas are complete, whatever their lists hold.
-  std::set<std::string> whole_lists_;
+  // The areas an earlier run made (--skip-imported).
+  SkipImported imported_;
   DirQueue queue_;
   ReadAhead::DirectoryAt upcoming_;
   std::string base_;  // reused from directory to directory
@@ -259,7 +187,7 @@ void ImportRun::PlanTheAreas() {
   settings.describe = settings_.describe;
   checks_.Plan(state_, settings);
   if (settings_.skip_imported && checks_.area_config_error() == kDosOk) {
-    ImportedAreasOf(checks_.area_config(), &imported_);
+    imported_.TakeAreas(checks_.area_config());
   }
   parts_.import.SetFirstAreaCheck([this] { return CheckBeforeFirstArea(); });
 }
@@ -274,80 +202,11 @@ int ImportRun::CheckBeforeFirstArea() {
   return 0;
 }
 
-// A run that did not end (killed, a power cut, a full disk) is put back to
-// its whole areas before anything else is written: FILECFG.PRO then holds
-// no record whose list is half written, and --skip-imported goes on from
-// there. A dry run says what would be done.
-int ImportRun::PutBackUnfinishedRun() {
-  JournalPlan plan;
-  if (int16_t error = PlanRecovery(parts_.fs, &plan); error != kDosOk) {
-    parts_.notes.Note(std::string(kRunJournalName) + " could not be read (" +
-                      DosErrorReason(error) + "): nothing was written");
-    return error;
-  }
-  return CarryOut(plan,
-                  "nothing was written: put those files back as the last run left them, or "
-                  "remove " +
-                      std::string(kRunJournalName) + " to import over them as they are");
-}
-
-int ImportRun::UndoLastRun() {
-  JournalPlan plan;
-  if (int16_t error = PlanUndo(parts_.fs, &plan); error != kDosOk) {
-    parts_.notes.Note(std::string(kRunJournalName) + " could not be read (" +
-                      DosErrorReason(error) + "): nothing was taken back");
-    return error;
-  }
-  if (int status = CarryOut(plan,
-                            "the last run can be taken back only while FILECFG.PRO and "
-                            "its lists still end with what it wrote");
-      status != 0) {
-    return status;
-  }
-  if (plan.verdict == JournalPlan::Verdict::kTakeBack && !settings_.dry_run) {
-    parts_.notes.Note("the last run is taken back");
-  }
-  return 0;
-}
-
-int ImportRun::CarryOut(const JournalPlan& plan, std::string_view refused) {
-  Notes& notes = parts_.notes;
-  const std::string from = std::string(kRunJournalName) + ": ";
-  for (const std::string& line : plan.lines) notes.Note(from + line);
-  if (plan.verdict == JournalPlan::Verdict::kRefused) {
-    notes.Note(from + std::string(refused));
-    return kDosAccessDenied;
-  }
-  if (plan.verdict == JournalPlan::Verdict::kNothing) return 0;
-  if (settings_.dry_run) {
-    notes.Note(from + "a dry run changes nothing: a run without --dry-run does that first");
-    return 0;
-  }
-  if (int16_t error = ApplyJournalPlan(parts_.fs, plan); error != kDosOk) {
-    notes.Note(from + "putting the files back failed (" + DosErrorReason(error) +
-               "): nothing else was written, and the next run goes on from where this stopped");
-    return error;
-  }
-  return 0;
-}
-
 // With --skip-imported, the areas the last run's journal marks whole are
 // complete, whatever their lists hold.
 int ImportRun::ReadWholeLists() {
   if (!settings_.skip_imported) return 0;
-  RunJournalContents last;
-  int16_t error = ReadRunJournal(parts_.fs, &last);
-  if (error != kDosOk) {
-    parts_.notes.Note(std::string(kRunJournalName) + " could not be read for --skip-imported (" +
-                      DosErrorReason(error) + "); nothing was written");
-    return error;
-  }
-  // An undone run holds no area any more.
-  const size_t kept = last.undoing ? 0 : std::min<size_t>(last.kept, last.areas.size());
-  for (size_t i = 0; i < kept; ++i) {
-    if (last.areas[i].done) whole_lists_.insert(last.slots[last.areas[i].slot].name);
-  }
-  return 0;
+  return imported_.ReadWholeLists(parts_.fs, parts_.notes);
 }
 
 // Before the run's first write. From here on every way out ends the
@@ -389,23 +248,7 @@ void ImportRun::EndedEarly() {
   parts_.data.export_file.Abandon();
   parts_.data.area_config_file.Close();
   journal_->CloseUnfinished();
-  JournalPlan plan;
-  int16_t error = PlanRecovery(parts_.fs, &plan);
-  if (error == kDosOk && plan.verdict == JournalPlan::Verdict::kTakeBack) {
-    error = ApplyJournalPlan(parts_.fs, plan);
-  }
-  if (error != kDosOk || plan.verdict != JournalPlan::Verdict::kTakeBack) {
-    for (const std::string& line : plan.lines) notes.Note(from + line);
-    notes.Note(from + "the area being written could not be taken back" +
-               (error != kDosOk ? " (" + DosErrorReason(error) + ")" : std::string()) +
-               ": the next run puts it back first");
-    return;
-  }
-  for (const JournalAction& action : plan.actions) {
-    notes.Note(
-        from + "the area being written is taken back: " + action.name +
-        (action.remove ? " removed" : " cut back to " + std::to_string(action.cut_to) + " bytes"));
-  }
+  TakeBackOpenArea(parts_.fs, notes);
 }
 
 // Each collected directory is visited as soon as the breadth-first
@@ -427,7 +270,8 @@ int ImportRun::CollectAndProcess() {
       tree.Stop();
       return;
     }
-    Count(visit, TrimTrailingBlanks(state_.CurrentPath.value()), report_.summary, parts_.notes);
+    CountVisit(visit, TrimTrailingBlanks(state_.CurrentPath.value()), report_.summary,
+               parts_.notes);
     ReportVisit(visit);
     report_.progress.Left(report_.summary.areas_made);
   });
@@ -475,43 +319,15 @@ DirectoryVisit ImportRun::VisitDirectory(const DirQueueEntry& entry, size_t posi
 }
 
 // Each directory has the slot of its position, announced before it is
-// visited with the ones the collection has queued after it; what it turns
-// out to be (no list, imported before) it may leave unused.
+// visited with the ones the collection has queued after it.
 void ImportRun::AnnounceComing(size_t position) {
-  if (!journal_ || position - 1 < journal_->slots_announced()) return;
-  std::vector<std::string> names;
-  // Slots are numbered from the first directory on: a journal started at
-  // a later one announces the directories before it too, unused.
-  const size_t first = journal_->slots_announced() + 1;
-  size_t last = std::min(queue_.Count(), position + kSlotsPerBatch - 1);
-  if (imported_.empty()) {
-    // Past the directories known so far the names go by number alone: a
-    // batch runs ahead of the queue to as many slots as came before it, so
-    // a tree that comes to light a directory at a time (a chain) syncs once
-    // each time the slots double, not once a directory.
-    const size_t ahead = std::min(first - 1, kSlotsPerBatch) + position - 1;
-    const uint64_t named = ListFileCapacity(state_.ListNamePrefix.Trimmed());
-    last = std::max(last, static_cast<size_t>(
-                              std::min<uint64_t>({ahead, named, uint64_t{DirQueue::kMaxEntries}})));
-  }
-  for (size_t at = first; at <= last; ++at) names.push_back(ListNameAt(at));
-  if (int16_t error = journal_->Announce(names); error != kDosOk) {
+  if (!journal_) return;
+  if (int16_t error = vorn::AnnounceComing(*journal_, position, queue_,
+                                           state_.ListNamePrefix.Trimmed(), imported_);
+      error != kDosOk) {
     parts_.notes.Note(JournalWriteFailure(error));
     EndRun(error);
   }
-}
-
-// As the area opens it: its record's list when FILECFG.PRO holds the
-// directory already (--skip-imported), else the next numbered name.
-std::string ImportRun::ListNameAt(size_t position) const {
-  std::string name;
-  if (!imported_.empty()) {
-    auto found = imported_.find(DosUpper(TrimTrailingBlanks(queue_.At(position).Path.view())));
-    if (found != imported_.end()) name = found->second;
-  }
-  if (name.empty()) name = ListFileName(state_.ListNamePrefix.Trimmed(), position - 1);
-  name = name.substr(0, std::min(name.find(' '), name.size()));
-  return DosUpper(name);
 }
 
 void ImportRun::ReportVisit(const DirectoryVisit& visit) {
@@ -542,21 +358,13 @@ void ImportRun::NumberDirectory(const DirQueueEntry& entry) {
 // record without its list (a run stopped in between) is not: the area then
 // takes the record's list file, and no second record is made.
 bool ImportRun::PassOverImported(AreaValues* area) {
-  if (imported_.empty()) return false;
-  auto found = imported_.find(DosUpper(TrimTrailingBlanks(state_.CurrentPath.value())));
-  if (found == imported_.end()) return false;
-  // An area the last run ended whole is complete while its list is there.
-  const bool whole = whole_lists_.count(DosUpper(found->second)) != 0;
-  if ((whole && ListExists(parts_.fs, found->second)) || HoldsData(parts_.fs, found->second)) {
-    return true;
+  const SkipImported::Verdict verdict =
+      imported_.Visit(TrimTrailingBlanks(state_.CurrentPath.value()), parts_.fs, parts_.notes);
+  if (verdict.pass_over) return true;
+  if (!verdict.record_list.empty()) {
+    area->RecordExists = true;
+    area->ListFile = verdict.record_list;
   }
-  if (!IsUsableListFileName(found->second)) {
-    parts_.notes.Note("directory " + found->first + " stands in FILECFG.PRO with the list file " +
-                      found->second + ", which cannot be written: passed over");
-    return true;
-  }
-  area->RecordExists = true;
-  area->ListFile = found->second;
   return false;
 }
 
@@ -565,21 +373,9 @@ bool ImportRun::PassOverImported(AreaValues* area) {
 int ImportRun::Finish() {
   report_.progress.Finished();
   RunSummary& summary = report_.summary;
-  AddDiscProblems(parts_.fs.problems(), &summary);
-  if (settings_.describe) {
-    summary.describing = true;
-    summary.archives_unread = parts_.import.description_stats().archives_unread;
-    if (summary.archives_unread > FileDescriptions::kNamedUnread) {
-      parts_.notes.Note("no FILE_ID.DIZ read from " +
-                        std::to_string(summary.archives_unread - FileDescriptions::kNamedUnread) +
-                        " more archives: they are listed without that description");
-    }
-  }
-  // A disc not mounted, or the wrong /P or /F: the run made nothing, and
-  // must not read as success.
-  const bool nothing_imported =
-      summary.areas_made + summary.already_imported + summary.list_names_too_long == 0;
-  const int status = nothing_imported || summary.LeftSomethingOut() ? 1 : 0;
+  CountEnd(parts_.fs.problems(), settings_.describe ? &parts_.import.description_stats() : nullptr,
+           summary, parts_.notes);
+  const int status = CompletedStatus(summary);
   if (journal_) {
     ending_->run = nullptr;
     if (int16_t error = journal_->Finish(static_cast<uint32_t>(status)); error != kDosOk) {
@@ -588,16 +384,7 @@ int ImportRun::Finish() {
     }
   }
   WriteLine(parts_.console, "Done!!!");
-  if (summary.files_not_found > kNamedNotFound) {
-    parts_.notes.Note(std::to_string(summary.files_not_found - kNamedNotFound) +
-                      " more listed files are not in their directories: left out");
-  }
-  if (nothing_imported) {
-    parts_.notes.Note("nothing was imported: no directory below " +
-                      std::string(TrimTrailingBlanks(start_)) + " holds a list " +
-                      std::string(state_.CdListName.value()) +
-                      " (is the disc mounted there, and are /P and /F right?)");
-  }
+  NoteAfterDone(summary, TrimTrailingBlanks(start_), state_.CdListName.value(), parts_.notes);
   return status;
 }
 

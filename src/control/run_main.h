@@ -14,6 +14,7 @@
 
 #include "control/area_names.h"
 #include "control/run_report.h"
+#include "control/run_tally.h"
 #include "datafiles/data_files.h"
 #include "import/process_directory.h"
 #include "platform/dos/directory_search.h"
@@ -62,14 +63,6 @@ struct RunParts {
   std::function<int16_t(bool wait)> lock_bbs;
   // Told how many directories are still ahead, before each; none when null.
   DirectoriesAhead* directories_ahead = nullptr;
-};
-
-// What became of one directory the run came to.
-struct DirectoryVisit {
-  // Passed over by --skip-imported: FILECFG.PRO holds its area already.
-  bool imported_before = false;
-  // What processing it made, when it was not passed over.
-  AreaOutcome area;
 };
 
 // Runs the job for the command tail, counting in `report` what it did.

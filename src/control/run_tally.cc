@@ -1,0 +1,82 @@
+#include "control/run_tally.h"
+
+#include <string>
+
+namespace vorn {
+
+void CountVisit(const DirectoryVisit& visit, std::string_view path, RunSummary& summary,
+                Notes& notes) {
+  if (visit.imported_before) {
+    ++summary.already_imported;
+    return;
+  }
+  const AreaOutcome& outcome = visit.area;
+  switch (outcome.area) {
+    case AreaOutcome::Area::kMade:
+      ++summary.areas_made;
+      break;
+    case AreaOutcome::Area::kNoList:
+      ++summary.directories_without_list;
+      break;
+    case AreaOutcome::Area::kListNameTooLong:
+      ++summary.list_names_too_long;
+      break;
+    case AreaOutcome::Area::kRefused:
+      return;
+  }
+  // Each name is followed by a blank.
+  std::string_view names = outcome.names_not_found;
+  for (uint64_t named = summary.files_not_found; named < kNamedNotFound && !names.empty();
+       ++named) {
+    size_t end = names.find(' ');
+    notes.Note("listed file " + std::string(path) + std::string(names.substr(0, end)) +
+               " is not in its directory: left out");
+    names.remove_prefix(end == std::string_view::npos ? names.size() : end + 1);
+  }
+  summary.files_not_found += outcome.files_not_found;
+  summary.entries_without_description += outcome.without_description;
+  summary.lines_cut += outcome.lines_cut;
+  summary.entries_written += outcome.entries_written;
+  if (outcome.list_made) ++summary.lists_made;
+  summary.described_from_descript_ion += outcome.described_from_descript_ion;
+  summary.described_from_diz += outcome.described_from_diz;
+  summary.written_without_description += outcome.written_without_description;
+  if (outcome.list_read_failed) ++summary.lists_damaged;
+  if (outcome.list_appended) ++summary.lists_appended;
+}
+
+void CountEnd(const DiscProblems& problems, const DescriptionStats* describing, RunSummary& summary,
+              Notes& notes) {
+  AddDiscProblems(problems, &summary);
+  if (describing == nullptr) return;
+  summary.describing = true;
+  summary.archives_unread = describing->archives_unread;
+  if (summary.archives_unread > FileDescriptions::kNamedUnread) {
+    notes.Note("no FILE_ID.DIZ read from " +
+               std::to_string(summary.archives_unread - FileDescriptions::kNamedUnread) +
+               " more archives: they are listed without that description");
+  }
+}
+
+bool NothingImported(const RunSummary& summary) {
+  return summary.areas_made + summary.already_imported + summary.list_names_too_long == 0;
+}
+
+int CompletedStatus(const RunSummary& summary) {
+  return NothingImported(summary) || summary.LeftSomethingOut() ? 1 : 0;
+}
+
+void NoteAfterDone(const RunSummary& summary, std::string_view start, std::string_view cd_list_name,
+                   Notes& notes) {
+  if (summary.files_not_found > kNamedNotFound) {
+    notes.Note(std::to_string(summary.files_not_found - kNamedNotFound) +
+               " more listed files are not in their directories: left out");
+  }
+  if (NothingImported(summary)) {
+    notes.Note("nothing was imported: no directory below " + std::string(start) + " holds a list " +
+               std::string(cd_list_name) +
+               " (is the disc mounted there, and are /P and /F right?)");
+  }
+}
+
+}  // namespace vorn
