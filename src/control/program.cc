@@ -101,14 +101,45 @@ std::string_view HowItEnded(const RunReport& report) {
   return report.completed ? "completed" : "ended early";
 }
 
+// Opens the --report file, when there is one: 0, or the status the program
+// ends with, told.
+int16_t OpenReportFile(const LongOptions& options, std::unique_ptr<ReportFile>* file) {
+  if (options.report.empty()) return 0;
+  std::string why;
+  int16_t error = ReportFile::Open(options.report, file, &why);
+  if (error != 0) {
+    Diagnose("the report " + options.report + " cannot be opened (" + why +
+             "): nothing was imported");
+  }
+  return error;
+}
+
+// The report file hears of every directory and ends with the run, however
+// it ends.
+void EndReportFileWithRun(ReportFile& file, bool dry_run, RunOutput& output, Notes& notes,
+                          RunReport& report) {
+  report.file = &file;
+  // Before the summary, which says where the report is.
+  AtEndRun([&file, &report, dry_run] {
+    const int status = report.completed ? report.status : EndRunStatus();
+    file.End(status, HowItEnded(report), JoinedSummary(report, dry_run));
+  });
+  output.OnSignalEnd([&file](int signal_number) { file.EndBySignal(signal_number, kExitWriteMs); });
+  if (file.cut_partial_line()) {
+    notes.Note("the report " + file.where() +
+               " ended in a line cut short (a run killed while it wrote it): cut back to its "
+               "last whole line");
+  }
+}
+
 }  // namespace
 
 int RunOnHost(const CommandLineArguments& arguments, const RunHost& host, RunReport& report) {
   const LongOptions& options = arguments.options;
-  RunSettings settings;
   // Before anything is shown or written: a names file that cannot be used
   // stops the run as a bad option does.
-  if (std::string problem; !ReadAreaNameRule(options.area_names, &settings.area_names, &problem)) {
+  AreaNameRule area_names;
+  if (std::string problem; !ReadAreaNameRule(options.area_names, &area_names, &problem)) {
     host.notes.Note(problem);
     return 1;
   }
@@ -126,16 +157,10 @@ int RunOnHost(const CommandLineArguments& arguments, const RunHost& host, RunRep
   AreaImport import(data, search, host.console, host.screen, host.notes);
   if (options.wait) import.WaitForLockedLists();
   PrepareScreen(host.screen);
-  settings.dry_run = options.dry_run;
-  settings.skip_imported = options.skip_imported;
-  settings.wait = options.wait;
-  settings.allow_reimport = options.allow_reimport;
-  settings.allow_misaligned = options.allow_misaligned;
-  settings.undo = options.undo;
-  settings.describe = options.describe;
-  RunParts parts{fs,          data,       search,          import,        host.console,
-                 host.screen, host.notes, host.read_ahead, host.lock_bbs, host.directories_ahead};
-  return RunMain(CommandTail(arguments.dos_arguments), settings, parts, report);
+  RunParts parts{
+      fs,         data,       search,          import,        host.console,          host.screen,
+      host.notes, area_names, host.read_ahead, host.lock_bbs, host.directories_ahead};
+  return RunMain(CommandTail(arguments.dos_arguments), options, parts, report);
 }
 
 int RunProgram(int argc, char** argv) {
@@ -155,14 +180,7 @@ int RunProgram(int argc, char** argv) {
   // Opened before anything else is done: a report that cannot be written
   // is known before the run.
   std::unique_ptr<ReportFile> report_file;
-  if (!options.report.empty()) {
-    std::string why;
-    if (int16_t error = ReportFile::Open(options.report, &report_file, &why); error != 0) {
-      Diagnose("the report " + options.report + " cannot be opened (" + why +
-               "): nothing was imported");
-      return error;
-    }
-  }
+  if (int16_t error = OpenReportFile(options, &report_file); error != 0) return error;
   // With the report on standard output, it carries the report alone: no
   // screen, and the console texts are dropped as with --quiet.
   const bool report_on_stdout = report_file && report_file->to_standard_output();
@@ -183,21 +201,7 @@ int RunProgram(int argc, char** argv) {
   // writes waits for the screen to be given back. A run ended early reports
   // here too.
   AtEndRun([&] { WriteRunReport(report, report_settings, notes); });
-  if (report_file) {
-    report.file = report_file.get();
-    // Before the summary, which says where the report is.
-    AtEndRun([&] {
-      const int status = report.completed ? report.status : EndRunStatus();
-      report_file->End(status, HowItEnded(report), JoinedSummary(report, options.dry_run));
-    });
-    output.OnSignalEnd(
-        [&](int signal_number) { report_file->EndBySignal(signal_number, kExitWriteMs); });
-    if (report_file->cut_partial_line()) {
-      notes.Note("the report " + report_file->where() +
-                 " ended in a line cut short (a run killed while it wrote it): cut back to its "
-                 "last whole line");
-    }
-  }
+  if (report_file) EndReportFileWithRun(*report_file, options.dry_run, output, notes, report);
 
   HostPieces pieces;
   if (!MakeHostPieces(options, notes, &pieces)) {

@@ -85,8 +85,7 @@ int RunChecks::CheckStartDirectory(const RunState& state) {
   return kDosPathNotFound;
 }
 
-void RunChecks::Plan(const RunState& state, const CheckSettings& settings) {
-  settings_ = settings;
+void RunChecks::Plan(const RunState& state) {
   plan_ = AreaPlan();
   area_config_error_ = ReadAreaConfig(fs_, &area_config_);
   const std::string prefix(state.ListNamePrefix.Trimmed());
@@ -97,7 +96,7 @@ void RunChecks::Plan(const RunState& state, const CheckSettings& settings) {
   // Areas of an earlier run that this one would make again: the same
   // directory below /P, a list name from this prefix.
   std::set<std::pair<std::string, std::string>> earlier;
-  if (!settings.skip_imported && !settings.allow_reimport) {
+  if (!options_.skip_imported && !options_.allow_reimport) {
     const std::string upper_start = DosUpper(start);
     for (const auto& [file_dir, list_file] : area_config_.areas) {
       std::string list = DosUpper(list_file);
@@ -122,7 +121,7 @@ void RunChecks::Plan(const RunState& state, const CheckSettings& settings) {
     list_path.assign(entry.Path.Trimmed()).append(list_name);
     if (list_path.size() > TextFileName::kSize) return;
     bool area = !pattern && search_.FindFirst(list_path, kAttrHidden | kAttrSystem);
-    if (!area && settings_.describe) {
+    if (!area && options_.describe) {
       // Without its list, a list is made from its files.
       list_path.assign(entry.Path.Trimmed()).append("*.*");
       area = search_.FindFirst(list_path, 0);
@@ -186,7 +185,7 @@ int RunChecks::CheckWholeRecords() {
     return area_config_error_;
   }
   const uint64_t rest = area_config_.size % kFileAreaRecordSize;
-  if (rest == 0 || settings_.allow_misaligned) return 0;
+  if (rest == 0 || options_.allow_misaligned) return 0;
   const uint64_t whole = area_config_.size / kFileAreaRecordSize;
   notes_.Note("FILECFG.PRO is " + std::to_string(area_config_.size) + " bytes long: " +
               std::to_string(whole) + (whole == 1 ? " whole record of " : " whole records of ") +

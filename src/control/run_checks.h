@@ -22,22 +22,16 @@
 #include <string>
 #include <string_view>
 
-#include "control/run_state.h"
+#include "control/long_options.h"
 #include "datafiles/data_files.h"
 #include "datafiles/imported_areas.h"
+#include "datafiles/run_state.h"
 #include "platform/dos/directory_search.h"
 #include "platform/dos/file_system.h"
 #include "platform/dos/notes.h"
 #include "ui/screen.h"
 
 namespace vorn {
-
-struct CheckSettings {
-  bool skip_imported = false;     // areas FILECFG.PRO holds are passed over, not refused
-  bool allow_reimport = false;    // areas FILECFG.PRO holds are made again
-  bool allow_misaligned = false;  // append to a FILECFG.PRO of broken records
-  bool describe = false;          // a directory with files and no list becomes an area too
-};
 
 // What the walk beforehand learnt of the areas to be made.
 struct AreaPlan {
@@ -54,15 +48,21 @@ struct AreaPlan {
 
 class RunChecks {
  public:
-  RunChecks(FileSystem& fs, DataFiles& data, DirectorySearch& search, Screen& screen, Notes& notes)
-      : fs_(fs), data_(data), search_(search), screen_(screen), notes_(notes) {}
+  // Of the options: --skip-imported passes over the areas FILECFG.PRO
+  // holds and --allow-reimport makes them again, where either is refused
+  // otherwise; --allow-misaligned appends to a FILECFG.PRO of broken
+  // records; with --describe a directory with files and no list becomes an
+  // area too.
+  RunChecks(FileSystem& fs, DataFiles& data, DirectorySearch& search, Screen& screen, Notes& notes,
+            const LongOptions& options)
+      : fs_(fs), data_(data), search_(search), screen_(screen), notes_(notes), options_(options) {}
 
   // Before the tree is collected: 0, or 3 with the reason told.
   int CheckStartDirectory(const RunState& state);
   // Before the tree is collected: reads FILECFG.PRO where it can (a failure
   // is met at the first area) and walks the tree where an answer hangs on
   // it. Tells nothing.
-  void Plan(const RunState& state, const CheckSettings& settings);
+  void Plan(const RunState& state);
   // FILECFG.PRO as Plan read it, and the error of that read (0 when read).
   const AreaConfigContents& area_config() const { return area_config_; }
   int16_t area_config_error() const { return area_config_error_; }
@@ -86,7 +86,7 @@ class RunChecks {
   DirectorySearch& search_;
   Screen& screen_;
   Notes& notes_;
-  CheckSettings settings_;
+  const LongOptions& options_;
   AreaConfigContents area_config_;
   int16_t area_config_error_ = 0;
   AreaPlan plan_;

@@ -39,14 +39,14 @@ struct Bbs {
 
   // The checks of a run with these switches, as the run makes them: the /P
   // directory, the plan, the checks at the first area.
-  int Check(const std::string& tail, CheckSettings settings = {}) {
+  int Check(const std::string& tail, const LongOptions& options = {}) {
     RunState state;
     ReadCommandLine(state, tail);
     std::string problem;
     EXPECT_TRUE(ReadSwitches(state, &problem)) << problem;
-    RunChecks checks(fs, data, search, screen, notes);
+    RunChecks checks(fs, data, search, screen, notes, options);
     if (int status = checks.CheckStartDirectory(state); status != 0) return status;
-    checks.Plan(state, settings);
+    checks.Plan(state);
     return checks.CheckBeforeFirstArea(state);
   }
 
@@ -259,14 +259,14 @@ TEST(RunChecksTest, NamesAreCheckedForTheAreasNumbers) {
 // With --describe a directory of files without a list becomes an area too,
 // and its number needs a name.
 TEST(RunChecksTest, MadeListsAreAreasToo) {
-  CheckSettings describe;
+  LongOptions describe;
   describe.describe = true;
   for (bool describing : {false, true}) {
     Bbs bbs(11, 1);
     bbs.fs.AddFile("D:\\D10\\X.ZIP", "x");
-    EXPECT_EQ(bbs.Check("/A1 /G1 /PD: /NC:\\BBS\\CDLIST\\DISCABC",
-                        describing ? describe : CheckSettings{}),
-              describing ? 1 : 0);
+    EXPECT_EQ(
+        bbs.Check("/A1 /G1 /PD: /NC:\\BBS\\CDLIST\\DISCABC", describing ? describe : LongOptions{}),
+        describing ? 1 : 0);
   }
 }
 
@@ -276,14 +276,14 @@ TEST(RunChecksTest, MadeListsAreAreasToo) {
 // options let it through.
 TEST(RunChecksTest, ASecondImportIsRefused) {
   const std::string kSwitches = "/A1 /G1 /PD: /NC:\\BBS\\CDLIST\\DISC";
-  CheckSettings skip;
+  LongOptions skip;
   skip.skip_imported = true;
-  CheckSettings again;
+  LongOptions again;
   again.allow_reimport = true;
   struct Case {
     std::string what;
     std::vector<std::pair<std::string, std::string>> records;
-    CheckSettings settings;
+    LongOptions settings;
     int status;
   };
   const std::vector<Case> cases = {
@@ -313,12 +313,12 @@ TEST(RunChecksTest, ASecondImportIsRefused) {
 
 // Appending to a FILECFG.PRO of broken records is refused unless asked for.
 TEST(RunChecksTest, BrokenRecordsAppendOnlyWhenAllowed) {
-  CheckSettings allow;
+  LongOptions allow;
   allow.allow_misaligned = true;
   for (bool allowed : {false, true}) {
     Bbs bbs(1);
     bbs.fs.AddFile("C:\\BBS\\FILECFG.PRO", std::string(kFileAreaRecordSize + 1, 'R'));
-    EXPECT_EQ(bbs.Check("/A1 /G1 /PD: /NC:\\BBS\\CDLIST\\DISC", allowed ? allow : CheckSettings{}),
+    EXPECT_EQ(bbs.Check("/A1 /G1 /PD: /NC:\\BBS\\CDLIST\\DISC", allowed ? allow : LongOptions{}),
               allowed ? 0 : 1);
   }
 }

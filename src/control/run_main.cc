@@ -8,7 +8,6 @@
 #include "control/journal_slots.h"
 #include "control/report_file.h"
 #include "control/run_checks.h"
-#include "control/run_state.h"
 #include "control/run_tally.h"
 #include "control/skip_imported.h"
 #include "control/switch_checks.h"
@@ -16,6 +15,7 @@
 #include "control/switches.h"
 #include "datafiles/file_error_state.h"
 #include "datafiles/run_journal.h"
+#include "datafiles/run_state.h"
 #include "platform/dos/dos_error.h"
 #include "platform/dos/dos_name.h"
 #include "scan/dir_queue.h"
@@ -43,12 +43,12 @@ struct JournalEnding {
 
 class ImportRun {
  public:
-  ImportRun(const RunSettings& settings, RunParts& parts, RunReport& report)
-      : settings_(settings),
+  ImportRun(const LongOptions& options, RunParts& parts, RunReport& report)
+      : options_(options),
         parts_(parts),
         report_(report),
-        checks_(parts.fs, parts.data, parts.search, parts.screen, parts.notes),
-        namer_(settings.area_names, parts.fs, parts.notes),
+        checks_(parts.fs, parts.data, parts.search, parts.screen, parts.notes, options),
+        namer_(parts.area_names, parts.fs, parts.notes),
         upcoming_([this](size_t i) { return queue_.At(i).Path.Trimmed(); }),
         ending_(std::make_shared<JournalEnding>()) {}
   ImportRun(const ImportRun&) = delete;
@@ -62,11 +62,10 @@ class ImportRun {
     if (int status = ReadTheSwitches(command_tail); status != 0) return status;
     if (int status = LockTheBbs(); status != 0) return status;
     // A run that did not end is put back before anything else.
-    if (int status = PutBackUnfinishedRun(parts_.fs, parts_.notes, settings_.dry_run);
-        status != 0) {
+    if (int status = PutBackUnfinishedRun(parts_.fs, parts_.notes, options_.dry_run); status != 0) {
       return status;
     }
-    if (settings_.undo) return UndoLastRun(parts_.fs, parts_.notes, settings_.dry_run);
+    if (options_.undo) return UndoLastRun(parts_.fs, parts_.notes, options_.dry_run);
     WriteLine(parts_.console, "Getting Directory Tree stucture from CD-Rom...");
     if (int status = checks_.CheckStartDirectory(state_); status != 0) return status;
     PlanTheAreas();
@@ -98,7 +97,7 @@ class ImportRun {
   bool PassOverImported(AreaValues* area);
   int Finish();
 
-  const RunSettings& settings_;
+  const LongOptions& options_;
   RunParts& parts_;
   RunReport& report_;
   RunState state_;
@@ -131,7 +130,7 @@ int ImportRun::ReadTheSwitches(std::string_view command_tail) {
   }
 
   // An undo needs no switches: it takes back what the journal says.
-  if (settings_.undo) return 0;
+  if (options_.undo) return 0;
   if (!HasRequiredSwitches(state_)) {
     PrintUsage(parts_.console);
     notes.Note(MissingSwitchesNote(state_));
@@ -154,10 +153,10 @@ int ImportRun::ReadTheSwitches(std::string_view command_tail) {
 // the files themselves, as before, with a note. A dry run writes nothing and
 // takes no lock.
 int ImportRun::LockTheBbs() {
-  if (settings_.dry_run || !parts_.lock_bbs) return 0;
+  if (options_.dry_run || !parts_.lock_bbs) return 0;
   Notes& notes = parts_.notes;
   int16_t error = parts_.lock_bbs(false);
-  if (error == kDosFileLocked && settings_.wait) {
+  if (error == kDosFileLocked && options_.wait) {
     notes.Note("another run is importing into this BBS: waiting for it to end");
     error = parts_.lock_bbs(true);
   }
@@ -180,13 +179,8 @@ int ImportRun::LockTheBbs() {
 // directories become areas: read before the walk, told only at the first
 // area.
 void ImportRun::PlanTheAreas() {
-  CheckSettings settings;
-  settings.skip_imported = settings_.skip_imported;
-  settings.allow_reimport = settings_.allow_reimport;
-  settings.allow_misaligned = settings_.allow_misaligned;
-  settings.describe = settings_.describe;
-  checks_.Plan(state_, settings);
-  if (settings_.skip_imported && checks_.area_config_error() == kDosOk) {
+  checks_.Plan(state_);
+  if (options_.skip_imported && checks_.area_config_error() == kDosOk) {
     imported_.TakeAreas(checks_.area_config());
   }
   parts_.import.SetFirstAreaCheck([this] { return CheckBeforeFirstArea(); });
@@ -205,7 +199,7 @@ int ImportRun::CheckBeforeFirstArea() {
 // With --skip-imported, the areas the last run's journal marks whole are
 // complete, whatever their lists hold.
 int ImportRun::ReadWholeLists() {
-  if (!settings_.skip_imported) return 0;
+  if (!options_.skip_imported) return 0;
   return imported_.ReadWholeLists(parts_.fs, parts_.notes);
 }
 
@@ -213,7 +207,7 @@ int ImportRun::ReadWholeLists() {
 // journal: a normal end and an EndRun say so in it; only a signal or a kill
 // leaves it unfinished, for the next run to put back.
 int ImportRun::StartJournal() {
-  if (settings_.dry_run) return 0;
+  if (options_.dry_run) return 0;
   journal_ = std::make_unique<RunJournal>(parts_.fs);
   if (int16_t error = journal_->Start(); error != kDosOk) {
     journal_.reset();
@@ -296,24 +290,18 @@ DirectoryVisit ImportRun::VisitDirectory(const DirQueueEntry& entry, size_t posi
                           TrimTrailingBlanks(state_.CurrentPath.value()));
   }
   DirectoryVisit visit;
-  AreaValues area;
+  AreaValues area{state_};
   area_name_ = {};
   if (PassOverImported(&area)) {
     visit.imported_before = true;
     return visit;
   }
-  area.DirName = state_.DirName.view();
-  area.CurrentPath = state_.CurrentPath.value();
-  area.ListFileBase = state_.ListFileBase.view();
-  area.AccessLevel = state_.AccessLevel;
-  area.GroupNumber = state_.GroupNumber;
-  area.StartColumn = state_.StartColumn;
-  area.CdListName = state_.CdListName.value();
-  area_name_ = namer_.NameFor(state_.DirName.Trimmed(), TrimTrailingBlanks(area.CurrentPath));
-  area.AreaName = area_name_;
-  area.Describe = settings_.describe;
-  report_.progress.Entering(TrimTrailingBlanks(area.CurrentPath));
-  area.JournalSlot = static_cast<uint32_t>(position - 1);
+  const std::string_view path = TrimTrailingBlanks(state_.CurrentPath.value());
+  area_name_ = namer_.NameFor(state_.DirName.Trimmed(), path);
+  area.area_name = area_name_;
+  area.describe = options_.describe;
+  report_.progress.Entering(path);
+  area.journal_slot = static_cast<uint32_t>(position - 1);
   visit.area = parts_.import.ProcessDirectory(area);
   return visit;
 }
@@ -362,8 +350,8 @@ bool ImportRun::PassOverImported(AreaValues* area) {
       imported_.Visit(TrimTrailingBlanks(state_.CurrentPath.value()), parts_.fs, parts_.notes);
   if (verdict.pass_over) return true;
   if (!verdict.record_list.empty()) {
-    area->RecordExists = true;
-    area->ListFile = verdict.record_list;
+    area->record_exists = true;
+    area->record_list_file = verdict.record_list;
   }
   return false;
 }
@@ -373,7 +361,7 @@ bool ImportRun::PassOverImported(AreaValues* area) {
 int ImportRun::Finish() {
   report_.progress.Finished();
   RunSummary& summary = report_.summary;
-  CountEnd(parts_.fs.problems(), settings_.describe ? &parts_.import.description_stats() : nullptr,
+  CountEnd(parts_.fs.problems(), options_.describe ? &parts_.import.description_stats() : nullptr,
            summary, parts_.notes);
   const int status = CompletedStatus(summary);
   if (journal_) {
@@ -396,9 +384,9 @@ std::string BannerText() {
          "\r\n";
 }
 
-int RunMain(std::string_view command_tail, const RunSettings& settings, RunParts& parts,
+int RunMain(std::string_view command_tail, const LongOptions& options, RunParts& parts,
             RunReport& report) {
-  return ImportRun(settings, parts, report).Run(command_tail);
+  return ImportRun(options, parts, report).Run(command_tail);
 }
 
 }  // namespace vorn

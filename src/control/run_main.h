@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "control/area_names.h"
+#include "control/long_options.h"
 #include "control/run_report.h"
 #include "control/run_tally.h"
 #include "datafiles/data_files.h"
@@ -30,19 +31,6 @@ namespace vorn {
 // The banner's lines, each written with CR LF; the last one is empty.
 std::string BannerText();
 
-// The options that change what a run does.
-struct RunSettings {
-  bool dry_run = false;           // the file system writes nothing: no run lock either
-  bool skip_imported = false;     // pass over directories FILECFG.PRO holds already
-  bool wait = false;              // wait for another run on the BBS instead of failing
-  bool allow_reimport = false;    // make areas FILECFG.PRO holds already once more
-  bool allow_misaligned = false;  // append to a FILECFG.PRO that is no whole number of records
-  bool undo = false;              // take the last run back instead of importing
-  // Lists made from directories without one, descriptions for entries without.
-  bool describe = false;
-  AreaNameRule area_names;  // what the areas are named
-};
-
 // The run's pieces. `search` is the one `import` looks listed files up with,
 // so each directory is read once.
 struct RunParts {
@@ -53,6 +41,8 @@ struct RunParts {
   Console& console;
   Screen& screen;
   Notes& notes;
+  // What the areas are named (--area-names, read).
+  const AreaNameRule& area_names;
   // Reads the directories the run comes to next, where that pays; none
   // when null.
   ReadAhead* read_ahead = nullptr;
@@ -65,7 +55,8 @@ struct RunParts {
   DirectoriesAhead* directories_ahead = nullptr;
 };
 
-// Runs the job for the command tail, counting in `report` what it did.
+// Runs the job for the command tail as the long options say (--area-names
+// comes read, in `parts`), counting in `report` what it did.
 // Returns the exit status of a run that was not ended early: 0; 1 when a
 // required switch is missing, a switch value cannot be used, or something
 // was left out (a limit, a CD list not read to its end); before the first
@@ -76,7 +67,7 @@ struct RunParts {
 // since a run that did not end, or --undo cannot take the last run back. A
 // failure while the areas are written ends the run with EndRun, the area
 // it was writing taken back first.
-int RunMain(std::string_view command_tail, const RunSettings& settings, RunParts& parts,
+int RunMain(std::string_view command_tail, const LongOptions& options, RunParts& parts,
             RunReport& report);
 
 }  // namespace vorn

@@ -66,9 +66,9 @@ struct CdRun {
     fs.AddFile("D:\\NOLIST\\DEEP\\X.TXT", "", kMarch5th1994);
   }
 
-  int Run(const std::string& tail, const RunSettings& settings = {}) {
-    RunParts parts{fs, data, search, import, console, screen, notes, nullptr, lock};
-    return RunMain(tail, settings, parts, report);
+  int Run(const std::string& tail, const LongOptions& options = {}) {
+    RunParts parts{fs, data, search, import, console, screen, notes, area_names, nullptr, lock};
+    return RunMain(tail, options, parts, report);
   }
 
   std::string Config() { return *fs.Content("C:\\BBS\\FILECFG.PRO"); }
@@ -94,6 +94,7 @@ struct CdRun {
   DataFiles data;
   DirectorySearch search;
   AreaImport import;
+  AreaNameRule area_names;
   RunReport report;
   bool skip_imported = false;
   // The BBS's lock: what each attempt gives, the attempts made (with wait).
@@ -151,7 +152,7 @@ TEST(RunMainTest, SkipImportedCompletesWhatAnEarlierRunLeft) {
   t.fs.AddFile("C:\\BBS\\FILECFG.PRO", earlier);
   t.fs.AddFile("C:\\BBS\\CDLIST\\DISC0.BBS", "kept\r\n");
   t.fs.AddFile("C:\\BBS\\CDLIST\\OLD1.BBS", "");
-  RunSettings settings;
+  LongOptions settings;
   settings.skip_imported = true;
   EXPECT_EQ(t.Run(kTail, settings), 0);
 
@@ -259,7 +260,7 @@ TEST(RunMainTest, StepsThatFailEndTheRunBeforeAnythingIsWritten) {
   for (const Case& c : cases) {
     CdRun t;
     if (c.stage) c.stage(t);
-    RunSettings settings;
+    LongOptions settings;
     settings.skip_imported = t.skip_imported;
     const std::string config_before = t.Config();
     EXPECT_EQ(t.Run(c.tail, settings), c.status) << c.what;
@@ -318,7 +319,7 @@ TEST(RunMainTest, TheLockIsWaitedForOrDoneWithout) {
   for (const Case& c : cases) {
     CdRun t;
     t.lock_answers = c.answers;
-    RunSettings settings;
+    LongOptions settings;
     settings.wait = c.wait;
     settings.dry_run = c.dry_run;
     EXPECT_EQ(t.Run(kTail, settings), 0) << c.what;

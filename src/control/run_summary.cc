@@ -2,8 +2,8 @@
 
 #include <initializer_list>
 
-#include "control/run_state.h"
 #include "datafiles/import_file.h"
+#include "datafiles/run_state.h"
 #include "datafiles/text_file_name.h"
 #include "scan/dir_queue.h"
 

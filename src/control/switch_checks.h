@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "control/run_state.h"
+#include "datafiles/run_state.h"
 
 namespace vorn {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "control/run_state.h"
+#include "datafiles/run_state.h"
 
 namespace vorn {
 

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "control/run_state.h"
+#include "datafiles/run_state.h"
 #include "ui/console.h"
 
 namespace vorn {

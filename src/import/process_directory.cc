@@ -41,31 +41,31 @@ void AreaImport::EndOnWriteFailure(const DeclaredFile& file, int16_t error) {
 
 AreaOutcome AreaImport::ProcessDirectory(const AreaValues& area) {
   AreaOutcome outcome;
-  text_.assign("Processing Directory: ").append(area.CurrentPath).push_back('\r');
+  text_.assign("Processing Directory: ").append(area.run.CurrentPath.value()).push_back('\r');
   ConsoleWrite(console_, text_);
 
-  std::string_view path = TrimTrailingBlanks(area.CurrentPath);
-  if (!NameCdList(path, area.CdListName)) {
+  std::string_view path = TrimTrailingBlanks(area.run.CurrentPath.value());
+  if (!NameCdList(path, area.run.CdListName.value())) {
     outcome.area = AreaOutcome::Area::kListNameTooLong;
     return outcome;
   }
   if (int16_t error = data_.import_file.Open(); error != kDosOk) {
     // Only a list that is not there is made from the directory: one that is
     // there but cannot be read is not the operator's to replace.
-    if (!area.Describe || error != kDosFileNotFound ||
-        made_list_.Collect(path, area.CdListName) == 0) {
+    if (!area.describe || error != kDosFileNotFound ||
+        made_list_.Collect(path, area.run.CdListName.value()) == 0) {
       return outcome;
     }
     outcome.list_made = true;
   }
 
   text_.assign("AREA: ");
-  if (area.AreaName.empty()) {
-    text_.append(area.DirName);
+  if (area.area_name.empty()) {
+    text_.append(area.run.DirName.view());
   } else {
     // In the directory name's field; the record holds the whole name.
-    text_.append(area.AreaName.substr(0, area.DirName.size()));
-    text_.resize(6 + area.DirName.size(), ' ');
+    text_.append(area.area_name.substr(0, area.run.DirName.view().size()));
+    text_.resize(6 + area.run.DirName.view().size(), ' ');
   }
   text_.append("\r\n");
   ConsoleWrite(console_, text_);
@@ -83,7 +83,7 @@ AreaOutcome AreaImport::ProcessDirectory(const AreaValues& area) {
   // The list is made before its record: a list that cannot be made leaves
   // no record pointing at it.
   outcome.list_appended = OpenListFile();
-  if (!area.RecordExists) AppendAreaRecord();
+  if (!area.record_exists) AppendAreaRecord();
   outcome.area = AreaOutcome::Area::kMade;
   outcome.list_file = list_file_;
   ConvertList(area, path, &outcome);
@@ -102,10 +102,10 @@ bool AreaImport::NameCdList(std::string_view path, std::string_view cd_list_name
 }
 
 void AreaImport::NameListFile(const AreaValues& area) {
-  if (area.RecordExists) {
-    list_file_.assign(area.ListFile);
+  if (area.record_exists) {
+    list_file_.assign(area.record_list_file);
   } else {
-    list_file_.assign(TrimTrailingBlanks(area.ListFileBase)).append(".BBS");
+    list_file_.assign(area.run.ListFileBase.Trimmed()).append(".BBS");
   }
   if (list_file_.size() > TextFileName::kSize) {
     notes_.Note("the list file name " + list_file_ + " is longer than " +
@@ -124,15 +124,16 @@ void AreaImport::NameListFile(const AreaValues& area) {
 
 void AreaImport::BeginArea(const AreaValues& area, std::string_view path) {
   FileAreaRecord& record = data_.area_record;
-  if (!area.RecordExists) {
-    record.AssignArea(area.AreaName.empty() ? TrimTrailingBlanks(area.DirName) : area.AreaName,
-                      list_file_, path, AccessLevel(area.AccessLevel),
-                      GroupNumber(area.GroupNumber));
+  if (!area.record_exists) {
+    record.AssignArea(area.area_name.empty() ? area.run.DirName.Trimmed() : area.area_name,
+                      list_file_, path, AccessLevel(area.run.AccessLevel),
+                      GroupNumber(area.run.GroupNumber));
   }
   if (journal_ == nullptr) return;
   // The Begin is written (the journal's file, not yet the disk) before the
   // record and the list are touched: a kill after it is taken back by it.
-  if (int16_t error = journal_->BeginArea(area.JournalSlot, area.RecordExists ? nullptr : &record);
+  if (int16_t error =
+          journal_->BeginArea(area.journal_slot, area.record_exists ? nullptr : &record);
       error != kDosOk) {
     EndOnJournalFailure(error);
   }
@@ -141,7 +142,7 @@ void AreaImport::BeginArea(const AreaValues& area, std::string_view path) {
 void AreaImport::EndArea(const AreaValues& area) {
   if (journal_ == nullptr) return;
   // After the list is closed: its lines are all out of the program.
-  if (int16_t error = journal_->EndArea(area.JournalSlot, data_.export_file.data_end(),
+  if (int16_t error = journal_->EndArea(area.journal_slot, data_.export_file.data_end(),
                                         data_.export_file.appended_crc());
       error != kDosOk) {
     EndOnJournalFailure(error);
@@ -191,7 +192,7 @@ void AreaImport::WaitWhileListLocked() {
 
 void AreaImport::ConvertList(const AreaValues& area, std::string_view path, AreaOutcome* outcome) {
   Describing describing;
-  if (area.Describe) {
+  if (area.describe) {
     descriptions_.SetDirectory(path);
     if (outcome->list_made) descriptions_.ReadArchivesAhead(made_list_.archives());
     describing.descriptions = &descriptions_;
@@ -204,7 +205,7 @@ void AreaImport::ConvertList(const AreaValues& area, std::string_view path, Area
   } else {
     data_.import_file.Start();
     converted = converter_.ConvertFileList(data_.import_file, data_.export_file, data_.tex, path,
-                                           static_cast<size_t>(area.StartColumn), describing);
+                                           static_cast<size_t>(area.run.StartColumn), describing);
   }
   if (converted.error != kDosOk) EndOnWriteFailure(data_.export_file, converted.error);
   outcome->entries_written = converted.entries_written;

@@ -16,6 +16,7 @@
 
 #include "datafiles/data_files.h"
 #include "datafiles/run_journal.h"
+#include "datafiles/run_state.h"
 #include "import/convert_file_list.h"
 #include "import/file_descriptions.h"
 #include "import/made_list.h"
@@ -26,29 +27,27 @@
 
 namespace vorn {
 
-// The values of one area, and the run's switch values that every area takes.
+// The values of one area: the run's state (its switch values, and the
+// directory being processed, blank-filled as stored), and what the run says
+// of this area besides.
 struct AreaValues {
-  std::string_view DirName;       // the directory's name, blank-filled as stored
-  std::string_view CurrentPath;   // its path ending in "\", blank-filled as stored
-  std::string_view ListFileBase;  // its list file's name without extension
-  int16_t AccessLevel = 0;
-  int16_t GroupNumber = 0;
-  int32_t StartColumn = 0;
-  std::string_view CdListName;  // the name of the CD's list in every directory
+  explicit AreaValues(const RunState& state) : run(state) {}
+
+  const RunState& run;
   // An area that a record of FILECFG.PRO holds already, without its list
-  // file: the list is written under `ListFile`, the record's name for it, and
-  // no second record is appended.
-  bool RecordExists = false;
-  std::string_view ListFile;
+  // file: the list is written under `record_list_file`, the record's name for
+  // it, and no second record is appended.
+  bool record_exists = false;
+  std::string_view record_list_file;
   // The directory's slot in the run's journal (announced before; see
   // AreaImport::SetJournal).
-  uint32_t JournalSlot = 0;
-  // The area's name; DirName's when empty.
-  std::string_view AreaName;
+  uint32_t journal_slot = 0;
+  // The area's name; the directory's when empty.
+  std::string_view area_name;
   // --describe: entries without a description are described from the
   // directory's files, and a directory without a list file that has files
   // gets a list made from them.
-  bool Describe = false;
+  bool describe = false;
 };
 
 // What became of one directory.

@@ -42,10 +42,10 @@ class ProcessDirectoryTest : public ::testing::Test {
     fs_.SetCurrentDirectory("C:\\BBS\\");
     fs_.AddFile("C:\\BBS\\FILECFG.PRO", "");
     fs_.AddDirectory("C:\\BBS\\LISTS\\");
-    area_.StartColumn = 14;
-    area_.CdListName = "FILES.BBS";
-    area_.AccessLevel = 10;
-    area_.GroupNumber = 2;
+    state_.StartColumn = 14;
+    state_.CdListName.Assign("FILES.BBS");
+    state_.AccessLevel = 10;
+    state_.GroupNumber = 2;
   }
 
   // The directory's values blank-filled as the run stores them.
@@ -53,9 +53,9 @@ class ProcessDirectoryTest : public ::testing::Test {
     const std::string dir_name = name + std::string(45 - name.size(), ' ');
     const std::string stored_path = path + std::string(63 - path.size(), ' ');
     const std::string base = "C:\\BBS\\LISTS\\L" + std::to_string(number);
-    area_.DirName = dir_name;
-    area_.CurrentPath = stored_path;
-    area_.ListFileBase = base;
+    state_.DirName.Assign(dir_name);
+    state_.CurrentPath.Assign(stored_path);
+    state_.ListFileBase.Assign(base);
     return import_.ProcessDirectory(area_);
   }
 
@@ -66,7 +66,8 @@ class ProcessDirectoryTest : public ::testing::Test {
   DataFiles data_;
   DirectorySearch search_;
   AreaImport import_;
-  AreaValues area_;
+  RunState state_;
+  AreaValues area_{state_};
 };
 
 TEST_F(ProcessDirectoryTest, EachDirectoryIsListedOnceForAllItsEntries) {
@@ -157,7 +158,7 @@ TEST_F(ProcessDirectoryTest, HeadingIsDroppedInEveryDirectory) {
 TEST_F(ProcessDirectoryTest, StartColumnOneRepeatsTheName) {
   fs_.AddFile("D:\\CD\\FILES.BBS", CrLf({"A.ZIP  first"}));
   fs_.AddFile("D:\\CD\\A.ZIP", "a", 0x2821);  // 1 January 2000
-  area_.StartColumn = 1;
+  state_.StartColumn = 1;
   Process("CD", "D:\\CD\\", 0);
   EXPECT_EQ(*fs_.Content("C:\\BBS\\LISTS\\L0.BBS"),
             "A.ZIP               1 01/01/00 [00] A.ZIP  first\r\n");
