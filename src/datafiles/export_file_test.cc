@@ -300,14 +300,12 @@ TEST_F(ExportFileOnHostTest, CreatesANewListAndAppendsOverTheEndMarks) {
   EXPECT_EQ(ReadHostFile(bbs_.path() / "CDLIST" / "DISC1.BBS"), "OLD\r\n\r\n");
 }
 
-TEST_F(ExportFileOnHostTest, AWriteToAFullDeviceIsAccessDenied) {
+// A device is no list: it would swallow the lines (/dev/null) or refuse them.
+TEST_F(ExportFileOnHostTest, ADeviceIsNoList) {
   HostFileSystem devices({{'X', "/dev"}}, bbs_.str(), [](std::string_view) {});
   ExportFile file(devices, name_);
-  name_.Assign("X:\\FULL");
-  ASSERT_EQ(file.Open(), kDosOk);
-  file.FIELD1.Assign("A LINE");
-  EXPECT_EQ(file.AppendLine(), kDosOk);
-  EXPECT_EQ(file.Close(), kDosAccessDenied);
+  name_.Assign("X:\\NULL");
+  EXPECT_EQ(file.Open(), kDosAccessDenied);
 }
 
 // The disk fills up in the middle of a block: the list keeps whole lines.

@@ -293,6 +293,11 @@ int16_t RunJournal::Start() {
   }
   if (int16_t error = config->Size(&next_record_); error != kDosOk) return error;
   config.reset();
+  // Removed first, so the new journal is a file of its own: a link of
+  // that name is never followed, nor what it leads to cut.
+  if (int16_t error = fs_.Remove(kRunJournalName); error != kDosOk && error != kDosFileNotFound) {
+    return error;
+  }
   if (int16_t error = fs_.Create(kRunJournalName); error != kDosOk) return error;
   if (int16_t error = fs_.Open(kRunJournalName, OpenMode::kReadWriteDenyWrite, &file_);
       error != kDosOk) {

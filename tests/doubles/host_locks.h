@@ -13,17 +13,43 @@
 
 namespace vorn {
 
-// Holds an exclusive flock on `path` in a child process until destroyed.
+// The kinds of lock other programs take on a file.
+enum class LockKind {
+  kFlock,  // flock(2)
+  kFcntl,  // a process's fcntl lock (F_SETLK), as a DOS emulator's sharing
+  kLockf,  // lockf(3), an fcntl lock by another name
+  kOfd,    // an open file description's fcntl lock (F_OFD_SETLK)
+};
+
+// Takes an exclusive lock of that kind on the whole open file: 0 or -1.
+inline int LockAs(LockKind kind, int fd) {
+  struct flock range = {};
+  range.l_type = F_WRLCK;
+  range.l_whence = SEEK_SET;
+  switch (kind) {
+    case LockKind::kFlock:
+      return ::flock(fd, LOCK_EX);
+    case LockKind::kFcntl:
+      return ::fcntl(fd, F_SETLK, &range);
+    case LockKind::kLockf:
+      return ::lockf(fd, F_TLOCK, 0);
+    case LockKind::kOfd:
+      return ::fcntl(fd, F_OFD_SETLK, &range);
+  }
+  return -1;
+}
+
+// Holds an exclusive lock on `path` in a child process until destroyed.
 class LockHolder {
  public:
-  explicit LockHolder(const std::filesystem::path& path) {
+  explicit LockHolder(const std::filesystem::path& path, LockKind kind = LockKind::kFlock) {
     int ready[2];
     if (::pipe(ready) != 0) return;
     pid_ = ::fork();
     if (pid_ == 0) {
       ::close(ready[0]);
       int fd = ::open(path.c_str(), O_RDWR);
-      if (fd < 0 || ::flock(fd, LOCK_EX) != 0) ::_exit(1);
+      if (fd < 0 || LockAs(kind, fd) != 0) ::_exit(1);
       (void)!::write(ready[1], "x", 1);
       for (;;) ::pause();
     }

@@ -34,6 +34,11 @@ int16_t MakeFile(UniqueFd fd, bool writable, std::optional<uint64_t> size,
   return *file ? int16_t{kDosOk} : int16_t{kDosInsufficientMemory};
 }
 
+bool IsRegularOpen(const UniqueFd& fd) {
+  struct stat st;
+  return StatOpen(fd.get(), &st) && S_ISREG(st.st_mode);
+}
+
 }  // namespace
 
 FileInfo InfoOfStat(const struct stat& st) {
@@ -76,9 +81,21 @@ UniqueFd HostDirectoryDrive::OpenIn(const std::string& dir, std::string_view nam
   return OpenRetrying(AT_FDCWD, host_path.c_str(), flags, mode);
 }
 
+UniqueFd HostDirectoryDrive::OpenBbsFile(const std::string& dir, std::string_view host_name,
+                                         int flags) {
+  // A file of the BBS that is a link is followed only within its drive: a
+  // list linked to a file elsewhere on the host is not written there.
+  UniqueFd fd = OpenIn(dir, host_name, flags | O_NOFOLLOW, 0666);
+  if (fd || errno != ELOOP) return fd;
+  JoinInto(&shared_.host_path, dir, host_name);
+  fd = Root().Open(shared_.host_path, flags & ~O_CREAT);
+  if (!fd && errno == EXDEV) errno = EACCES;
+  return fd;
+}
+
 UniqueFd HostDirectoryDrive::OpenFor(OpenMode mode, const std::string& dir,
                                      std::string_view host_name, int flags) {
-  if (mode != OpenMode::kRead) return OpenIn(dir, host_name, flags);
+  if (mode != OpenMode::kRead) return OpenBbsFile(dir, host_name, flags);
   // What is read from the CD is reached within its drive.
   if (shared_.listed.fd && dir == shared_.listed.dir) {
     return Root().OpenAt(shared_.listed.fd.get(), dir, host_name, flags);
@@ -207,6 +224,7 @@ int16_t HostDirectoryDrive::Opened(const DosPath& path, OpenMode mode, UniqueFd 
     failed(failure);
     return failure == EXDEV ? int16_t{kDosFileNotFound} : HostFailure(failure);
   }
+  if (mode != OpenMode::kRead && !IsRegularOpen(fd)) return kDosAccessDenied;
   if (Writes(mode)) {
     if (!LockExclusive(fd)) return HostFailure(errno);
     // Not stat-ed: the open refused a directory already, and the size is
@@ -282,7 +300,7 @@ int16_t HostDirectoryDrive::MakeOrCut(const std::string& dir, const std::string&
     if (!*fd && errno == EEXIST) existed = true;
   }
   *new_file = static_cast<bool>(*fd);
-  if (existed) *fd = OpenIn(dir, host_name, flags, 0666);
+  if (existed) *fd = OpenBbsFile(dir, host_name, flags);
   if (!*fd) return errno == ENOENT ? int16_t{kDosPathNotFound} : HostFailure(errno);
   if (!LockExclusive(*fd)) return HostFailure(errno);
   // A file made just now is empty already.
@@ -290,11 +308,9 @@ int16_t HostDirectoryDrive::MakeOrCut(const std::string& dir, const std::string&
   if (*new_file) return kDosOk;
   struct stat st;
   if (!StatOpen(fd->get(), &st)) return HostFailure(errno);
-  if (S_ISREG(st.st_mode)) {
-    if (!CutToEmpty(fd->get())) return HostFailure(errno);
-  } else {
-    *size = static_cast<uint64_t>(st.st_size);
-  }
+  // What is no regular file (a device, a FIFO) is not the BBS's to write.
+  if (!S_ISREG(st.st_mode)) return kDosAccessDenied;
+  if (!CutToEmpty(fd->get())) return HostFailure(errno);
   return kDosOk;
 }
 

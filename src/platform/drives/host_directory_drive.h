@@ -119,6 +119,9 @@ class HostDirectoryDrive : public Drive {
   // where the exact bytes do not find it: *fd stays closed with errno set
   // when the file cannot be opened; an error for its directory.
   int16_t LookUpAndOpen(const DosPath& path, OpenMode mode, UniqueFd* fd);
+  // A file of the BBS's: a link is followed only within the drive (else
+  // EACCES).
+  UniqueFd OpenBbsFile(const std::string& dir, std::string_view host_name, int flags);
   // `host_name` in the host directory `dir`, as an open of `mode` reaches
   // it: what is read from the CD within the drive.
   UniqueFd OpenFor(OpenMode mode, const std::string& dir, std::string_view host_name, int flags);

@@ -167,14 +167,38 @@ TEST_F(HostDirectoryDriveTest, DenyWriteOpenTakesTheLockThatOtherProgramsTake) {
   EXPECT_EQ(Host().Open("FILECFG.PRO", OpenMode::kReadWriteDenyWrite, &first), kDosOk);
 }
 
-TEST_F(HostDirectoryDriveTest, OnlyRegularFilesAreRead) {
-  // A device on a disc could be endless; one opened for writing is no
-  // trouble (a write to a full one fails).
+TEST_F(HostDirectoryDriveTest, OnlyRegularFilesAreReadOrWritten) {
+  // A device on a disc could be endless; one in the BBS's place would
+  // swallow what is written to it (/dev/null) or refuse it.
   HostFileSystem host({{'X', "/dev"}}, root_.string(), nullptr);
   std::unique_ptr<File> file;
   EXPECT_EQ(host.Open("X:\\ZERO", OpenMode::kRead, &file), kDosAccessDenied);
-  ASSERT_EQ(host.Open("X:\\FULL", OpenMode::kReadWriteDenyWrite, &file), kDosOk);
-  EXPECT_EQ(file->Write("line\r\n", 6), kDosAccessDenied);
+  for (OpenMode mode :
+       {OpenMode::kReadBbs, OpenMode::kReadWriteDenyWrite, OpenMode::kAppendDenyWrite}) {
+    EXPECT_EQ(host.Open("X:\\NULL", mode, &file), kDosAccessDenied);
+  }
+  EXPECT_EQ(host.Create("X:\\NULL"), kDosAccessDenied);
+}
+
+// A file of the BBS that is a link is followed within its drive only, and
+// a link leading out is neither written nor cut.
+TEST_F(HostDirectoryDriveTest, BbsLinksAreFollowedWithinTheDriveOnly) {
+  WriteHostFile(root_ / "outside.txt", "keep");
+  WriteHostFile(root_ / "bbs" / "REAL.BBS", "old\r\n");
+  ASSERT_EQ(symlink((root_ / "outside.txt").c_str(), (root_ / "bbs" / "OUT.BBS").c_str()), 0);
+  ASSERT_EQ(symlink("REAL.BBS", (root_ / "bbs" / "IN.BBS").c_str()), 0);
+  HostFileSystem host({{'C', (root_ / "bbs").string()}}, (root_ / "bbs").string(), nullptr);
+  std::unique_ptr<File> file;
+  for (OpenMode mode :
+       {OpenMode::kReadBbs, OpenMode::kReadWriteDenyWrite, OpenMode::kAppendDenyWrite}) {
+    EXPECT_EQ(host.Open("C:\\OUT.BBS", mode, &file), kDosAccessDenied);
+  }
+  EXPECT_EQ(host.Create("C:\\OUT.BBS"), kDosAccessDenied);
+  EXPECT_EQ(Read("outside.txt"), "keep");
+  ASSERT_EQ(host.Open("C:\\IN.BBS", OpenMode::kAppendDenyWrite, &file), kDosOk);
+  EXPECT_EQ(file->Append("new\r\n", 5), kDosOk);
+  file.reset();
+  EXPECT_EQ(Read("bbs/REAL.BBS"), "old\r\nnew\r\n");
 }
 
 TEST_F(HostDirectoryDriveTest, DatesAreLocalAndClamped) {

@@ -6,6 +6,8 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include "platform/host/file_lock.h"
+
 namespace vorn {
 
 UniqueFd OpenRetrying(int dir_fd, const char* path, int flags, mode_t mode) {
@@ -30,11 +32,9 @@ bool IsRegularFile(const std::string& path) {
 }
 
 bool LockExclusive(const UniqueFd& fd) {
-  int result;
-  do {
-    result = ::flock(fd.get(), LOCK_EX | LOCK_NB);
-  } while (result < 0 && errno == EINTR);
-  return result == 0;
+  const int error = LockWholeFile(fd.get(), false);
+  errno = error;
+  return error == 0;
 }
 
 bool CutToEmpty(int fd) {

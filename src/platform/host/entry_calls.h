@@ -29,8 +29,9 @@ bool StatIn(int dir_fd, const char* name, struct stat* st);
 // Whether `path` is a regular file, a link followed.
 bool IsRegularFile(const std::string& path);
 
-// Takes the whole file's exclusive lock without waiting (flock): false
-// with EWOULDBLOCK when another holds it.
+// Takes the whole file's exclusive locks without waiting (flock and an
+// open-file-description fcntl lock, platform/host/file_lock.h): false with
+// EWOULDBLOCK when another holds either.
 bool LockExclusive(const UniqueFd& fd);
 // Cuts the file open as `fd` to nothing (ftruncate).
 bool CutToEmpty(int fd);

@@ -2,12 +2,12 @@
 
 #include <errno.h>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <unistd.h>
 
 #include <utility>
 
 #include "platform/dos/dos_error.h"
+#include "platform/host/file_lock.h"
 #include "platform/host/host_error.h"
 
 namespace vorn {
@@ -16,12 +16,8 @@ int16_t RunLock::Acquire(const std::string& host_dir, bool wait) {
   if (fd_) return kDosOk;
   UniqueFd fd(::open(host_dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (!fd) return errno == ENOENT ? int16_t{kDosPathNotFound} : DosErrorFromErrno(errno);
-  int result;
-  do {
-    result = ::flock(fd.get(), LOCK_EX | (wait ? 0 : LOCK_NB));
-  } while (result != 0 && errno == EINTR);
-  if (result != 0) {
-    return errno == EWOULDBLOCK ? int16_t{kDosFileLocked} : DosErrorFromErrno(errno);
+  if (int error = LockWholeFile(fd.get(), wait); error != 0) {
+    return error == EWOULDBLOCK ? int16_t{kDosFileLocked} : DosErrorFromErrno(error);
   }
   fd_ = std::move(fd);
   return kDosOk;

@@ -1,6 +1,6 @@
 #pragma once
 
-// One run per BBS at a time. A run takes an exclusive flock(2) on the BBS's
+// One run per BBS at a time. A run takes the lock of file_lock.h on the BBS's
 // directory (the one that holds FILECFG.PRO) before it writes anything and
 // keeps it to its end, so a second run fails before it has written a byte
 // instead of mixing its records with the first one's. A lock on the directory
