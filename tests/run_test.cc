@@ -14,6 +14,7 @@
 
 #include "cd_and_bbs.h"
 #include "control/run_main.h"
+#include "control/switches.h"
 #include "datafiles/file_area_record.h"
 #include "doubles/console_texts.h"
 #include "doubles/disc_images.h"
@@ -157,12 +158,7 @@ TEST_F(RunTest, EmptyCommandLineGivesBannerAndUsage) {
   ProcessResult result = Run({});
   // A script that forgot a switch must not read success.
   EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.out,
-            BannerText() +
-                "Syntax:\r\n"
-                "VORN /A\"ACCESS LEVEL\" /G\"GROUP #1\" /P\"PATH\" /N\"NAME\" /C\"START COL\" "
-                "/F\"FILES.BBS\"\r\n"
-                "Example: VORN /A35 /G1 /PD: /NC:\\PB\\CDBBS\\PIER /C14 /FFILES.BBS\r\n\r\n");
+  EXPECT_EQ(result.out, BannerText() + UsageText());
   EXPECT_EQ(Config(), "");
 }
 

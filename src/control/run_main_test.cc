@@ -184,11 +184,6 @@ TEST(RunMainTest, StepsThatFailEndTheRunBeforeAnythingIsWritten) {
     std::string console = "";  // after the banner (and the usage)
   };
   const std::string first_area = kGetting + Processing("D:\\ART\\") + Area("ART");
-  auto usage_text = [] {
-    StringConsole usage;
-    PrintUsage(usage);
-    return usage.bytes;
-  };
   const std::vector<Case> cases = {
       {"no /N",
        "/A35 /G1 /PD:",
@@ -264,7 +259,7 @@ TEST(RunMainTest, StepsThatFailEndTheRunBeforeAnythingIsWritten) {
     settings.skip_imported = t.skip_imported;
     const std::string config_before = t.Config();
     EXPECT_EQ(t.Run(c.tail, settings), c.status) << c.what;
-    EXPECT_EQ(t.console.bytes, BannerText() + (c.usage ? usage_text() : "") + c.console) << c.what;
+    EXPECT_EQ(t.console.bytes, BannerText() + (c.usage ? UsageText() : "") + c.console) << c.what;
     if (c.note.empty()) {
       EXPECT_TRUE(t.notes.lines.empty()) << c.what;
     } else {

@@ -44,10 +44,27 @@ void StoreCdListName(RunState& state, std::string_view value) { state.CdListName
 
 using Store = void (*)(RunState&, std::string_view);
 
+// How a switch is named in --help and in the usage.
+struct SwitchNames {
+  std::string_view placeholder;
+  std::string_view help;
+  std::string_view usage_name;
+  std::string_view example;
+};
+
 constexpr SwitchDefinition Required(std::string_view code, SwitchValueKind kind,
-                                    unsigned field_bits, Store store, std::string_view placeholder,
-                                    std::string_view help) {
-  return {code, true, kind, field_bits, "", false, store, placeholder, help};
+                                    unsigned field_bits, Store store, SwitchNames names) {
+  return {.code = code,
+          .required = true,
+          .kind = kind,
+          .field_bits = field_bits,
+          .absent_value = "",
+          .empty_is_absent = false,
+          .store = store,
+          .placeholder = names.placeholder,
+          .help = names.help,
+          .usage_name = names.usage_name,
+          .example = names.example};
 }
 
 // What an empty value of an optional switch gives.
@@ -55,24 +72,34 @@ enum class WhenEmpty { kEmpty, kAsAbsent };
 
 constexpr SwitchDefinition Optional(std::string_view code, SwitchValueKind kind,
                                     std::string_view absent_value, WhenEmpty empty, Store store,
-                                    std::string_view placeholder, std::string_view help) {
-  return {code,  false,       kind, 0, absent_value, empty == WhenEmpty::kAsAbsent,
-          store, placeholder, help};
+                                    SwitchNames names) {
+  return {.code = code,
+          .required = false,
+          .kind = kind,
+          .field_bits = 0,
+          .absent_value = absent_value,
+          .empty_is_absent = empty == WhenEmpty::kAsAbsent,
+          .store = store,
+          .placeholder = names.placeholder,
+          .help = names.help,
+          .usage_name = names.usage_name,
+          .example = names.example};
 }
 
 constexpr SwitchDefinition kSwitches[] = {
-    Required("/A", SwitchValueKind::kNumber, 16, StoreAccessLevel, "level",
-             "access level of every new area"),
-    Required("/G", SwitchValueKind::kNumber, 8, StoreGroupNumber, "group",
-             "group number of every new area"),
-    Required("/P", SwitchValueKind::kPath, 0, StoreCdPath, "path",
-             "CD directory whose subdirectories become areas"),
-    Required("/N", SwitchValueKind::kPath, 0, StoreListNamePrefix, "prefix",
-             "drive, path and start of the list file names"),
-    Optional("/C", SwitchValueKind::kNumber, "14", WhenEmpty::kAsAbsent, StoreStartColumn, "column",
-             "column where descriptions start in the CD's lists"),
+    Required("/A", SwitchValueKind::kNumber, 16, StoreAccessLevel,
+             {"level", "access level of every new area", "ACCESS LEVEL", "35"}),
+    Required("/G", SwitchValueKind::kNumber, 8, StoreGroupNumber,
+             {"group", "group number of every new area", "GROUP #1", "1"}),
+    Required("/P", SwitchValueKind::kPath, 0, StoreCdPath,
+             {"path", "CD directory whose subdirectories become areas", "PATH", "D:"}),
+    Required(
+        "/N", SwitchValueKind::kPath, 0, StoreListNamePrefix,
+        {"prefix", "drive, path and start of the list file names", "NAME", "C:\\PB\\CDBBS\\PIER"}),
+    Optional("/C", SwitchValueKind::kNumber, "14", WhenEmpty::kAsAbsent, StoreStartColumn,
+             {"column", "column where descriptions start in the CD's lists", "START COL", "14"}),
     Optional("/F", SwitchValueKind::kFileName, "FILES.BBS", WhenEmpty::kEmpty, StoreCdListName,
-             "name", "name of the list in each CD directory"),
+             {"name", "name of the list in each CD directory", "FILES.BBS", "FILES.BBS"}),
 };
 
 // The value a switch gives: what follows its letter, or the value that
@@ -157,14 +184,17 @@ int32_t SwitchNumber(std::string_view text) {
   return static_cast<int32_t>(value);
 }
 
-void PrintUsage(Console& console) {
-  ConsoleWrite(console, "Syntax:\r\n");
-  ConsoleWrite(console,
-               "VORN /A\"ACCESS LEVEL\" /G\"GROUP #1\" /P\"PATH\" /N\"NAME\" /C\"START COL\" "
-               "/F\"FILES.BBS\"\r\n");
-  ConsoleWrite(console, "Example: VORN /A35 /G1 /PD: /NC:\\PB\\CDBBS\\PIER /C14 /FFILES.BBS\r\n");
-  ConsoleWrite(console, "\r\n");
+std::string UsageText() {
+  std::string syntax = "VORN";
+  std::string example = "Example: VORN";
+  for (const SwitchDefinition& entry : kSwitches) {
+    syntax.append(" ").append(entry.code).append("\"").append(entry.usage_name).append("\"");
+    example.append(" ").append(entry.code).append(entry.example);
+  }
+  return "Syntax:\r\n" + syntax + "\r\n" + example + "\r\n\r\n";
 }
+
+void PrintUsage(Console& console) { ConsoleWrite(console, UsageText()); }
 
 bool ReadSwitches(RunState& state, std::string* problem) {
   for (const SwitchDefinition& entry : kSwitches) entry.store(state, ValueOf(state, entry));

@@ -2,9 +2,9 @@
 
 // The command line: six switches, each a slash, a letter and the value right
 // after it up to the next blank, read from the upper-cased first 80
-// characters of the command tail. SwitchTable lists them; the usage check,
-// the reading, the warnings, --help, the manual page and the README all go
-// by it.
+// characters of the command tail. SwitchTable lists them; the usage text and
+// its check, the reading, the warnings, --help, the manual page and the
+// README all go by it.
 
 #include <cstdint>
 #include <span>
@@ -40,6 +40,8 @@ struct SwitchDefinition {
   void (*store)(RunState& state, std::string_view value);
   std::string_view placeholder;  // the value's name in --help, as in /A<level>
   std::string_view help;         // how its line in --help begins
+  std::string_view usage_name;   // the value's name in the usage, as in /A"ACCESS LEVEL"
+  std::string_view example;      // its value in the usage's example
 };
 
 // Every switch, in the order --help and the usage show them.
@@ -58,6 +60,10 @@ bool AsksForHelp(std::string_view tail);
 // CommandLine := the tail upper-cased (a to z only), cut or filled to 80.
 void ReadCommandLine(RunState& state, std::string_view tail);
 bool HasRequiredSwitches(const RunState& state);
+// The usage shown when a required switch is missing: its syntax line and
+// its example, each switch in the order of SwitchTable, in CR LF lines and
+// an empty one after them.
+std::string UsageText();
 void PrintUsage(Console& console);
 // For a command line with the required switches: stores the value of every
 // switch, or the value that stands for it, in its

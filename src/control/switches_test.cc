@@ -137,6 +137,18 @@ TEST(SwitchesTest, RefusesValuesThatCannotBeUsed) {
   }
 }
 
+// The usage's bytes as the DOS program shows them.
+TEST(SwitchesTest, UsageIsByteForByteTheSame) {
+  StringConsole console;
+  PrintUsage(console);
+  EXPECT_EQ(console.bytes,
+            "Syntax:\r\n"
+            "VORN /A\"ACCESS LEVEL\" /G\"GROUP #1\" /P\"PATH\" /N\"NAME\" /C\"START COL\" "
+            "/F\"FILES.BBS\"\r\n"
+            "Example: VORN /A35 /G1 /PD: /NC:\\PB\\CDBBS\\PIER /C14 /FFILES.BBS\r\n\r\n");
+  EXPECT_EQ(UsageText(), console.bytes);
+}
+
 // The usage's example, typed as a command line, does what the usage says.
 TEST(SwitchesTest, UsageExampleIsACommandLineThatWorks) {
   StringConsole console;
