@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "control/help_text.h"
+#include "control/run_main.h"
 #include "doubles/disc_images.h"
 #include "process_support.h"
 
@@ -209,12 +210,13 @@ TEST(AskingForHelpTest, SlashQuestionMarkAloneAndDashV) {
   ProcessResult help = RunVorn({"/?"}, RunOptions());
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.out, HelpText());
-  // Among switches it is no switch: the usage of a command line that lacks
-  // the required ones.
+  // Among switches it is no switch: refused, after the banner.
   ProcessResult among = RunVorn({"/?", "/A1"}, RunOptions());
   EXPECT_EQ(among.status, 1);
-  EXPECT_NE(among.out.find("/A"), std::string::npos);
-  EXPECT_NE(among.out, HelpText());
+  EXPECT_EQ(among.out, BannerText());
+  EXPECT_NE(among.err.find("/? shows the help only when it is the whole command line"),
+            std::string::npos)
+      << among.err;
   ProcessResult version = RunVorn({"-V"}, RunOptions());
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out, VersionText());

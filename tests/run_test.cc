@@ -92,6 +92,24 @@ TEST_F(RunTest, WorkedExample) {
             "description\n");
 }
 
+// Switches joined as batch files write them read as DOS read them: the same
+// bytes, with a warning to put a blank between them.
+TEST_F(RunTest, WorkedExampleWithJoinedSwitches) {
+  MakeWorkedExample("cd/GAMES");
+  for (std::string joined : {"/A35/G1", "/G1/A35"}) {
+    tree_.WriteFile("bbs/FILECFG.PRO", "");
+    unlink(tree_.Path("bbs/CDLIST/DISC0.BBS").c_str());
+    ProcessResult result = Run({joined, "/PD:", "/NC:\\CDLIST\\DISC"});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, BannerText() + kGetting + Processing("D:\\GAMES\\") + Area("GAMES") +
+                              Filename("GAMEPACK.ZIP") + Filename("README.TXT") +
+                              Filename("TINY.COM") + Filename("BIGDATA.ARJ") + kListEnd + kDone);
+    EXPECT_EQ(tree_.ReadFile("bbs/CDLIST/DISC0.BBS"), CrLf(kWorkedResult));
+    EXPECT_EQ(Config(), ExpectedRecord("GAMES", "C:\\CDLIST\\DISC0.BBS", "D:\\GAMES\\", 35, 1));
+    EXPECT_EQ(result.err.rfind("vorn: " + joined + " is read as ", 0), 0u) << result.err;
+  }
+}
+
 TEST_F(RunTest, ContinuationLines) {
   tree_.WriteFile(
       "cd/GAMES/FILES.BBS",

@@ -446,18 +446,15 @@ TEST_F(SafeRunTest, QuietSpeaksOnlyWhenSomethingIsLeftOut) {
       << left_out.err;
 }
 
-// Values that look mistyped are named; what the switches mean stays.
-TEST_F(SafeRunTest, MistypedValuesAreWarned) {
-  ProcessResult slashes = Run({"/A1", "/G1", "/PD:", "/NC:/CDLIST/DISC"});
-  EXPECT_NE(slashes.err.find("the switch /C is read from inside the /N value C:/CDLIST/DISC"),
-            std::string::npos)
-      << slashes.err;
-  EXPECT_NE(slashes.err.find("/NC:\\CDLIST\\DISC"), std::string::npos) << slashes.err;
-
+// Switches joined without a blank read as DOS read them, with a warning.
+TEST_F(SafeRunTest, JoinedSwitchesAreWarned) {
   MakeAreas(1);
-  ProcessResult backslash = Run({"/A1", "/G1", "/PD:\\", "/NC:\\CDLIST\\DISC"});
-  EXPECT_EQ(backslash.status, 0) << backslash.err;
-  EXPECT_NE(backslash.err.find("give it as /PD:"), std::string::npos) << backslash.err;
+  ProcessResult joined = Run({"/A1/G1", "/PD:", "/NC:\\CDLIST\\DISC"});
+  EXPECT_EQ(joined.status, 0) << joined.err;
+  EXPECT_NE(joined.err.find("/A1/G1 is read as /A1 /G1, as DOS reads it: put a blank between"),
+            std::string::npos)
+      << joined.err;
+  EXPECT_EQ(Config().size(), kFileAreaRecordSize);
 }
 
 // The drives can come from a DOSBox configuration; a VORN_DRIVE_X

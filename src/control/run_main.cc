@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "control/command_tail_check.h"
 #include "control/journal_put_back.h"
 #include "control/journal_slots.h"
 #include "control/report_file.h"
@@ -11,7 +12,6 @@
 #include "control/run_tally.h"
 #include "control/skip_imported.h"
 #include "control/switch_checks.h"
-#include "control/switch_warnings.h"
 #include "control/switches.h"
 #include "datafiles/file_error_state.h"
 #include "datafiles/run_journal.h"
@@ -122,12 +122,18 @@ int ImportRun::ReadTheSwitches(std::string_view command_tail) {
   ReadCommandLine(state_, command_tail);
   SetCursor(parts_.screen, 1, 1);
   ConsoleWrite(parts_.console, BannerText());
-  for (const std::string& warning : SwitchWarnings(state_)) notes.Note(warning);
   // A switch the cut drops or shortens would be read otherwise than typed.
   if (std::string cut = CutTailProblem(command_tail); !cut.empty()) {
     notes.Note(cut);
     return 1;
   }
+  // Every word a switch, each switch once.
+  const TailCheck tail = CheckCommandTail(command_tail);
+  if (!tail.problem.empty()) {
+    notes.Note(tail.problem);
+    return 1;
+  }
+  for (const std::string& warning : tail.warnings) notes.Note(warning);
 
   // An undo needs no switches: it takes back what the journal says.
   if (options_.undo) return 0;

@@ -82,7 +82,8 @@ std::string CutTailProblem(std::string_view tail) {
 std::string CheckSwitchNumbers(const RunState& state, std::vector<std::string>* warnings) {
   for (const SwitchDefinition& entry : SwitchTable()) {
     if (entry.kind != SwitchValueKind::kNumber || FindSwitch(state, entry.code) == 0) continue;
-    std::string value(SwitchValue(state, entry.code));
+    // A switch joined to it (/A35/G1) is its own.
+    std::string value(OwnSwitchValue(state, entry.code));
     // An empty value stands for the default, or for 0 as it always has.
     if (value.empty()) continue;
     if (SwitchNumberLength(value) != value.size()) {

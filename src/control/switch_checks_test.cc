@@ -26,14 +26,16 @@ TEST(SwitchChecksTest, NumbersThatAreNoNumbersAreRefused) {
   const std::vector<Case> cases = {
       {" /A35 /G1" + kRest, "", {}},
       {" /A+007 /G0 /C14" + kRest, "", {}},
-      // An empty value stands for 0, or for the default column.
-      {" /A /G /C" + kRest, "", {}},
+      // An empty /C stands for the default column (an empty /A or /G the
+      // whole tail's check refuses).
+      {" /A1 /G1 /C" + kRest, "", {}},
       {" /AABC /G1" + kRest, "the /A value ABC is not a number: give it as digits, as in /A35", {}},
       {" /A3S /G1" + kRest, "the /A value 3S is not a number", {}},
       {" /A1 /G1X" + kRest, "the /G value 1X is not a number: give it as digits, as in /G1", {}},
       {" /A1 /G1 /CX" + kRest, "the /C value X is not a number: give it as digits, as in /C14", {}},
-      // A switch inside another value is read where it stands: /G1/A35.
-      {" /G1/A35" + kRest, "the /G value 1/A35 is not a number", {}},
+      // A switch joined to a number is its own: /G1/A35 is /G1 and /A35.
+      {" /G1/A35" + kRest, "", {}},
+      {" /GX/A35" + kRest, "the /G value X is not a number", {}},
       {" /A-1 /G257" + kRest,
        "",
        {"the /A value -1 is stored as 65535 (the field holds 0 to 65535 and keeps the low 16 "

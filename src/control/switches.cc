@@ -153,6 +153,16 @@ std::string_view SwitchValue(const RunState& state, std::string_view code) {
   return line.substr(start, end - start);
 }
 
+std::string_view OwnSwitchValue(const RunState& state, std::string_view code) {
+  std::string_view value = SwitchValue(state, code);
+  for (size_t at = 0; at + 1 < value.size(); ++at) {
+    for (const SwitchDefinition& entry : kSwitches) {
+      if (value.substr(at, 2) == entry.code) return value.substr(0, at);
+    }
+  }
+  return value;
+}
+
 size_t SwitchNumberLength(std::string_view text) {
   size_t i = 0;
   if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;

@@ -77,6 +77,9 @@ bool ReadSwitches(RunState& state, std::string* problem);
 int FindSwitch(const RunState& state, std::string_view code);
 // The value after a present switch, up to a blank or the end of the line.
 std::string_view SwitchValue(const RunState& state, std::string_view code);
+// SwitchValue up to the next switch code in it: /A35/G1 gives /A 35, the
+// part that is the switch's own (SwitchNumber reads no further either).
+std::string_view OwnSwitchValue(const RunState& state, std::string_view code);
 // The decimal number at the start of the text (sign, digits, point, exponent
 // with E or D), made whole toward zero; 0 when the text does not start with
 // one. Limited to the signed 32-bit range.

@@ -13,7 +13,7 @@ struct RunState {
   int16_t AccessLevel = 0;       // /A
   int16_t GroupNumber = 0;       // /G
   int32_t StartColumn = 0;       // /C, 14 when not given
-  CountedText<12> CdListName;    // /F, at most 11 characters
+  CountedText<13> CdListName;    // /F, a whole 8.3 name: at most 12 characters
   FixedText<64> ListNamePrefix;  // /N
   // The /P directory, then the directory being processed; ends in "\".
   DirPathText CurrentPath;
