@@ -140,8 +140,13 @@ TEST(CommandLineDocsTest, HelpHasALineForEverySwitchAndOption) {
   }
   EXPECT_EQ(headings, Sorted(expected)) << help.out;
 
-  // The synopsis shows the optional switches in brackets.
-  std::string usage = LinesOf(help.out).at(0);
+  // The synopsis, its lines up to the first empty one, shows the optional
+  // switches in brackets.
+  std::string usage;
+  for (const std::string& line : LinesOf(help.out)) {
+    if (line.empty()) break;
+    usage += line;
+  }
   std::vector<std::string> codes_shown;
   for (size_t at = usage.find('/'); at != std::string::npos; at = usage.find('/', at + 1)) {
     codes_shown.push_back(usage.substr(at, 2));

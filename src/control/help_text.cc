@@ -3,7 +3,8 @@
 namespace vorn {
 
 std::string HelpText() {
-  return R"(Usage: vorn [OPTION]... /A<level> /G<group> /P<CD path> /N<list prefix> [/C<column>] [/F<list name>]
+  return R"(Usage: vorn [OPTION]... /A<level> /G<group> /P<CD path> /N<list prefix>
+                        [/C<column>] [/F<list name>]
 
 Turns every directory below the CD path that holds a list of its files
 (FILES.BBS) into a file area of the BBS: one record appended to FILECFG.PRO
@@ -24,10 +25,18 @@ the command line are read, and a run whose switches they cut is refused):
                to 7) numbers 10^(8-n) directories; one of 8 numbers none.
   /C<column>   column where descriptions start in the CD's lists (default 14,
                1 to 480)
-  /F<name>     name of the list in each CD directory (default FILES.BBS)
+  /F<name>     name of the list in each CD directory (default FILES.BBS; a
+               whole 8.3 name of up to 12 characters)
 A number that does not fit its field is stored as DOS stores it (a level of
 -1 as 65535, a group of 257 as 1), with a warning; one that is no number at
 all (/A3S) is refused.
+Every word is one of the switches with its value, each switch once; anything
+else is refused, naming the word (hello, /X5, /A35 /A10, -dry-run for
+--dry-run, the rest of a value that held a blank, /? among switches). A
+number switch joined to the next (/A35/G1) is read as DOS reads it, with a
+warning; a switch inside a path or name (/NC:/CDLIST/DISC) is refused. So are
+an empty /A or /G (/A 35), an /N with a drive and no backslash after it
+(/NC:BBSDISC: the shell took the backslashes) and a /P ending in a backslash.
 
 The CD's lists: lines end in CR LF or LF alone; an entry's name is its first
 12 characters up to the first blank; a line keeps its first 480 characters.
@@ -122,13 +131,15 @@ Exit status:
        from another only in case), or nothing was imported (no directory
        below /P holds a list); listed files not found and entries without a
        description leave it 0; or nothing was written because the run cannot
-       be used as given (a required switch missing, a value that is no
-       number, a /C outside 1 to 480, a command line cut across a switch, a
-       /N prefix too long for the areas' list file names, a /N directory DOS
-       cannot reach, a second import of the same disc, a FILECFG.PRO that is
-       not a whole number of records, an unknown option or one without its
-       value, an --area-names kind or names file that cannot be used, a
-       DOSBox configuration that cannot be read)
+       be used as given (a required switch missing, a word that is no
+       switch or a switch given twice, a value that is no number or an
+       empty /A or /G, an /N with a drive and no backslash after it, a /P
+       ending in a backslash, a /C outside 1 to 480, a command line cut
+       across a switch, a /N prefix too long for the areas' list file
+       names, a /N directory DOS cannot reach, a second import of the same
+       disc, a FILECFG.PRO that is not a whole number of records, an unknown
+       option or one without its value, an --area-names kind or names file
+       that cannot be used, a DOSBox configuration that cannot be read)
   2    FILECFG.PRO is missing (VORN never creates it), or a list file could
        not be created (the open after the failed creation finds no file)
   3    a path does not exist (the /N or /P directory, or /P names a file; an

@@ -15,7 +15,6 @@ TEST(HelpTextTest, FitsATerminalAndEndsWithALineEnd) {
   int count = 0;
   while (std::getline(lines, line)) {
     ++count;
-    if (line.rfind("Usage:", 0) == 0) continue;  // the synopsis may run on
     EXPECT_LE(line.size(), 80u) << line;
   }
   EXPECT_GT(count, 1);
