@@ -458,9 +458,8 @@ long syscall(long number, ...) {
   va_end(args);
 #ifdef SYS_openat2
   // The flags are the first field of struct open_how.
-  if (number == SYS_openat2 &&
-      Decide(kOpenat, PathMatches((const char*)a[1]) &&
-                          CreatingMatches((int)*(const uint64_t*)a[2]))) {
+  if (number == SYS_openat2 && Decide(kOpenat, PathMatches((const char*)a[1]) &&
+                                                   CreatingMatches((int)*(const uint64_t*)a[2]))) {
     return -1;
   }
 #endif
