@@ -1,6 +1,7 @@
 #include "control/switches.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 
 #include "datafiles/dir_path.h"

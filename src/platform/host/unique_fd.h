@@ -2,6 +2,7 @@
 
 // An open host descriptor that closes itself. Move-only; closing keeps errno,
 // so a descriptor dropped on a failure path does not hide why it failed.
+// The calls are out of line: only this room's objects call the host.
 
 #include <errno.h>
 #include <fcntl.h>
@@ -29,14 +30,7 @@ class UniqueFd {
   explicit operator bool() const { return fd_ >= 0; }
 
   // Closes what is held (errno kept) and holds `fd` instead.
-  void reset(int fd = -1) {
-    if (fd_ >= 0) {
-      int saved = errno;
-      ::close(fd_);
-      errno = saved;
-    }
-    fd_ = fd;
-  }
+  void reset(int fd = -1);
   // Gives the descriptor up without closing it.
   int release() { return std::exchange(fd_, -1); }
 

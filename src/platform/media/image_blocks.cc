@@ -4,7 +4,6 @@
 #include <cdio/logging.h>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -60,15 +59,8 @@ class HostBlocks : public ImageBlocks {
 
  private:
   bool ReadAt(uint64_t offset, size_t size, char* buffer) {
-    while (size > 0) {
-      ssize_t n = ::pread(fd_.get(), buffer, size, static_cast<off_t>(offset));
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) return false;
-      buffer += n;
-      size -= static_cast<size_t>(n);
-      offset += static_cast<uint64_t>(n);
-    }
-    return true;
+    size_t got = 0;
+    return vorn::ReadAt(fd_.get(), offset, buffer, size, &got) && got == size;
   }
 
   UniqueFd fd_;
@@ -88,8 +80,9 @@ bool FindDataOffset(const UniqueFd& fd, uint32_t frame, uint32_t* data_offset) {
   *data_offset = 0;
   if (frame == kBlock) return true;
   std::vector<char> sector(frame);
-  if (::pread(fd.get(), sector.data(), frame, static_cast<off_t>(kFirstDescriptor) * frame) !=
-      static_cast<ssize_t>(frame)) {
+  size_t got = 0;
+  if (!ReadAt(fd.get(), uint64_t{kFirstDescriptor} * frame, sector.data(), frame, &got) ||
+      got != frame) {
     return false;
   }
   std::string_view bytes(sector.data(), sector.size());
@@ -121,7 +114,7 @@ std::unique_ptr<ImageBlocks> OpenCdImage(const std::string& path, uint64_t* bloc
   size_t slash = path.rfind('/');
   if (slash != std::string::npos) file = path.substr(0, slash + 1) + file;
   struct stat info;
-  if (stat(file.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+  if (!StatPath(file, &info) || !S_ISREG(info.st_mode)) {
     *why = "the file it names cannot be opened: " + sheet.file;
     return nullptr;
   }

@@ -4,13 +4,13 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 
 #include "platform/dos/dos_error.h"
 #include "platform/dos/dos_name.h"
 #include "platform/dos/little_endian.h"
 #include "platform/dos/read_only_file.h"
+#include "platform/host/entry_calls.h"
 #include "platform/media/image_blocks.h"
 
 namespace vorn {
@@ -121,7 +121,7 @@ IsoImage::~IsoImage() = default;
 
 std::unique_ptr<IsoImage> IsoImage::Open(const std::string& path, std::string* why) {
   struct stat info;
-  if (stat(path.c_str(), &info) != 0) {
+  if (!StatPath(path, &info)) {
     *why = std::strerror(errno);
     return nullptr;
   }
@@ -130,9 +130,7 @@ std::unique_ptr<IsoImage> IsoImage::Open(const std::string& path, std::string* w
     return nullptr;
   }
   // libcdio's own open says nothing of why it failed; one of our own does.
-  if (FILE* probe = std::fopen(path.c_str(), "rb")) {
-    std::fclose(probe);
-  } else {
+  if (!OpenToRead(path)) {
     *why = std::strerror(errno);
     return nullptr;
   }

@@ -1,9 +1,9 @@
 #include "platform/paths/drive_map.h"
 
-#include <stdlib.h>
-#include <unistd.h>
-
 #include <vector>
+
+#include "platform/host/environment.h"
+#include "platform/host/host_path.h"
 
 namespace vorn {
 namespace {
@@ -14,11 +14,8 @@ std::string WithoutTrailingSlashes(std::string path) {
 }
 
 std::string RealPathOr(const std::string& path) {
-  char* real = ::realpath(path.c_str(), nullptr);
-  if (real == nullptr) return WithoutTrailingSlashes(path);
-  std::string result(real);
-  ::free(real);
-  return result;
+  std::string real = RealPathOf(path);
+  return real.empty() ? WithoutTrailingSlashes(path) : real;
 }
 
 // The components of `path` below `root`, when `root` holds it.
@@ -75,20 +72,15 @@ std::map<char, std::string> DriveMap::EntriesFromEnvironment() {
   std::map<char, std::string> entries;
   for (char letter = 'A'; letter <= 'Z'; ++letter) {
     std::string variable = std::string("VORN_DRIVE_") + letter;
-    const char* value = ::getenv(variable.c_str());
-    if (value != nullptr && value[0] != '\0') entries[letter] = value;
+    std::string value = EnvironmentValue(variable.c_str());
+    if (!value.empty()) entries[letter] = std::move(value);
   }
   return entries;
 }
 
 std::string DriveMap::WorkingDirectory() {
-  std::string cwd = "/";
-  char* dir = ::getcwd(nullptr, 0);
-  if (dir != nullptr) {
-    cwd = dir;
-    ::free(dir);
-  }
-  return cwd;
+  std::string cwd = vorn::WorkingDirectory();
+  return cwd.empty() ? "/" : cwd;
 }
 
 const DriveEntry* DriveMap::Find(char letter) {

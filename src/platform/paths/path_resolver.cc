@@ -1,11 +1,12 @@
 #include "platform/paths/path_resolver.h"
 
-#include <dirent.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
 
+#include "platform/host/directory_names.h"
+#include "platform/host/entry_calls.h"
 #include "platform/host/host_error.h"
 
 namespace vorn {
@@ -75,7 +76,7 @@ int16_t PathResolver::ResolveDirectory(const DosPath& path, size_t count, std::s
 
   struct stat st;
   if (cached == nullptr) {
-    if (::stat(root->c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+    if (!StatPath(*root, &st) || !S_ISDIR(st.st_mode)) {
       drives_.NoteUnusable(path.drive);
       return kDosPathNotFound;
     }
@@ -99,14 +100,14 @@ int16_t PathResolver::ResolveDirectory(const DosPath& path, size_t count, std::s
     if (LookUpByCaseFirst(path.drive, dir, component, &host_name, &error)) {
       if (error != kDosOk) return error == kDosFileNotFound ? int16_t{kDosPathNotFound} : error;
       next = Join(dir, host_name);
-      if (::stat(next.c_str(), &st) != 0) return DirectoryError(errno);
-    } else if (next = Join(dir, component); ::stat(next.c_str(), &st) != 0) {
+      if (!StatPath(next, &st)) return DirectoryError(errno);
+    } else if (next = Join(dir, component); !StatPath(next, &st)) {
       if (errno != ENOENT) return DirectoryError(errno);
       error = FindByUpperName(dir, component, &host_name);
       if (error != kDosOk) return error == kDosFileNotFound ? int16_t{kDosPathNotFound} : error;
       NoteSpelling(path.drive, component, host_name);
       next = Join(dir, host_name);
-      if (::stat(next.c_str(), &st) != 0) return DirectoryError(errno);
+      if (!StatPath(next, &st)) return DirectoryError(errno);
     }
     if (!S_ISDIR(st.st_mode)) return kDosPathNotFound;
     dir = std::move(next);
@@ -236,7 +237,7 @@ const PathResolver::Names* PathResolver::NamesOf(const std::string& host_dir, in
     }
   }
   struct stat st;
-  if (::stat(host_dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+  if (!StatPath(host_dir, &st) || !S_ISDIR(st.st_mode)) {
     // The directory went away since it was resolved.
     resolved_.clear();
     ForgetLocated();
@@ -248,11 +249,8 @@ const PathResolver::Names* PathResolver::NamesOf(const std::string& host_dir, in
     return names;
   }
 
-  DIR* dir = nullptr;
-  do {
-    dir = ::opendir(host_dir.c_str());
-  } while (dir == nullptr && errno == EINTR);
-  if (dir == nullptr) {
+  DirectoryNames dir;
+  if (!dir.Open(host_dir)) {
     names_failure_ = errno;
     *error = ListingError(errno);
     return nullptr;
@@ -273,12 +271,8 @@ const PathResolver::Names* PathResolver::NamesOf(const std::string& host_dir, in
   names->stale = false;
   names->by_upper.clear();
   names->last_use = ++use_clock_;
-  for (;;) {
-    errno = 0;
-    dirent* entry = ::readdir(dir);
-    if (entry == nullptr) break;
-    std::string_view name(entry->d_name);
-    if (name == "." || name == "..") continue;
+  while (const char* next = dir.Next()) {
+    std::string_view name(next);
     auto [it, added] = names->by_upper.try_emplace(DosUpper(name), name);
     if (!added && name < it->second) it->second.assign(name);
   }
@@ -288,7 +282,6 @@ const PathResolver::Names* PathResolver::NamesOf(const std::string& host_dir, in
     watch_.Remove(names->watch);
     names->watch = -1;
   }
-  ::closedir(dir);
   *error = kDosOk;
   return names;
 }
@@ -329,7 +322,7 @@ void PathResolver::SetDirectoriesAhead(size_t count) {
     names.watch = -1;
     // Changed meanwhile, or gone: read again at the next use.
     struct stat st;
-    names.mtime = !names.stale && ::stat(names.dir.c_str(), &st) == 0 ? st.st_mtim : timespec{};
+    names.mtime = !names.stale && StatPath(names.dir, &st) ? st.st_mtim : timespec{};
   }
 }
 
@@ -340,7 +333,7 @@ void PathResolver::AddCreatedName(const std::string& host_dir, const std::string
     watch_.ExpectCreation(names->watch, host_name);
   } else {
     struct stat st;
-    if (::stat(host_dir.c_str(), &st) != 0) return;
+    if (!StatPath(host_dir, &st)) return;
     names->mtime = st.st_mtim;
     // Ours is taken as the only change since the names were read, here as
     // with the time, so the watch may start after it.

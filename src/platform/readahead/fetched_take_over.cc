@@ -5,6 +5,7 @@
 #include <new>
 
 #include "platform/dos/dos_error.h"
+#include "platform/host/entry_calls.h"
 
 namespace vorn {
 
@@ -71,11 +72,11 @@ bool FetchedTakeOver::Info(const DirEntry& entry, FileInfo* info) const {
 
 void FetchedTakeOver::NoteCreated(int fd, const std::string& dir) {
   struct stat st;
-  if (::fstat(fd, &st) == 0) {
+  if (StatOpen(fd, &st)) {
     writes_.AddFile(static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino));
   }
   if (dir == written_dir_) return;
-  if (::stat(dir.c_str(), &st) == 0) {
+  if (StatPath(dir, &st)) {
     writes_.AddDirectory(static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino));
     written_dir_ = dir;
   }

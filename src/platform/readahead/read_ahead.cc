@@ -1,12 +1,8 @@
 #include "platform/readahead/read_ahead.h"
 
-#include <pthread.h>
-#include <sched.h>
-#include <sys/resource.h>
-#include <time.h>
-#include <unistd.h>
-
 #include <algorithm>
+
+#include "platform/host/thread_clock.h"
 
 namespace vorn {
 namespace {
@@ -29,28 +25,6 @@ constexpr int64_t kWaitPerDirectoryNs = 100'000;
 // on one processor they would take the run's own time unless it waits.
 constexpr long kProcessorsToStartAtOnce = 2;
 
-long AvailableProcessors() {
-#ifdef CPU_COUNT
-  cpu_set_t set;
-  if (sched_getaffinity(0, sizeof(set), &set) == 0) return CPU_COUNT(&set);
-#endif
-  return sysconf(_SC_NPROCESSORS_ONLN);
-}
-
-int64_t VoluntarySwitches() {
-#ifdef RUSAGE_THREAD
-  rusage usage;
-  if (getrusage(RUSAGE_THREAD, &usage) == 0) return usage.ru_nvcsw;
-#endif
-  return 0;
-}
-
-int64_t NowNs(clockid_t clock) {
-  timespec t;
-  if (clock_gettime(clock, &t) != 0) return 0;
-  return int64_t{t.tv_sec} * 1'000'000'000 + t.tv_nsec;
-}
-
 }  // namespace
 
 ReadAhead::ReadAhead(MakeFetch make, size_t threads, Start start)
@@ -65,13 +39,13 @@ ReadAhead::Start ReadAhead::StartOnThisHost() {
 bool ReadAhead::TimeToLook(size_t index, int64_t* wall) const {
   if (last_wall_ns_ < 0 || index >= last_look_ + kLookEvery) return true;
   if (index < last_look_ + kLookAtLeast) return false;
-  *wall = NowNs(CLOCK_MONOTONIC);
+  *wall = MonotonicNs();
   return *wall - last_wall_ns_ >= kLookAfterNs;
 }
 
 int64_t ReadAhead::Look(size_t index, int64_t wall, bool* waiting) {
-  if (wall < 0) wall = NowNs(CLOCK_MONOTONIC);
-  const int64_t cpu = NowNs(CLOCK_THREAD_CPUTIME_ID);
+  if (wall < 0) wall = MonotonicNs();
+  const int64_t cpu = ThreadProcessorNs();
   const int64_t switches = VoluntarySwitches();
   const int64_t dirs = static_cast<int64_t>(std::max<size_t>(1, index - last_look_));
   const int64_t waited = (wall - last_wall_ns_) - (cpu - last_cpu_ns_);
@@ -296,7 +270,7 @@ std::unique_ptr<FetchedDirectory> ReadAhead::TakeCurrent() {
 
 void ReadAhead::Work() {
   // Named, so a tool that looks at the process can tell the workers apart.
-  pthread_setname_np(pthread_self(), "vorn-ahead");
+  NameThisThread("vorn-ahead");
   Fetch fetch = make_(*this);
   for (;;) {
     size_t index = 0;
