@@ -74,7 +74,7 @@ class CheckLayersTest(unittest.TestCase):
             ("src/ui/paint.cc", "#include <cstdio>\n", "<cstdio>"),
             ("src/ui/paint.cc", "#include <cdio/iso9660.h>\n", "<cdio/iso9660.h>"),
             ("src/ui/paint.cc", "#include <thread>\n", "<thread>"),
-            ("src/control/run.cc", "#include <cstdlib>\n", "<cstdlib>"),
+            ("src/control/run.cc", "#include <csignal>\n", "<csignal>"),
             ("src/scan/walk.cc", "#include <sys/stat.h>\n", "<sys/stat.h>"),
             ("src/main.cc", '#include <iostream>\n#include "control/program.h"\n', "<iostream>"),
             # A layer above, reached through a path that is not written plainly.

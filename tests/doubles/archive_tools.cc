@@ -76,7 +76,7 @@ std::string StoredZip(const std::vector<std::pair<std::string, std::string>>& me
   for (const auto& [name, data] : members) {
     uint32_t crc = Crc32Of(data);
     uint32_t offset = static_cast<uint32_t>(archive.size());
-    auto common = [&](std::string* out) {
+    auto common = [&, &name = name, &data = data](std::string* out) {
       PutLe(out, 0, 2);                          // flags
       PutLe(out, 0, 2);                          // stored
       PutLe(out, 0x6000, 2);                     // 12:00:00
