@@ -75,8 +75,8 @@ bool MakeHostPieces(const LongOptions& options, Notes& notes, HostPieces* pieces
   return true;
 }
 
-ReportSettings ReportSettingsFor(const LongOptions& options) {
-  ReportSettings settings;
+SummarySettings SummarySettingsFor(const LongOptions& options) {
+  SummarySettings settings;
   settings.quiet = options.quiet;
   settings.dry_run = options.dry_run;
   settings.error_is_terminal = StandardErrorIsTerminal();
@@ -96,9 +96,9 @@ std::string DiscOf(std::string_view tail, const std::map<char, std::string>& dri
 }
 
 // How the run ended, for the report's "#end" line.
-std::string_view HowItEnded(const RunReport& report) {
-  if (!report.checked) return "nothing imported";
-  return report.completed ? "completed" : "ended early";
+std::string_view HowItEnded(const RunOutcome& outcome) {
+  if (!outcome.checked) return "nothing imported";
+  return outcome.completed ? "completed" : "ended early";
 }
 
 // Opens the --report file, when there is one: 0, or the status the program
@@ -117,12 +117,12 @@ int16_t OpenReportFile(const LongOptions& options, std::unique_ptr<ReportFile>* 
 // The report file hears of every directory and ends with the run, however
 // it ends.
 void EndReportFileWithRun(ReportFile& file, bool dry_run, RunOutput& output, Notes& notes,
-                          RunReport& report) {
-  report.file = &file;
+                          RunOutcome& outcome) {
+  outcome.file = &file;
   // Before the summary, which says where the report is.
-  AtEndRun([&file, &report, dry_run] {
-    const int status = report.completed ? report.status : EndRunStatus();
-    file.End(status, HowItEnded(report), JoinedSummary(report, dry_run));
+  AtEndRun([&file, &outcome, dry_run] {
+    const int status = outcome.completed ? outcome.status : EndRunStatus();
+    file.End(status, HowItEnded(outcome), JoinedSummary(outcome, dry_run));
   });
   output.OnSignalEnd([&file](int signal_number) { file.EndBySignal(signal_number, kExitWriteMs); });
   if (file.cut_partial_line()) {
@@ -134,7 +134,7 @@ void EndReportFileWithRun(ReportFile& file, bool dry_run, RunOutput& output, Not
 
 }  // namespace
 
-int RunOnHost(const CommandLineArguments& arguments, const RunHost& host, RunReport& report) {
+int RunOnHost(const CommandLineArguments& arguments, const RunHost& host, RunOutcome& outcome) {
   const LongOptions& options = arguments.options;
   // Before anything is shown or written: a names file that cannot be used
   // stops the run as a bad option does.
@@ -160,7 +160,7 @@ int RunOnHost(const CommandLineArguments& arguments, const RunHost& host, RunRep
   RunParts parts{
       fs,         data,       search,          import,        host.console,          host.screen,
       host.notes, area_names, host.read_ahead, host.lock_bbs, host.directories_ahead};
-  return RunMain(CommandTail(arguments.dos_arguments), options, parts, report);
+  return RunMain(CommandTail(arguments.dos_arguments), options, parts, outcome);
 }
 
 int RunProgram(int argc, char** argv) {
@@ -185,28 +185,28 @@ int RunProgram(int argc, char** argv) {
   // screen, and the console texts are dropped as with --quiet.
   const bool report_on_stdout = report_file && report_file->to_standard_output();
 
-  RunReport report;
+  RunOutcome outcome;
   // First, before any other thread: it decides how the signals are taken.
   RunOutput output(options.quiet || report_on_stdout);
   // A run ended by a signal says how far it came, whatever --quiet says:
   // it did not complete.
-  output.OnSignalEnd([&report, dry_run = options.dry_run](int signal_number) {
-    DiagnoseWithin(report.progress.EndingNote(EndingSignalName(signal_number), dry_run),
+  output.OnSignalEnd([&outcome, dry_run = options.dry_run](int signal_number) {
+    DiagnoseWithin(outcome.position.EndingNote(EndingSignalName(signal_number), dry_run),
                    kExitWriteMs);
   });
 
   RunNotes notes(options.quiet);
-  ReportSettings report_settings = ReportSettingsFor(options);
+  SummarySettings summary_settings = SummarySettingsFor(options);
   // Registered after the output's own end: runs before it, so what it
   // writes waits for the screen to be given back. A run ended early reports
   // here too.
-  AtEndRun([&] { WriteRunReport(report, report_settings, notes); });
-  if (report_file) EndReportFileWithRun(*report_file, options.dry_run, output, notes, report);
+  AtEndRun([&] { WriteNotesAndSummary(outcome, summary_settings, notes); });
+  if (report_file) EndReportFileWithRun(*report_file, options.dry_run, output, notes, outcome);
 
   HostPieces pieces;
   if (!MakeHostPieces(options, notes, &pieces)) {
-    report.status = 1;
-    report.completed = true;
+    outcome.status = 1;
+    outcome.completed = true;
     if (report_file) report_file->Start(ShellWords(argc, argv), "");
     FinishRun();
     return 1;
@@ -227,10 +227,10 @@ int RunProgram(int argc, char** argv) {
                pieces.read_ahead.get(),
                [&lock](bool wait) { return lock.Acquire(".", wait); },
                pieces.host.get()};
-  report.status = RunOnHost(arguments, host, report);
-  report.completed = true;
+  outcome.status = RunOnHost(arguments, host, outcome);
+  outcome.completed = true;
   FinishRun();
-  return report.status;
+  return outcome.status;
 }
 
 }  // namespace vorn

@@ -4,7 +4,7 @@
 #include <functional>
 
 #include "control/long_options.h"
-#include "control/run_report.h"
+#include "control/run_outcome.h"
 #include "platform/dos/creation_count.h"
 #include "platform/dos/file_system.h"
 #include "platform/dos/notes.h"
@@ -41,6 +41,6 @@ struct RunHost {
 // over it that keeps no writes, the declared files, one search for the tree
 // and the lists, the processing of a directory; the screen prepared, then
 // RunMain. Returns its exit status; `report` counts what it did.
-int RunOnHost(const CommandLineArguments& arguments, const RunHost& host, RunReport& report);
+int RunOnHost(const CommandLineArguments& arguments, const RunHost& host, RunOutcome& outcome);
 
 }  // namespace vorn

@@ -41,7 +41,7 @@ struct MemoryHost {
                    lock_answers.erase(lock_answers.begin());
                    return answer;
                  }};
-    return RunOnHost(arguments, host, report);
+    return RunOnHost(arguments, host, outcome);
   }
 
   std::string Config() { return *fs.Content("C:\\BBS\\FILECFG.PRO"); }
@@ -50,7 +50,7 @@ struct MemoryHost {
   StringConsole console;
   RecordingScreen screen;
   StringNotes notes;
-  RunReport report;
+  RunOutcome outcome;
   std::vector<int16_t> lock_answers;
   std::vector<bool> lock_calls;
 };
@@ -101,7 +101,7 @@ TEST(ProgramTest, TheOptionsReachTheRun) {
     } else {
       EXPECT_EQ(list.value_or(""), c.list_before) << c.what;
     }
-    EXPECT_EQ(host.report.summary.areas_made, c.areas_made) << c.what;
+    EXPECT_EQ(host.outcome.counts.areas_made, c.areas_made) << c.what;
     if (c.areas_made != 0) {
       EXPECT_EQ(host.console.bytes, console) << c.what;
     }
@@ -118,7 +118,7 @@ TEST(ProgramTest, AFailedCheckIsTheStatus) {
   EXPECT_NE(host.console.bytes.find("AREA: "), std::string::npos) << host.console.bytes;
   EXPECT_EQ(host.console.bytes.find("Done!!!"), std::string::npos) << host.console.bytes;
   EXPECT_EQ(host.screen.halts.size(), 1u);
-  EXPECT_FALSE(host.report.checked);
+  EXPECT_FALSE(host.outcome.checked);
   EXPECT_FALSE(host.fs.Exists("C:\\BBS\\CDLIST\\DISC0.BBS"));
 }
 

@@ -5,7 +5,7 @@
 #include <sstream>
 #include <vector>
 
-#include "control/run_report.h"
+#include "control/run_outcome.h"
 #include "doubles/host_files.h"
 #include "platform/dos/dos_error.h"
 
@@ -141,12 +141,12 @@ TEST(ReportFileTest, AReportIsAlwaysNamedBelowARun) {
   std::unique_ptr<ReportFile> file;
   std::string why;
   ASSERT_EQ(ReportFile::Open(dir.str() + "/r.txt", &file, &why), kDosOk);
-  RunReport report;
-  report.checked = true;
-  report.completed = true;
-  report.file = file.get();
-  EXPECT_TRUE(WantsSummary(report, ReportSettings{}, 0));
-  EXPECT_FALSE(WantsSummary(report, ReportSettings{true, false, false}, 0));  // quiet
+  RunOutcome outcome;
+  outcome.checked = true;
+  outcome.completed = true;
+  outcome.file = file.get();
+  EXPECT_TRUE(WantsSummary(outcome, SummarySettings{}, 0));
+  EXPECT_FALSE(WantsSummary(outcome, SummarySettings{true, false, false}, 0));  // quiet
   EXPECT_EQ(ReportFile::Open(dir.str() + "/none/r.txt", &file, &why), kDosPathNotFound);
   EXPECT_EQ(why, "No such file or directory");
 }

@@ -43,10 +43,10 @@ struct JournalEnding {
 
 class ImportRun {
  public:
-  ImportRun(const LongOptions& options, RunParts& parts, RunReport& report)
+  ImportRun(const LongOptions& options, RunParts& parts, RunOutcome& outcome)
       : options_(options),
         parts_(parts),
-        report_(report),
+        outcome_(outcome),
         checks_(parts.fs, parts.data, parts.search, parts.screen, parts.notes, options),
         namer_(parts.area_names, parts.fs, parts.notes),
         upcoming_([this](size_t i) { return queue_.At(i).Path.Trimmed(); }),
@@ -71,7 +71,7 @@ class ImportRun {
     PlanTheAreas();
     if (int status = ReadWholeLists(); status != 0) return status;
     if (int status = CollectAndProcess(); status != 0) return status;
-    report_.checked = true;
+    outcome_.checked = true;
     return Finish();
   }
 
@@ -99,7 +99,7 @@ class ImportRun {
 
   const LongOptions& options_;
   RunParts& parts_;
-  RunReport& report_;
+  RunOutcome& outcome_;
   RunState state_;
   RunChecks checks_;
   std::string start_;  // the /P directory with its backslash
@@ -197,8 +197,8 @@ int ImportRun::CheckBeforeFirstArea() {
   if (int status = StartJournal(); status != 0) return status;
   // The first area's slot is announced now that there is a journal.
   AnnounceComing(position_);
-  report_.checked = true;
-  report_.progress.Checked();
+  outcome_.checked = true;
+  outcome_.position.Checked();
   return 0;
 }
 
@@ -270,14 +270,14 @@ int ImportRun::CollectAndProcess() {
       tree.Stop();
       return;
     }
-    CountVisit(visit, TrimTrailingBlanks(state_.CurrentPath.value()), report_.summary,
+    CountVisit(visit, TrimTrailingBlanks(state_.CurrentPath.value()), outcome_.counts,
                parts_.notes);
     ReportVisit(visit);
-    report_.progress.Left(report_.summary.areas_made);
+    outcome_.position.Left(outcome_.counts.areas_made);
   });
   if (refused != 0) return refused;
-  report_.summary.paths_too_long = tree.left_out().path_too_long;
-  report_.summary.past_queue_limit = tree.left_out().queue_full;
+  outcome_.counts.paths_too_long = tree.left_out().path_too_long;
+  outcome_.counts.past_queue_limit = tree.left_out().queue_full;
   return 0;
 }
 
@@ -291,9 +291,9 @@ DirectoryVisit ImportRun::VisitDirectory(const DirQueueEntry& entry, size_t posi
   }
   AnnounceComing(position);
   NumberDirectory(entry);
-  if (report_.file != nullptr) {
-    report_.file->Reached(static_cast<size_t>(state_.AreaCount - 1),
-                          TrimTrailingBlanks(state_.CurrentPath.value()));
+  if (outcome_.file != nullptr) {
+    outcome_.file->Reached(static_cast<size_t>(state_.AreaCount - 1),
+                           TrimTrailingBlanks(state_.CurrentPath.value()));
   }
   DirectoryVisit visit;
   AreaValues area{state_};
@@ -306,7 +306,7 @@ DirectoryVisit ImportRun::VisitDirectory(const DirQueueEntry& entry, size_t posi
   area_name_ = namer_.NameFor(state_.DirName.Trimmed(), path);
   area.area_name = area_name_;
   area.describe = options_.describe;
-  report_.progress.Entering(path);
+  outcome_.position.Entering(path);
   area.journal_slot = static_cast<uint32_t>(position - 1);
   visit.area = parts_.import.ProcessDirectory(area);
   return visit;
@@ -325,7 +325,7 @@ void ImportRun::AnnounceComing(size_t position) {
 }
 
 void ImportRun::ReportVisit(const DirectoryVisit& visit) {
-  if (report_.file == nullptr) return;
+  if (outcome_.file == nullptr) return;
   ReportedDirectory reported;
   // Its number, the one its list file is named with.
   reported.number = static_cast<size_t>(state_.AreaCount - 1);
@@ -334,7 +334,7 @@ void ImportRun::ReportVisit(const DirectoryVisit& visit) {
   reported.cd_list_name = state_.CdListName.value();
   reported.imported_before = visit.imported_before;
   reported.outcome = &visit.area;
-  report_.file->Directory(reported);
+  outcome_.file->Directory(reported);
 }
 
 // The directory's name, path and list file base name go into the state, and
@@ -365,8 +365,8 @@ bool ImportRun::PassOverImported(AreaValues* area) {
 // What the disc gave trouble with on the way is counted: the run completed,
 // but not all of it.
 int ImportRun::Finish() {
-  report_.progress.Finished();
-  RunSummary& summary = report_.summary;
+  outcome_.position.Finished();
+  RunCounts& summary = outcome_.counts;
   CountEnd(parts_.fs.problems(), options_.describe ? &parts_.import.description_stats() : nullptr,
            summary, parts_.notes);
   const int status = CompletedStatus(summary);
@@ -391,8 +391,8 @@ std::string BannerText() {
 }
 
 int RunMain(std::string_view command_tail, const LongOptions& options, RunParts& parts,
-            RunReport& report) {
-  return ImportRun(options, parts, report).Run(command_tail);
+            RunOutcome& outcome) {
+  return ImportRun(options, parts, outcome).Run(command_tail);
 }
 
 }  // namespace vorn

@@ -14,7 +14,7 @@
 
 #include "control/area_names.h"
 #include "control/long_options.h"
-#include "control/run_report.h"
+#include "control/run_outcome.h"
 #include "control/run_tally.h"
 #include "datafiles/data_files.h"
 #include "import/process_directory.h"
@@ -68,6 +68,6 @@ struct RunParts {
 // failure while the areas are written ends the run with EndRun, the area
 // it was writing taken back first.
 int RunMain(std::string_view command_tail, const LongOptions& options, RunParts& parts,
-            RunReport& report);
+            RunOutcome& outcome);
 
 }  // namespace vorn

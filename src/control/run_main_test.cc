@@ -68,7 +68,7 @@ struct CdRun {
 
   int Run(const std::string& tail, const LongOptions& options = {}) {
     RunParts parts{fs, data, search, import, console, screen, notes, area_names, nullptr, lock};
-    return RunMain(tail, options, parts, report);
+    return RunMain(tail, options, parts, outcome);
   }
 
   std::string Config() { return *fs.Content("C:\\BBS\\FILECFG.PRO"); }
@@ -95,7 +95,7 @@ struct CdRun {
   DirectorySearch search;
   AreaImport import;
   AreaNameRule area_names;
-  RunReport report;
+  RunOutcome outcome;
   bool skip_imported = false;
   // The BBS's lock: what each attempt gives, the attempts made (with wait).
   std::vector<int16_t> lock_answers;
@@ -129,8 +129,8 @@ TEST(RunMainTest, EveryDirectoryWithAListBecomesAnArea) {
   EXPECT_EQ(*t.fs.Content("C:\\BBS\\CDLIST\\DISC3.BBS"),
             "X.TXT                 03/05/94 [00] Deep down\r\n");
 
-  const RunSummary& summary = t.report.summary;
-  EXPECT_TRUE(t.report.checked);
+  const RunCounts& summary = t.outcome.counts;
+  EXPECT_TRUE(t.outcome.checked);
   EXPECT_EQ(summary.areas_made, 3u);
   EXPECT_EQ(summary.entries_written, 3u);
   EXPECT_EQ(summary.files_not_found, 1u);
@@ -164,8 +164,8 @@ TEST(RunMainTest, SkipImportedCompletesWhatAnEarlierRunLeft) {
   EXPECT_FALSE(t.fs.Exists("C:\\BBS\\CDLIST\\DISC1.BBS"));
   // Passed over without a word on the console.
   EXPECT_EQ(t.console.bytes.find("D:\\ART\\"), std::string::npos);
-  EXPECT_EQ(t.report.summary.already_imported, 1u);
-  EXPECT_EQ(t.report.summary.areas_made, 2u);
+  EXPECT_EQ(t.outcome.counts.already_imported, 1u);
+  EXPECT_EQ(t.outcome.counts.areas_made, 2u);
 }
 
 // A run that cannot go on ends before the first write with its status: the
@@ -266,7 +266,7 @@ TEST(RunMainTest, StepsThatFailEndTheRunBeforeAnythingIsWritten) {
       EXPECT_TRUE(t.NoteHas(c.note)) << c.what << ": " << testing::PrintToString(t.notes.lines);
     }
     EXPECT_EQ(t.lock_calls, c.lock_calls) << c.what;
-    EXPECT_FALSE(t.report.checked) << c.what;
+    EXPECT_FALSE(t.outcome.checked) << c.what;
     EXPECT_EQ(t.Config(), config_before) << c.what;
     EXPECT_FALSE(t.fs.Exists("C:\\BBS\\CDLIST\\DISC0.BBS")) << c.what;
   }
@@ -319,7 +319,7 @@ TEST(RunMainTest, TheLockIsWaitedForOrDoneWithout) {
     settings.dry_run = c.dry_run;
     EXPECT_EQ(t.Run(kTail, settings), 0) << c.what;
     EXPECT_EQ(t.lock_calls, c.lock_calls) << c.what;
-    EXPECT_EQ(t.report.summary.areas_made, 3u) << c.what;
+    EXPECT_EQ(t.outcome.counts.areas_made, 3u) << c.what;
     if (c.note.empty()) {
       EXPECT_TRUE(t.OtherNotes().empty()) << c.what;
     } else {

@@ -4,7 +4,7 @@
 
 namespace vorn {
 
-void CountVisit(const DirectoryVisit& visit, std::string_view path, RunSummary& summary,
+void CountVisit(const DirectoryVisit& visit, std::string_view path, RunCounts& summary,
                 Notes& notes) {
   if (visit.imported_before) {
     ++summary.already_imported;
@@ -45,7 +45,7 @@ void CountVisit(const DirectoryVisit& visit, std::string_view path, RunSummary& 
   if (outcome.list_appended) ++summary.lists_appended;
 }
 
-void CountEnd(const DiscProblems& problems, const DescriptionStats* describing, RunSummary& summary,
+void CountEnd(const DiscProblems& problems, const DescriptionStats* describing, RunCounts& summary,
               Notes& notes) {
   AddDiscProblems(problems, &summary);
   if (describing == nullptr) return;
@@ -58,15 +58,15 @@ void CountEnd(const DiscProblems& problems, const DescriptionStats* describing, 
   }
 }
 
-bool NothingImported(const RunSummary& summary) {
+bool NothingImported(const RunCounts& summary) {
   return summary.areas_made + summary.already_imported + summary.list_names_too_long == 0;
 }
 
-int CompletedStatus(const RunSummary& summary) {
+int CompletedStatus(const RunCounts& summary) {
   return NothingImported(summary) || summary.LeftSomethingOut() ? 1 : 0;
 }
 
-void NoteAfterDone(const RunSummary& summary, std::string_view start, std::string_view cd_list_name,
+void NoteAfterDone(const RunCounts& summary, std::string_view start, std::string_view cd_list_name,
                    Notes& notes) {
   if (summary.files_not_found > kNamedNotFound) {
     notes.Note(std::to_string(summary.files_not_found - kNamedNotFound) +

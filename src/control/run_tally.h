@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "control/run_summary.h"
+#include "control/run_counts.h"
 #include "import/file_descriptions.h"
 #include "import/process_directory.h"
 #include "platform/dos/file_system.h"
@@ -28,25 +28,25 @@ constexpr uint64_t kNamedNotFound = 10;
 
 // Counts the visit of the directory `path` (trimmed) into `summary`, naming
 // its listed files not found while fewer than kNamedNotFound were named.
-void CountVisit(const DirectoryVisit& visit, std::string_view path, RunSummary& summary,
+void CountVisit(const DirectoryVisit& visit, std::string_view path, RunCounts& summary,
                 Notes& notes);
 
 // At the end of the walk: what the disc gave trouble with, and with
 // --describe (`describing` not null) the archives whose FILE_ID.DIZ was not
 // read, noted past those named on the way.
-void CountEnd(const DiscProblems& problems, const DescriptionStats* describing, RunSummary& summary,
+void CountEnd(const DiscProblems& problems, const DescriptionStats* describing, RunCounts& summary,
               Notes& notes);
 
 // A disc not mounted, or the wrong /P or /F: the run made nothing.
-bool NothingImported(const RunSummary& summary);
+bool NothingImported(const RunCounts& summary);
 // The exit status of a run that completed: 1 when it made nothing or left
 // something out, else 0.
-int CompletedStatus(const RunSummary& summary);
+int CompletedStatus(const RunCounts& summary);
 
 // The notes after "Done!!!": the listed files not found past those named,
 // and a run that imported nothing, below `start` (the /P directory) with the
 // list `cd_list_name`.
-void NoteAfterDone(const RunSummary& summary, std::string_view start, std::string_view cd_list_name,
+void NoteAfterDone(const RunCounts& summary, std::string_view start, std::string_view cd_list_name,
                    Notes& notes);
 
 }  // namespace vorn

@@ -22,7 +22,7 @@ DirectoryVisit Made(size_t written, std::string names_not_found, size_t not_foun
 // Listed files not found are named up to kNamedNotFound over the whole run,
 // each with its directory; the rest are counted and told after "Done!!!".
 TEST(RunTallyTest, NamesTheFirstFilesNotFoundAndCountsThemAll) {
-  RunSummary summary;
+  RunCounts summary;
   StringNotes notes;
   CountVisit(Made(2, "A.ZIP B.ZIP ", 2), "D:\\ONE\\", summary, notes);
   std::string many;
@@ -48,7 +48,7 @@ TEST(RunTallyTest, EachVisitCountsWhereItBelongs) {
   struct Case {
     std::string what;
     DirectoryVisit visit;
-    uint64_t RunSummary::*counted;  // null: nothing
+    uint64_t RunCounts::*counted;  // null: nothing
     int status;
   };
   DirectoryVisit imported;
@@ -62,15 +62,15 @@ TEST(RunTallyTest, EachVisitCountsWhereItBelongs) {
   DirectoryVisit damaged = Made(1, "", 0);
   damaged.area.list_read_failed = true;
   const Case cases[] = {
-      {"made", Made(1, "", 0), &RunSummary::areas_made, 0},
-      {"imported before", imported, &RunSummary::already_imported, 0},
-      {"no list", no_list, &RunSummary::directories_without_list, 1},
-      {"list name too long", too_long, &RunSummary::list_names_too_long, 1},
+      {"made", Made(1, "", 0), &RunCounts::areas_made, 0},
+      {"imported before", imported, &RunCounts::already_imported, 0},
+      {"no list", no_list, &RunCounts::directories_without_list, 1},
+      {"list name too long", too_long, &RunCounts::list_names_too_long, 1},
       {"refused", refused, nullptr, 1},
-      {"list damaged", damaged, &RunSummary::lists_damaged, 1},
+      {"list damaged", damaged, &RunCounts::lists_damaged, 1},
   };
   for (const Case& c : cases) {
-    RunSummary summary;
+    RunCounts summary;
     StringNotes notes;
     CountVisit(c.visit, "D:\\X\\", summary, notes);
     if (c.counted != nullptr) {
@@ -84,7 +84,7 @@ TEST(RunTallyTest, EachVisitCountsWhereItBelongs) {
 }
 
 TEST(RunTallyTest, ARunThatImportedNothingSaysWhereItLooked) {
-  RunSummary summary;
+  RunCounts summary;
   StringNotes notes;
   NoteAfterDone(summary, "D:\\CD\\", "FILES.BBS", notes);
   EXPECT_EQ(notes.lines, std::vector<std::string>{

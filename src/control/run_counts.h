@@ -11,7 +11,7 @@
 
 namespace vorn {
 
-struct RunSummary {
+struct RunCounts {
   // What was made.
   uint64_t areas_made = 0;
   uint64_t entries_written = 0;
@@ -46,10 +46,10 @@ struct RunSummary {
 
 // Adds what the file system met on the disc (links leading out, names that
 // differ only in case, disc errors) to the summary's counts.
-void AddDiscProblems(const DiscProblems& problems, RunSummary* summary);
+void AddDiscProblems(const DiscProblems& problems, RunCounts* summary);
 
 // The summary's lines, without prefix or line end. `dry_run` words it as
 // what would have been made.
-std::vector<std::string> SummaryLines(const RunSummary& summary, bool dry_run);
+std::vector<std::string> SummaryLines(const RunCounts& summary, bool dry_run);
 
 }  // namespace vorn

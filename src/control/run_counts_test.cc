@@ -1,4 +1,4 @@
-#include "control/run_summary.h"
+#include "control/run_counts.h"
 
 #include <gtest/gtest.h>
 
@@ -8,18 +8,18 @@
 namespace vorn {
 namespace {
 
-TEST(RunSummaryTest, LinesSayWhatWasMadeAndWhatWasLeftOut) {
+TEST(RunCountsTest, LinesSayWhatWasMadeAndWhatWasLeftOut) {
   struct Case {
     std::string name;
-    RunSummary summary;
+    RunCounts summary;
     bool dry_run;
     std::vector<std::string> lines;
   };
-  RunSummary plain;
+  RunCounts plain;
   plain.areas_made = 1;
   plain.entries_written = 4;
   plain.files_not_found = 1;
-  RunSummary left_out;
+  RunCounts left_out;
   left_out.areas_made = 12;
   left_out.entries_written = 1;
   left_out.directories_without_list = 3;
@@ -28,16 +28,16 @@ TEST(RunSummaryTest, LinesSayWhatWasMadeAndWhatWasLeftOut) {
   left_out.past_queue_limit = 1;
   left_out.disc_errors = 1;
   left_out.lists_appended = 2;
-  RunSummary described = plain;
+  RunCounts described = plain;
   described.describing = true;
   described.lists_made = 1;
   described.described_from_descript_ion = 2;
   described.described_from_diz = 3;
   described.written_without_description = 1;
-  RunSummary unread = described;
+  RunCounts unread = described;
   unread.archives_unread = 2;
   const Case cases[] = {
-      {"nothing at all", RunSummary(), false, {"0 areas made, 0 entries written"}},
+      {"nothing at all", RunCounts(), false, {"0 areas made, 0 entries written"}},
       {"a plain run", plain, false, {"1 area made, 4 entries written; 1 listed file not found"}},
       {"a dry run",
        plain,
@@ -76,27 +76,27 @@ TEST(RunSummaryTest, LinesSayWhatWasMadeAndWhatWasLeftOut) {
 
 // Every kind of loss makes the run end with status 1; the counts of what a
 // run passes over by design do not.
-TEST(RunSummaryTest, EveryKindOfLossCounts) {
-  for (uint64_t RunSummary::*loss :
-       {&RunSummary::paths_too_long, &RunSummary::past_queue_limit,
-        &RunSummary::list_names_too_long, &RunSummary::links_outside, &RunSummary::case_duplicates,
-        &RunSummary::disc_errors, &RunSummary::lists_damaged}) {
-    RunSummary summary;
+TEST(RunCountsTest, EveryKindOfLossCounts) {
+  for (uint64_t RunCounts::*loss :
+       {&RunCounts::paths_too_long, &RunCounts::past_queue_limit, &RunCounts::list_names_too_long,
+        &RunCounts::links_outside, &RunCounts::case_duplicates, &RunCounts::disc_errors,
+        &RunCounts::lists_damaged}) {
+    RunCounts summary;
     summary.*loss = 1;
     EXPECT_TRUE(summary.LeftSomethingOut());
     EXPECT_EQ(SummaryLines(summary, false).size(), 2u);
   }
-  for (uint64_t RunSummary::*passed :
-       {&RunSummary::files_not_found, &RunSummary::directories_without_list,
-        &RunSummary::already_imported, &RunSummary::lists_appended}) {
-    RunSummary summary;
+  for (uint64_t RunCounts::*passed :
+       {&RunCounts::files_not_found, &RunCounts::directories_without_list,
+        &RunCounts::already_imported, &RunCounts::lists_appended}) {
+    RunCounts summary;
     summary.*passed = 1;
     EXPECT_FALSE(summary.LeftSomethingOut());
   }
 }
 
-TEST(RunSummaryTest, DiscProblemsAreLeftOutAndCounted) {
-  RunSummary summary;
+TEST(RunCountsTest, DiscProblemsAreLeftOutAndCounted) {
+  RunCounts summary;
   summary.disc_errors = 1;
   DiscProblems problems;
   problems.links_outside = 2;

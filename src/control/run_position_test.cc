@@ -1,4 +1,4 @@
-#include "control/run_progress.h"
+#include "control/run_position.h"
 
 #include <gtest/gtest.h>
 
@@ -7,24 +7,24 @@
 namespace vorn {
 namespace {
 
-TEST(RunProgressTest, TheEndingNoteSaysHowFarTheRunCame) {
+TEST(RunPositionTest, TheEndingNoteSaysHowFarTheRunCame) {
   const std::string kComplete = ": run again with --skip-imported to complete the import";
   const struct {
     const char* what;
-    std::function<void(RunProgress&)> steps;
+    std::function<void(RunPosition&)> steps;
     bool dry_run;
     std::string note;
   } cases[] = {
-      {"before the checks passed", [](RunProgress&) {}, false,
+      {"before the checks passed", [](RunPosition&) {}, false,
        "ended by SIGTERM before the first write: nothing was written"},
       {"a dry run",
-       [](RunProgress& p) {
+       [](RunPosition& p) {
          p.Checked();
          p.Entering("D:\\A\\");
        },
        true, "ended by SIGTERM in a dry run: nothing was written"},
       {"in the first directory",
-       [](RunProgress& p) {
+       [](RunPosition& p) {
          p.Checked();
          p.Entering("D:\\A\\");
        },
@@ -33,14 +33,14 @@ TEST(RunProgressTest, TheEndingNoteSaysHowFarTheRunCame) {
        "incomplete" +
            kComplete},
       {"between directories",
-       [](RunProgress& p) {
+       [](RunPosition& p) {
          p.Checked();
          p.Entering("D:\\A\\");
          p.Left(1);
        },
        false, "ended by SIGTERM after 1 area was made" + kComplete},
       {"in the third",
-       [](RunProgress& p) {
+       [](RunPosition& p) {
          p.Checked();
          p.Left(2);
          p.Entering("D:\\A\\C\\");
@@ -50,7 +50,7 @@ TEST(RunProgressTest, TheEndingNoteSaysHowFarTheRunCame) {
        "incomplete" +
            kComplete},
       {"after the last",
-       [](RunProgress& p) {
+       [](RunPosition& p) {
          p.Checked();
          p.Left(3);
          p.Finished();
@@ -58,7 +58,7 @@ TEST(RunProgressTest, TheEndingNoteSaysHowFarTheRunCame) {
        false, "ended by SIGTERM at the end of the run, once every directory was imported"},
   };
   for (const auto& c : cases) {
-    RunProgress progress;
+    RunPosition progress;
     c.steps(progress);
     EXPECT_EQ(progress.EndingNote("SIGTERM", c.dry_run), c.note) << c.what;
   }

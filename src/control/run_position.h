@@ -1,6 +1,6 @@
 #pragma once
 
-// How far a run has come, for the note of a run ended by a signal: the
+// Where a run is (how far it has come), for the note of a run ended by a signal: the
 // thread that ends it reads this while the run's own thread is still busy
 // (or blocked in a system call), so what it reads is kept under a lock of
 // its own, held only to copy a few values, never across a call that waits.
@@ -12,12 +12,12 @@
 
 namespace vorn {
 
-class RunProgress {
+class RunPosition {
  public:
-  RunProgress() = default;
+  RunPosition() = default;
   // A copy of the values (a report kept aside), with a lock of its own.
-  RunProgress(const RunProgress& other);
-  RunProgress& operator=(const RunProgress& other);
+  RunPosition(const RunPosition& other);
+  RunPosition& operator=(const RunPosition& other);
 
   // The checks before the first write passed: areas are made from now on.
   void Checked();

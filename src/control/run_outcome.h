@@ -1,7 +1,8 @@
 #pragma once
 
-// What the user reads on standard error about a run besides its windows: the
-// notes made on the way, and the summary at the end. Both are written after
+// What became of a run (RunOutcome), and what the user reads of it on
+// standard error besides its windows: the notes made on the way, and the
+// summary at the end. Both are written after
 // the screen has been given back. A clean run on a log or a pipe says
 // nothing; --quiet keeps even a terminal free of them unless something
 // failed or was left out.
@@ -11,8 +12,8 @@
 #include <string_view>
 #include <vector>
 
-#include "control/run_progress.h"
-#include "control/run_summary.h"
+#include "control/run_counts.h"
+#include "control/run_position.h"
 #include "platform/dos/notes.h"
 
 namespace vorn {
@@ -37,30 +38,32 @@ class RunNotes : public Notes {
 
 class ReportFile;
 
-struct RunReport {
-  RunSummary summary;
+struct RunOutcome {
+  RunCounts counts;
   // The report of every directory (--report), when one is written.
   ReportFile* file = nullptr;
   bool checked = false;    // the checks before the first write passed
   bool completed = false;  // the run came to its end rather than being ended
   int status = 0;          // its exit status, when it completed
-  // What the note of a run ended by a signal reads.
-  RunProgress progress;
+  // Where the run is, for the note of a run ended by a signal.
+  RunPosition position;
 };
 
-struct ReportSettings {
+// How the notes and the summary are written.
+struct SummarySettings {
   bool quiet = false;
   bool dry_run = false;
   bool error_is_terminal = false;
 };
 
 // Whether the summary is written at the end of the run.
-bool WantsSummary(const RunReport& report, const ReportSettings& settings, size_t notes);
+bool WantsSummary(const RunOutcome& outcome, const SummarySettings& settings, size_t notes);
 
 // The summary's lines joined into one, for the report's "#end" line.
-std::string JoinedSummary(const RunReport& report, bool dry_run);
+std::string JoinedSummary(const RunOutcome& outcome, bool dry_run);
 
 // The end of the run (also one ended early): held notes and the summary.
-void WriteRunReport(const RunReport& report, const ReportSettings& settings, RunNotes& notes);
+void WriteNotesAndSummary(const RunOutcome& outcome, const SummarySettings& settings,
+                          RunNotes& notes);
 
 }  // namespace vorn

@@ -1,36 +1,36 @@
-#include "control/run_report.h"
+#include "control/run_outcome.h"
 
 #include <gtest/gtest.h>
 
 namespace vorn {
 namespace {
 
-TEST(RunReportTest, WhenTheSummaryIsWritten) {
-  RunReport clean;
+TEST(RunOutcomeTest, WhenTheSummaryIsWritten) {
+  RunOutcome clean;
   clean.checked = true;
   clean.completed = true;
-  RunReport left_out = clean;
+  RunOutcome left_out = clean;
   left_out.status = 1;
-  left_out.summary.paths_too_long = 1;
-  RunReport ended = clean;
+  left_out.counts.paths_too_long = 1;
+  RunOutcome ended = clean;
   ended.completed = false;
-  RunReport appended = clean;
-  appended.summary.lists_appended = 1;
-  RunReport unchecked;
+  RunOutcome appended = clean;
+  appended.counts.lists_appended = 1;
+  RunOutcome unchecked;
   unchecked.completed = true;
   unchecked.status = 3;
 
   struct Case {
     const char* what;
-    const RunReport& report;
-    ReportSettings settings;
+    const RunOutcome& outcome;
+    SummarySettings settings;
     size_t notes;
     bool wanted;
   };
-  const ReportSettings plain;
-  const ReportSettings terminal{false, false, true};
-  const ReportSettings quiet{true, false, true};
-  const ReportSettings dry{true, true, false};
+  const SummarySettings plain;
+  const SummarySettings terminal{false, false, true};
+  const SummarySettings quiet{true, false, true};
+  const SummarySettings dry{true, true, false};
   const Case cases[] = {
       {"a clean run on a log", clean, plain, 0, false},
       {"a clean run on a terminal", clean, terminal, 0, true},
@@ -46,11 +46,11 @@ TEST(RunReportTest, WhenTheSummaryIsWritten) {
       {"a failed check", unchecked, terminal, 1, false},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(WantsSummary(c.report, c.settings, c.notes), c.wanted) << c.what;
+    EXPECT_EQ(WantsSummary(c.outcome, c.settings, c.notes), c.wanted) << c.what;
   }
 }
 
-TEST(RunReportTest, HeldNotesAreCountedAndCanBeDropped) {
+TEST(RunOutcomeTest, HeldNotesAreCountedAndCanBeDropped) {
   RunNotes notes(true);
   notes.Note("directory D:\\\x9b\\ is left out");
   notes.Note("another");

@@ -1,4 +1,4 @@
-#include "control/run_summary.h"
+#include "control/run_counts.h"
 
 #include <initializer_list>
 
@@ -42,19 +42,19 @@ std::string Listed(std::initializer_list<Count> counts) {
 
 }  // namespace
 
-bool RunSummary::LeftSomethingOut() const {
+bool RunCounts::LeftSomethingOut() const {
   return paths_too_long + past_queue_limit + list_names_too_long + links_outside + case_duplicates +
              disc_errors + lists_damaged !=
          0;
 }
 
-void AddDiscProblems(const DiscProblems& problems, RunSummary* summary) {
+void AddDiscProblems(const DiscProblems& problems, RunCounts* summary) {
   summary->links_outside += problems.links_outside;
   summary->case_duplicates += problems.case_duplicates;
   summary->disc_errors += problems.disc_errors;
 }
 
-std::vector<std::string> SummaryLines(const RunSummary& summary, bool dry_run) {
+std::vector<std::string> SummaryLines(const RunCounts& summary, bool dry_run) {
   std::vector<std::string> lines;
   std::string made = Counted({summary.areas_made, "area", "areas"}) + " " +
                      (dry_run ? "would have been made" : "made") + ", " +

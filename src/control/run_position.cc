@@ -1,4 +1,4 @@
-#include "control/run_progress.h"
+#include "control/run_position.h"
 
 namespace vorn {
 namespace {
@@ -9,9 +9,9 @@ std::string Areas(uint64_t count) {
 
 }  // namespace
 
-RunProgress::RunProgress(const RunProgress& other) { *this = other; }
+RunPosition::RunPosition(const RunPosition& other) { *this = other; }
 
-RunProgress& RunProgress::operator=(const RunProgress& other) {
+RunPosition& RunPosition::operator=(const RunPosition& other) {
   if (this == &other) return *this;
   std::scoped_lock lock(mutex_, other.mutex_);
   checked_ = other.checked_;
@@ -21,29 +21,29 @@ RunProgress& RunProgress::operator=(const RunProgress& other) {
   return *this;
 }
 
-void RunProgress::Checked() {
+void RunPosition::Checked() {
   std::lock_guard<std::mutex> lock(mutex_);
   checked_ = true;
 }
 
-void RunProgress::Entering(std::string_view dir) {
+void RunPosition::Entering(std::string_view dir) {
   std::lock_guard<std::mutex> lock(mutex_);
   dir_.assign(dir);
 }
 
-void RunProgress::Left(uint64_t areas_made) {
+void RunPosition::Left(uint64_t areas_made) {
   std::lock_guard<std::mutex> lock(mutex_);
   areas_made_ = areas_made;
   dir_.clear();
 }
 
-void RunProgress::Finished() {
+void RunPosition::Finished() {
   std::lock_guard<std::mutex> lock(mutex_);
   finished_ = true;
   dir_.clear();
 }
 
-std::string RunProgress::EndingNote(std::string_view signal_name, bool dry_run) const {
+std::string RunPosition::EndingNote(std::string_view signal_name, bool dry_run) const {
   std::string note = "ended by " + std::string(signal_name);
   std::lock_guard<std::mutex> lock(mutex_);
   if (!checked_) return note + " before the first write: nothing was written";
