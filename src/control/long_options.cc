@@ -39,6 +39,9 @@ constexpr OptionDefinition kOptions[] = {
          "make an area of every directory that has files but no list"),
     WithValue("--area-names", "KIND", &LongOptions::area_names,
               "name, path, described or file:FILE", "name each area after its directory's"),
+    Flag("--areas", "", &LongOptions::areas, "show the areas FILECFG.PRO in the current"),
+    Flag("--check-areas", "", &LongOptions::check_areas,
+         "check that every area of FILECFG.PRO in the current"),
 };
 
 const OptionDefinition* FindOption(std::string_view spelling) {

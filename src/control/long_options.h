@@ -29,9 +29,11 @@ struct LongOptions {
   bool undo = false;
   bool no_read_ahead = false;
   bool describe = false;
-  std::string dosbox_conf;  // empty when not given
-  std::string report;       // the --report file, "-" for standard output; empty when not given
-  std::string area_names;   // empty when not given
+  bool areas = false;        // show the areas FILECFG.PRO holds instead of importing
+  bool check_areas = false;  // check them instead of importing
+  std::string dosbox_conf;   // empty when not given
+  std::string report;        // the --report file, "-" for standard output; empty when not given
+  std::string area_names;    // empty when not given
 };
 
 // One option. A flag sets `flag`; an option with a value (`value_name` not

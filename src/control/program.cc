@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "control/area_commands.h"
 #include "control/help_text.h"
 #include "control/report_file.h"
 #include "control/run_drives.h"
@@ -176,6 +177,7 @@ int RunProgram(int argc, char** argv) {
   if (AsksForHelp(CommandTail(arguments.dos_arguments))) {
     return WriteToStandardOutput(HelpText());
   }
+  if (AsksForAreaCommand(options)) return RunAreaCommand(arguments);
 
   // Opened before anything else is done: a report that cannot be written
   // is known before the run.

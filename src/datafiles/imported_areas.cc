@@ -1,11 +1,9 @@
 #include "datafiles/imported_areas.h"
 
-#include <memory>
 #include <string_view>
-#include <vector>
 
-#include "datafiles/area_config_file.h"
 #include "datafiles/file_area_record.h"
+#include "datafiles/stored_areas.h"
 #include "platform/dos/dos_error.h"
 #include "platform/dos/dos_name.h"
 
@@ -13,8 +11,8 @@ namespace vorn {
 namespace {
 
 // A terminated text field of the record: up to its NUL.
-std::string_view FieldText(const char* record, RecordField field) {
-  std::string_view text(record + field.at, field.size);
+std::string_view FieldText(const uint8_t* record, RecordField field) {
+  std::string_view text(reinterpret_cast<const char*>(record) + field.at, field.size);
   return text.substr(0, text.find('\0'));
 }
 
@@ -22,31 +20,14 @@ std::string_view FieldText(const char* record, RecordField field) {
 
 int16_t ReadAreaConfig(FileSystem& fs, AreaConfigContents* contents) {
   *contents = AreaConfigContents();
-  std::unique_ptr<File> file;
-  if (int16_t error = fs.Open(AreaConfigFile::kName, OpenMode::kReadBbs, &file); error != kDosOk) {
-    return error;
-  }
-  std::vector<char> block(kFileAreaRecordSize * 256);
-  size_t held = 0;
-  for (;;) {
-    size_t count = 0;
-    if (int16_t error = file->Read(block.data() + held, block.size() - held, &count);
-        error != kDosOk) {
-      return error;
-    }
-    held += count;
-    contents->size += count;
-    size_t whole = held - held % kFileAreaRecordSize;
-    for (size_t at = 0; at < whole; at += kFileAreaRecordSize) {
-      const char* record = block.data() + at;
-      contents->areas.push_back({DosUpper(FieldText(record, FileAreaRecordLayout::kFileDir)),
-                                 std::string(FieldText(record, FileAreaRecordLayout::kListFile))});
-    }
-    std::copy(block.begin() + static_cast<std::ptrdiff_t>(whole),
-              block.begin() + static_cast<std::ptrdiff_t>(held), block.begin());
-    held -= whole;
-    if (count == 0) return kDosOk;
-  }
+  return ForEachAreaRecord(
+      fs,
+      [contents](const uint8_t* record) {
+        contents->areas.push_back(
+            {DosUpper(FieldText(record, FileAreaRecordLayout::kFileDir)),
+             std::string(FieldText(record, FileAreaRecordLayout::kListFile))});
+      },
+      &contents->size);
 }
 
 int16_t ReadImportedAreas(FileSystem& fs, std::map<std::string, std::string>* areas) {
