@@ -114,6 +114,17 @@ Options (taken before the switches are read; they never change a switch;
                         line in the parent's DESCRIPT.ION (described), or the
                         name a file gives its DOS path (file:FILE, lines of
                         path, TAB, name); at most 79 characters
+      --areas           show the areas FILECFG.PRO in the current directory
+                        holds instead of importing, one line each within 80
+                        columns: number, name, level, group, file directory,
+                        list file; with --report FILE (- for standard
+                        output) as tab-separated lines; no switches needed
+      --check-areas     check that every area of FILECFG.PRO in the current
+                        directory still stands, through the drives mapped
+                        now: its file directory there, its list file there
+                        and holding lines, no list file shared with another
+                        area; each area that fails is named on standard
+                        error with why (status 1); writes nothing
 
 Notes (what was left out or looks mistyped, and why) and, at the end, the
 summary (areas made, entries written, entries left out by cause, directories
@@ -123,8 +134,9 @@ TERM=dumb) and the run is in its foreground; otherwise a window's lines go
 to standard error, answered at once.
 
 Exit status:
-  0    the run completed; also --help, -h, /?, --version and -V, and --undo
-       with no run to take back
+  0    the run completed; also --help, -h, /?, --version and -V, --undo
+       with no run to take back, --areas, and --check-areas when every area
+       holds
   1    the run completed, but something was left out or could not be read (a
        damaged list or disc, a directory over a limit, a list file path over
        65 characters, a link leading outside its drive, a name differing
@@ -139,7 +151,10 @@ Exit status:
        names, a /N directory DOS cannot reach, a second import of the same
        disc, a FILECFG.PRO that is not a whole number of records, an unknown
        option or one without its value, an --area-names kind or names file
-       that cannot be used, a DOSBox configuration that cannot be read)
+       that cannot be used, a DOSBox configuration that cannot be read); or
+       --check-areas found an area that does not hold; or --areas or
+       --check-areas read a FILECFG.PRO that is not a whole number of
+       records up to its last whole one
   2    FILECFG.PRO is missing (VORN never creates it), or a list file could
        not be created (the open after the failed creation finds no file)
   3    a path does not exist (the /N or /P directory, or /P names a file; an
