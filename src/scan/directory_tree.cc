@@ -40,15 +40,6 @@ void DirectoryTree::ScanDirectory() {
 }
 
 void DirectoryTree::CollectDirectoryTree(std::string_view start, const Visit& visit) {
-  Collect(start, visit, DirQueue::kMaxEntries);
-}
-
-size_t DirectoryTree::CountDirectories(std::string_view start, size_t enough) {
-  Collect(start, nullptr, enough);
-  return queue_.Count();
-}
-
-void DirectoryTree::Collect(std::string_view start, const Visit& visit, size_t enough) {
   stopped_ = false;
   current_.Assign(start);
   // The start directory counts as collected: a link back to it must not
@@ -61,7 +52,7 @@ void DirectoryTree::Collect(std::string_view start, const Visit& visit, size_t e
   }
   ScanDirectory();
   // The count is taken afresh each time: entries appended by the scans count.
-  for (size_t i = 1; i <= queue_.Count() && queue_.Count() <= enough; ++i) {
+  for (size_t i = 1; i <= queue_.Count(); ++i) {
     if (visit) {
       visit(queue_.At(i), i);
       if (stopped_) return;

@@ -41,10 +41,6 @@ class DirectoryTree {
   // Collecting only what is below a directory changes nothing that the visit
   // of an earlier one could see.
   void CollectDirectoryTree(std::string_view start, const Visit& visit = nullptr);
-  // How many directories a collection from `start` takes, but no more than
-  // is needed to know that it takes more than `enough`: the collection stops
-  // as soon as the queue holds more.
-  size_t CountDirectories(std::string_view start, size_t enough);
   // Called from a visit: the collection ends when the visit returns, with
   // nothing more collected or visited.
   void Stop() { stopped_ = true; }
@@ -54,8 +50,6 @@ class DirectoryTree {
   const LeftOutDirectories& left_out() const { return left_out_; }
 
  private:
-  void Collect(std::string_view start, const Visit& visit, size_t enough);
-
   DirectorySearch& search_;
   DirQueue& queue_;
   Notes& notes_;

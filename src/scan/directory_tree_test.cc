@@ -130,20 +130,30 @@ TEST_F(DirectoryTreeTest, APathOverTheLimitIsLeftOutWithAllBelowIt) {
                                       "than 63 characters"}));
 }
 
-// The count stops reading as soon as it knows the tree is larger than asked.
-TEST_F(DirectoryTreeTest, CountStopsOnceThereAreMoreThanEnough) {
+// A visit that stops the walk ends the reading there: the directories below
+// are neither read nor visited.
+TEST_F(DirectoryTreeTest, AStopFromAVisitEndsTheReading) {
   for (const char* dir : {"D:\\R\\A\\A1\\X\\", "D:\\R\\B\\B1\\", "D:\\R\\C\\"}) {
     fs_.AddDirectory(dir);
   }
-  DirQueue whole;
-  DirectorySearch whole_search(fs_, fs_.creations());
-  EXPECT_EQ(DirectoryTree(whole_search, whole, notes_).CountDirectories("D:\\R\\", 6), 6u);
-  int whole_reads = fs_.list_count();
+  const int before = fs_.list_count();
+  Collect("D:\\R\\");
+  const int whole_reads = fs_.list_count() - before;
 
-  DirQueue part;
-  DirectorySearch part_search(fs_, fs_.creations());
-  EXPECT_GT(DirectoryTree(part_search, part, notes_).CountDirectories("D:\\R\\", 2), 2u);
-  EXPECT_LT(fs_.list_count() - whole_reads, whole_reads);
+  DirQueue queue;
+  DirectorySearch search(fs_, fs_.creations());
+  DirectoryTree tree(search, queue, notes_);
+  std::vector<size_t> visited;
+  const int stopped_before = fs_.list_count();
+  tree.CollectDirectoryTree("D:\\R\\", [&](const DirQueueEntry&, size_t position) {
+    visited.push_back(position);
+    if (position == 2) tree.Stop();
+  });
+  EXPECT_EQ(visited, (std::vector<size_t>{1, 2}));
+  // The start and A were read; B, the one stopped at, and below it were not.
+  EXPECT_EQ(fs_.list_count() - stopped_before, 2);
+  EXPECT_LT(fs_.list_count() - stopped_before, whole_reads);
+  EXPECT_EQ(queue.Count(), 4u);  // A, B, C, and A1 from A
   EXPECT_TRUE(notes_.lines.empty());
 }
 

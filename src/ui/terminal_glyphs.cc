@@ -93,8 +93,6 @@ const GlyphTables& Tables() {
 
 }  // namespace
 
-char32_t Cp437CodePoint(uint8_t byte) { return kCp437[byte]; }
-
 std::string_view Cp437Glyph(uint8_t byte, bool utf8) {
   return utf8 ? Tables().utf8[byte] : Tables().ascii[byte];
 }

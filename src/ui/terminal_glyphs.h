@@ -10,9 +10,6 @@
 
 namespace vorn {
 
-// The Unicode code point of a code page 437 byte.
-char32_t Cp437CodePoint(uint8_t byte);
-
 // The bytes the terminal is sent for a code page 437 byte.
 std::string_view Cp437Glyph(uint8_t byte, bool utf8);
 

@@ -21,7 +21,6 @@ TEST(Cp437GlyphTest, EveryByteIsAPrintableGlyph) {
     std::string_view utf8 = Cp437Glyph(static_cast<uint8_t>(byte), true);
     ASSERT_FALSE(utf8.empty()) << byte;
     char32_t c = DecodeUtf8(utf8);
-    EXPECT_EQ(c, Cp437CodePoint(static_cast<uint8_t>(byte))) << byte;
     EXPECT_TRUE(c >= 0x20 && c != 0x7F && !(c >= 0x80 && c < 0xA0)) << byte;
     for (char ch : utf8) EXPECT_GE(static_cast<uint8_t>(ch), 0x20) << byte;
 

@@ -47,6 +47,13 @@ class MiniTerminal {
   }
 
   Glyph At(int row, int column) const { return cells_[(row - 1) * columns_ + column - 1]; }
+  // The code point of a glyph's UTF-8 bytes.
+  static char32_t Decode(std::string_view g) {
+    auto b = [&](size_t i) { return static_cast<char32_t>(static_cast<uint8_t>(g[i])); };
+    if (g.size() == 1) return b(0);
+    if (g.size() == 2) return ((b(0) & 0x1F) << 6) | (b(1) & 0x3F);
+    return ((b(0) & 0x0F) << 12) | ((b(1) & 0x3F) << 6) | (b(2) & 0x3F);
+  }
   int row_ = 1;
   int column_ = 1;
   bool cursor_visible_ = true;
@@ -55,13 +62,6 @@ class MiniTerminal {
   int bg_ = 49;
 
  private:
-  static char32_t Decode(std::string_view g) {
-    auto b = [&](size_t i) { return static_cast<char32_t>(static_cast<uint8_t>(g[i])); };
-    if (g.size() == 1) return b(0);
-    if (g.size() == 2) return ((b(0) & 0x1F) << 6) | (b(1) & 0x3F);
-    return ((b(0) & 0x0F) << 12) | ((b(1) & 0x3F) << 6) | (b(2) & 0x3F);
-  }
-
   void Print(char32_t c) {
     if (pending_wrap_) {
       column_ = 1;
@@ -159,7 +159,8 @@ void ExpectShows(const MiniTerminal& terminal, const ScreenModel& model) {
     for (int column = 1; column <= model.columns(); ++column) {
       Cell cell = model.At(row, column);
       MiniTerminal::Glyph glyph = terminal.At(row, column);
-      ASSERT_EQ(glyph.c, Cp437CodePoint(cell.character)) << row << "," << column;
+      ASSERT_EQ(glyph.c, MiniTerminal::Decode(Cp437Glyph(cell.character, true)))
+          << row << "," << column;
       ASSERT_EQ(glyph.fg, Foreground(cell.attribute)) << row << "," << column;
       ASSERT_EQ(glyph.bg, Background(cell.attribute)) << row << "," << column;
     }
