@@ -1,7 +1,7 @@
 // libFuzzer harness for archive drives: each input is written to a file
 // and that file, as drive D:, is walked as a run walks it (DOS searches,
-// examines and opens of every member). An input that does not begin as an
-// archive is an image drive, so the seeds are archives. Built with
+// examines and opens of every member). An input that carries no archive's
+// mark is no archive drive, so the seeds are archives. Built with
 // -DVORN_FUZZ=ON (clang); `bash scripts/fuzz SECONDS 1 archive_drive_fuzz`
 // runs it.
 

@@ -3,9 +3,9 @@
 // One DOS drive: what stands behind a drive letter. The host file system
 // (platform/drives/host_file_system.h) normalises each DOS path and hands it to the
 // drive of its letter, made at the letter's first use (platform/drives/make_drive.h):
-// a host directory (platform/drives/host_directory_drive.h), a disc image
-// (platform/drives/image_drive.h) or an archive (platform/drives/archive_drive.h), each
-// read as DOS reads a drive.
+// a host directory (platform/drives/host_directory_drive.h), or a file of a
+// kind that platform/drives/file_kinds.h knows (a disc image, an archive),
+// each read as DOS reads a drive.
 //
 // The calls are those of FileSystem with its rules: a listing delivers valid
 // 8.3 names, upper case, sorted by name, each entry carrying the number of

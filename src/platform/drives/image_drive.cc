@@ -23,11 +23,11 @@ std::string DosPathText(char letter, const DosPath& path, size_t count) {
 }  // namespace
 
 ImageDrive::ImageDrive(char letter, std::string path, DriveMap& map)
-    : letter_(letter),
+    : TreeDrive(kImageDevice | static_cast<unsigned char>(letter)),
+      letter_(letter),
       path_(std::move(path)),
       map_(map),
-      note_(map.note()),
-      device_(kImageDevice | static_cast<unsigned char>(letter)) {}
+      note_(map.note()) {}
 
 bool ImageDrive::Ready() {
   if (!opened_) {
@@ -39,137 +39,56 @@ bool ImageDrive::Ready() {
   return image_ != nullptr;
 }
 
-const ImageDrive::Indexed* ImageDrive::Index(const IsoDirectory& dir, const DosPath& path,
-                                             size_t count) {
+const TreeDirectory* ImageDrive::Root() { return Index(image_->root(), DosPath{}, 0); }
+
+const TreeDirectory* ImageDrive::Subdirectory(const TreeEntry& entry, const DosPath& path,
+                                              size_t count) {
+  return Index({static_cast<uint32_t>(entry.id), static_cast<uint32_t>(entry.size)}, path, count);
+}
+
+const TreeDirectory* ImageDrive::Index(const IsoDirectory& dir, const DosPath& path, size_t count) {
   for (size_t i = 0; i < indexes_.size(); ++i) {
-    if (indexes_[i]->extent == dir.extent) {
+    if (indexes_[i]->id == dir.extent) {
       std::rotate(indexes_.begin(), indexes_.begin() + static_cast<ptrdiff_t>(i),
                   indexes_.begin() + static_cast<ptrdiff_t>(i) + 1);
       return indexes_.front().get();
     }
   }
-  std::shared_ptr<const IsoEntries> entries;
+  std::shared_ptr<const IsoEntries> records;
   std::string why;
-  if (image_->ReadDirectory(dir, &entries, &why) != kDosOk) {
+  if (image_->ReadDirectory(dir, &records, &why) != kDosOk) {
     if (unreadable_.insert(dir.extent).second && note_) {
       note_("directory " + DosPathText(letter_, path, count) +
             " is left out: its records cannot be read (" + why + ")");
     }
     return nullptr;
   }
-  auto indexed = std::make_unique<Indexed>();
-  indexed->extent = dir.extent;
-  indexed->entries = std::move(entries);
-  const IsoEntries& records = *indexed->entries;
-  indexed->upper.reserve(records.size());
-  for (const IsoEntry& record : records) indexed->upper.push_back(DosUpper(record.name));
-  indexed->order.resize(records.size());
-  for (uint32_t i = 0; i < indexed->order.size(); ++i) indexed->order[i] = i;
-  const Indexed& index = *indexed;
-  std::sort(indexed->order.begin(), indexed->order.end(), [&index](uint32_t a, uint32_t b) {
-    if (index.upper[a] != index.upper[b]) return index.upper[a] < index.upper[b];
-    return (*index.entries)[a].name < (*index.entries)[b].name;
-  });
+  auto indexed = std::make_unique<TreeDirectory>();
+  indexed->id = dir.extent;
+  indexed->entries.reserve(records->size());
+  for (const IsoEntry& record : *records) {
+    TreeEntry& entry = indexed->entries.emplace_back();
+    entry.name = record.name;
+    entry.upper = DosUpper(record.name);
+    entry.directory = record.directory;
+    entry.hidden = record.hidden;
+    entry.size = record.size;
+    entry.date = record.DosDateWord();
+    entry.id = record.extent;
+  }
+  indexed->Sort();
   if (indexes_.size() == kKeptIndexes) indexes_.pop_back();
   indexes_.insert(indexes_.begin(), std::move(indexed));
   return indexes_.front().get();
 }
 
-const IsoEntry* ImageDrive::Lookup(const Indexed& dir, const std::string& component) {
-  auto first =
-      std::lower_bound(dir.order.begin(), dir.order.end(), component,
-                       [&dir](uint32_t i, const std::string& key) { return dir.upper[i] < key; });
-  const IsoEntry* found = nullptr;
-  for (auto it = first; it != dir.order.end() && dir.upper[*it] == component; ++it) {
-    const IsoEntry& record = (*dir.entries)[*it];
-    if (record.name == component) return &record;
-    if (found == nullptr) found = &record;
-  }
-  return found;
-}
-
-int16_t ImageDrive::Locate(const DosPath& path, size_t count, const Indexed** dir) {
-  if (!Ready()) return kDosPathNotFound;
-  const Indexed* here = Index(image_->root(), path, 0);
-  for (size_t i = 0; i < count && here != nullptr; ++i) {
-    const IsoEntry* record = Lookup(*here, path.components[i]);
-    if (record == nullptr || !record->directory) return kDosPathNotFound;
-    here = Index(record->AsDirectory(), path, i + 1);
-  }
-  if (here == nullptr) return kDosPathNotFound;
-  *dir = here;
-  return kDosOk;
-}
-
-int16_t ImageDrive::Open(const DosPath& path, OpenMode mode, std::unique_ptr<File>* file) {
-  file->reset();
-  const Indexed* dir = nullptr;
-  if (path.components.empty()) {
-    return Locate(path, 0, &dir) == kDosOk ? kDosAccessDenied : kDosPathNotFound;
-  }
-  int16_t error = Locate(path, path.components.size() - 1, &dir);
-  if (error != kDosOk) return error;
-  const IsoEntry* record = Lookup(*dir, path.components.back());
-  if (record == nullptr) return kDosFileNotFound;
-  // Read-only media; a directory is no file.
-  if (mode != OpenMode::kRead || record->directory) return kDosAccessDenied;
-  *file = IsoImage::OpenFile(image_, *record);
-  return kDosOk;
-}
-
-int16_t ImageDrive::Create(const DosPath& path, std::unique_ptr<File>* made) {
+int16_t ImageDrive::OpenEntry(const TreeEntry& entry, const DosPath& path,
+                              std::unique_ptr<File>* file) {
   (void)path;
-  made->reset();
-  return Ready() ? int16_t{kDosAccessDenied} : int16_t{kDosPathNotFound};
-}
-
-int16_t ImageDrive::ListDirectory(const DosPath& path, std::vector<DirEntry>* entries) {
-  entries->clear();
-  const Indexed* dir = nullptr;
-  int16_t error = Locate(path, path.components.size(), &dir);
-  if (error != kDosOk) return error;
-  const uint64_t listing = NewListingId();
-  entries->reserve(dir->order.size());
-  for (uint32_t i : dir->order) {
-    const IsoEntry& record = (*dir->entries)[i];
-    if (!IsValidShortName(record.name)) continue;
-    DirEntry& entry = entries->emplace_back();
-    entry.name = dir->upper[i];
-    entry.host_name = record.name;
-    entry.attributes = static_cast<uint8_t>((record.directory ? kAttrDirectory : 0) |
-                                            (record.hidden ? kAttrHidden : 0));
-    if (record.directory) {
-      entry.device = device_;
-      entry.inode = record.extent;
-    }
-    entry.listing = listing;
-  }
-  return kDosOk;
-}
-
-int16_t ImageDrive::Examine(const DosPath& path, const DirEntry& entry, FileInfo* info) {
-  const Indexed* dir = nullptr;
-  int16_t error = Locate(path, path.components.size(), &dir);
-  if (error != kDosOk) return error;
-  auto first =
-      std::lower_bound(dir->order.begin(), dir->order.end(), entry.name,
-                       [dir](uint32_t i, const std::string& key) { return dir->upper[i] < key; });
-  for (auto it = first; it != dir->order.end() && dir->upper[*it] == entry.name; ++it) {
-    const IsoEntry& record = (*dir->entries)[*it];
-    if (record.name != entry.host_name) continue;
-    info->size = record.directory ? 0 : record.size;
-    info->date = record.DosDateWord();
-    return kDosOk;
-  }
-  return kDosFileNotFound;
-}
-
-int16_t ImageDrive::IdentifyDirectory(const DosPath& path, uint64_t* device, uint64_t* inode) {
-  const Indexed* dir = nullptr;
-  int16_t error = Locate(path, path.components.size(), &dir);
-  if (error != kDosOk) return error;
-  *device = device_;
-  *inode = dir->extent;
+  IsoEntry record;
+  record.extent = static_cast<uint32_t>(entry.id);
+  record.size = static_cast<uint32_t>(entry.size);
+  *file = IsoImage::OpenFile(image_, record);
   return kDosOk;
 }
 

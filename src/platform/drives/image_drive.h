@@ -21,51 +21,31 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos/dos_name.h"
-#include "platform/dos/file_system.h"
-#include "platform/drives/drive.h"
+#include "platform/drives/tree_drive.h"
 #include "platform/media/iso_image.h"
 #include "platform/paths/drive_map.h"
 
 namespace vorn {
 
-class ImageDrive : public Drive {
+class ImageDrive : public TreeDrive {
  public:
   // The drive `letter` of `map`, the image at `path`.
   ImageDrive(char letter, std::string path, DriveMap& map);
-
-  int16_t Open(const DosPath& path, OpenMode mode, std::unique_ptr<File>* file) override;
-  // Read-only media: 5.
-  int16_t Create(const DosPath& path, std::unique_ptr<File>* made) override;
-  int16_t ListDirectory(const DosPath& dir, std::vector<DirEntry>* entries) override;
-  int16_t Examine(const DosPath& dir, const DirEntry& entry, FileInfo* info) override;
-  int16_t IdentifyDirectory(const DosPath& dir, uint64_t* device, uint64_t* inode) override;
-  // The read-ahead leaves it alone (read_ahead_use() is kNone): an image is
-  // read through one cache of directories, not thread by thread.
 
   // Directories left out because their records could not be read.
   uint64_t unreadable_directories() const override { return unreadable_.size(); }
 
  private:
-  // A directory's records, and their positions sorted by upper-cased name,
-  // then by recorded name.
-  struct Indexed {
-    uint32_t extent = 0;
-    std::shared_ptr<const IsoEntries> entries;
-    std::vector<std::string> upper;  // of each record, in recorded order
-    std::vector<uint32_t> order;
-  };
+  bool Ready() override;
+  const TreeDirectory* Root() override;
+  const TreeDirectory* Subdirectory(const TreeEntry& entry, const DosPath& path,
+                                    size_t count) override;
+  int16_t OpenEntry(const TreeEntry& entry, const DosPath& path,
+                    std::unique_ptr<File>* file) override;
 
   // The directory `dir` of the image, indexed; null when its records cannot
   // be read (noted once, as the first `count` components of `path`).
-  const Indexed* Index(const IsoDirectory& dir, const DosPath& path, size_t count);
-  // Whether the image is open, opening it at the first call.
-  bool Ready();
-  // The directory the first `count` components of `path` name.
-  int16_t Locate(const DosPath& path, size_t count, const Indexed** dir);
-  // The record of `dir` that `component` (upper case) names: the one with
-  // exactly those bytes, else the first in byte order that upper-cases to it.
-  static const IsoEntry* Lookup(const Indexed& dir, const std::string& component);
+  const TreeDirectory* Index(const IsoDirectory& dir, const DosPath& path, size_t count);
 
   char letter_;
   std::string path_;
@@ -73,10 +53,11 @@ class ImageDrive : public Drive {
   NoteFunction note_;
   bool opened_ = false;
   std::shared_ptr<const IsoImage> image_;  // null when it cannot be read
-  uint64_t device_;                        // the identity's device part of every directory here
 
-  std::vector<std::unique_ptr<Indexed>> indexes_;  // newest first
-  std::set<uint32_t> unreadable_;                  // extents noted already
+  // Each a directory's records by their extent (its id); an entry's id is
+  // its extent too.
+  std::vector<std::unique_ptr<TreeDirectory>> indexes_;  // newest first
+  std::set<uint32_t> unreadable_;                        // extents noted already
 };
 
 }  // namespace vorn

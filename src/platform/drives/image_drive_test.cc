@@ -103,12 +103,15 @@ TEST_F(ImageDriveTest, AnImageThatCannotBeReadIsAnUnusableDrive) {
   struct Case {
     const char* what;
     std::function<void(std::string*)> damage;
+    // What the note says of it: an image that cannot be read, or a file
+    // that no reader takes.
+    bool image;
   } cases[] = {
-      {"not an image", [](std::string* s) { s->assign(100000, 'x'); }},
-      {"empty", [](std::string* s) { s->clear(); }},
-      {"cut in its descriptors", [](std::string* s) { s->resize(16 * 2048 + 10); }},
-      {"root of absurd length",
-       [](std::string* s) { PutLe32(s, kIsoRootRecord + 10, 0xFFFFFFFF); }},
+      {"not an image", [](std::string* s) { s->assign(100000, 'x'); }, false},
+      {"empty", [](std::string* s) { s->clear(); }, false},
+      {"cut in its descriptors", [](std::string* s) { s->resize(16 * 2048 + 10); }, true},
+      {"root of absurd length", [](std::string* s) { PutLe32(s, kIsoRootRecord + 10, 0xFFFFFFFF); },
+       true},
   };
   for (const Case& c : cases) {
     std::string bytes = good_;
@@ -121,9 +124,13 @@ TEST_F(ImageDriveTest, AnImageThatCannotBeReadIsAnUnusableDrive) {
     uint64_t device, inode;
     EXPECT_EQ(fs->IdentifyDirectory("D:\\GAMES", &device, &inode), kDosPathNotFound);
     ASSERT_EQ(notes_.size(), 1u) << c.what;
-    EXPECT_NE(notes_[0].find("drive D: is mapped to the image " + fs::canonical(image_).string() +
-                             ", which cannot be read: "),
-              std::string::npos)
+    const std::string path = fs::canonical(image_).string();
+    EXPECT_EQ(notes_[0].find(c.image ? "drive D: is mapped to the image " + path +
+                                           ", which cannot be read: "
+                                     : "drive D: is mapped to " + path +
+                                           ", which cannot be read: it is neither a disc image "
+                                           "nor an archive VORN reads"),
+              0u)
         << notes_[0];
     // The other drives are as they were.
     EXPECT_EQ(fs->ListDirectory("C:\\", &entries), kDosOk);

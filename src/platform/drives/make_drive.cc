@@ -1,7 +1,6 @@
 #include "platform/drives/make_drive.h"
 
-#include "platform/drives/archive_drive.h"
-#include "platform/drives/image_drive.h"
+#include "platform/drives/file_kinds.h"
 #include "platform/host/entry_calls.h"
 
 namespace vorn {
@@ -10,10 +9,7 @@ std::unique_ptr<Drive> MakeDrive(char letter, DriveMap& map, HostDriveShared& ho
   const DriveEntry* entry = map.Find(letter);
   if (entry == nullptr) return nullptr;
   const std::string& path = entry->host_path;
-  const bool file = IsRegularFile(path);
-  if (file && ArchiveDrive::Recognises(path))
-    return std::make_unique<ArchiveDrive>(letter, path, map);
-  if (file) return std::make_unique<ImageDrive>(letter, path, map);
+  if (IsRegularFile(path)) return MakeFileDrive(letter, path, map);
   return std::make_unique<HostDirectoryDrive>(letter, path, host);
 }
 

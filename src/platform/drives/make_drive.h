@@ -1,12 +1,11 @@
 #pragma once
 
-// Where drives are made: the one place that knows every kind of drive. A
-// drive's kind is chosen once, at its letter's first use, by what its entry
-// names on the host: a regular file that begins as an archive does is an
-// archive (platform/drives/archive_drive.h), any other regular file a disc image
-// (platform/drives/image_drive.h), anything else a host directory
-// (platform/drives/host_directory_drive.h), one that is not there included (its
-// calls then say so).
+// Where drives are made. A drive's kind is chosen once, at its letter's
+// first use, by what its entry names on the host: a regular file is the
+// kind that the table of file kinds gives it (platform/drives/file_kinds.h:
+// disc images and archives), anything else a host directory
+// (platform/drives/host_directory_drive.h), one that is not there included
+// (its calls then say so).
 
 #include <memory>
 

@@ -32,10 +32,6 @@ void QuietLibrary() {
   done = true;
 }
 
-bool EndsWithCue(const std::string& path) {
-  return path.size() >= 4 && DosUpper(std::string_view(path).substr(path.size() - 4)) == ".CUE";
-}
-
 // The blocks of an image file: bare 2048-byte blocks, or the data of raw CD
 // sectors (`frame` bytes each, the data `data_offset` bytes into each).
 // libcdio has told the file for an ISO 9660 image already; the blocks are
@@ -151,11 +147,15 @@ std::unique_ptr<ImageBlocks> OpenIsoFile(const std::string& path, uint64_t file_
 }
 }  // namespace
 
+bool NamesCueSheet(const std::string& path) {
+  return path.size() >= 4 && DosUpper(std::string_view(path).substr(path.size() - 4)) == ".CUE";
+}
+
 std::unique_ptr<ImageBlocks> OpenImageBlocks(const std::string& path, uint64_t file_size,
                                              uint64_t* blocks, std::string* why) {
   QuietLibrary();
-  return EndsWithCue(path) ? OpenCdImage(path, blocks, why)
-                           : OpenIsoFile(path, file_size, blocks, why);
+  return NamesCueSheet(path) ? OpenCdImage(path, blocks, why)
+                             : OpenIsoFile(path, file_size, blocks, why);
 }
 
 }  // namespace vorn

@@ -22,6 +22,9 @@ class ImageBlocks {
   virtual bool Read(uint32_t first, uint32_t count, char* buffer) = 0;
 };
 
+// Whether `path` names a cue sheet: it ends in ".cue", in any case.
+bool NamesCueSheet(const std::string& path);
+
 // The blocks of the image at `path` (a .cue is a CD image, anything else an
 // ISO file of `file_size` bytes), *blocks how many there are; null and *why
 // when it holds no ISO 9660 file system or cannot be read.
