@@ -105,18 +105,20 @@ TEST_F(DescribeTest, AListMadeFromRealArchivesAndDescriptIon) {
                 Entry("ARC/PACKED.ARJ", "PACKED.ARJ", "From DESCRIPT.ION, not the archive"),
                 Entry("ARC/SEVEN.7Z", "SEVEN.7Z", "Seven-zipped"),
                 Entry("ARC/ZIPPED.ZIP", "ZIPPED.ZIP", "Super Tool v2.1 \x82"),
-                " +for DOS and OS/2",
-                " +with a bar",
+                // Its FILE_ID.DIZ's shape kept.
+                " +  for DOS and OS/2",
+                " +| with a bar",
                 " +",
                 " +last line",
             }));
   EXPECT_EQ(AreaNames(Config()), std::vector<std::string>{"ARC"});
   EXPECT_NE(run.err.find("no FILE_ID.DIZ read from D:\\ARC\\BROKEN.ZIP"), std::string::npos)
       << run.err;
-  EXPECT_NE(run.err.find("1 list made from their directories; descriptions found: 2 in "
-                         "DESCRIPT.ION, 3 in FILE_ID.DIZ; 2 files listed without one; 1 "
-                         "archive whose FILE_ID.DIZ could not be read"),
-            std::string::npos)
+  EXPECT_NE(
+      run.err.find("1 list made from their directories; descriptions found: 2 in "
+                   "DESCRIPT.ION, 3 in FILE_ID.DIZ or DESC.SDI; 2 files listed without one; 1 "
+                   "archive whose FILE_ID.DIZ could not be read"),
+      std::string::npos)
       << run.err;
 }
 

@@ -336,7 +336,8 @@ TEST_F(OperatorMistakesTest, EntriesLeftOutAreCountedByCause) {
   ProcessResult result = RunWith();
   EXPECT_EQ(result.status, 0) << result.err;
   EXPECT_NE(result.err.find("1 area made, 2 entries written; 12 listed files not found, 1 entry "
-                            "without a description and 1 list line over 480 characters (cut)"),
+                            "without a description and 1 list line over 480 characters (cut)\n"
+                            "vorn: --describe keeps the entries without a description"),
             std::string::npos)
       << result.err;
   for (int k = 0; k < 10; ++k) {

@@ -119,7 +119,9 @@ TEST_F(ReportTest, ALineForEveryDirectoryOfTheRun) {
   EXPECT_EQ(lines[4], "2\tD:\\UTILS\\\tmade\tUTILS\tC:\\CDLIST\\DISC2.BBS\t1\t0\t-\t-");
   EXPECT_EQ(lines[5],
             "#end\t0\tcompleted\t2 areas made, 3 entries written; 1 listed file not found, 1 entry "
-            "without a description and 1 directory without a list");
+            "without a description and 1 directory without a list; --describe keeps the entries "
+            "without a description whose files are there, described from DESCRIPT.ION, "
+            "FILE_ID.DIZ or DESC.SDI where they can be");
   // The summary says where it is, even on a log.
   EXPECT_NE(result.err.find("the report of every directory is in " + tree_.Path("bbs/runs.txt")),
             std::string::npos)

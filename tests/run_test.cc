@@ -89,7 +89,9 @@ TEST_F(RunTest, WorkedExample) {
   EXPECT_EQ(result.err,
             "vorn: listed file D:\\GAMES\\NOFILE.ZIP is not in its directory: left out\n"
             "vorn: 1 area made, 4 entries written; 1 listed file not found and 1 entry without a "
-            "description\n");
+            "description\n"
+            "vorn: --describe keeps the entries without a description whose files are there, "
+            "described from DESCRIPT.ION, FILE_ID.DIZ or DESC.SDI where they can be\n");
 }
 
 // Switches joined as batch files write them read as DOS read them: the same
@@ -111,18 +113,22 @@ TEST_F(RunTest, WorkedExampleWithJoinedSwitches) {
 }
 
 TEST_F(RunTest, ContinuationLines) {
-  tree_.WriteFile(
-      "cd/GAMES/FILES.BBS",
-      CrLf({"   A heading above the first entry", "", "GAMEPACK.ZIP  Arcade games",
-            "   | more text", "   more text", "   || x", "   + x", "", "NOFILE.ZIP    absent",
-            "   carried over all the same", "   " + std::string(90, 'c')}));
+  tree_.WriteFile("cd/GAMES/FILES.BBS",
+                  CrLf({"   A heading above the first entry", "", "GAMEPACK.ZIP  Arcade games",
+                        "   | more text", "   more text", "   || x", "   + x", "",
+                        "   " + std::string(90, 'c'), "NOFILE.ZIP    absent",
+                        "   not carried to another", "README.TXT", "   the text below its name"}));
   tree_.MakeFile("cd/GAMES/GAMEPACK.ZIP", 123456, 1994, 3, 5);
+  tree_.MakeFile("cd/GAMES/README.TXT", 10, 1995, 11, 30);
   ProcessResult result = RunDefault();
   EXPECT_EQ(result.status, 0) << result.err;
-  EXPECT_EQ(
-      tree_.ReadFile("bbs/CDLIST/DISC0.BBS"),
-      CrLf({"GAMEPACK.ZIP   123456 03/05/94 [00] Arcade games", " +more text", " +more text",
-            " +| x", " ++ x", " +", " +carried over all the same", " +" + std::string(78, 'c')}));
+  // Each entry keeps its own lines; a long one wraps, its word too long for
+  // a line cut and counted.
+  EXPECT_EQ(tree_.ReadFile("bbs/CDLIST/DISC0.BBS"),
+            CrLf({"GAMEPACK.ZIP   123456 03/05/94 [00] Arcade games", " +more text", " +more text",
+                  " +| x", " ++ x", " +", " +" + std::string(78, 'c'), " +" + std::string(12, 'c'),
+                  "README.TXT         10 11/30/95 [00] the text below its name"}));
+  EXPECT_NE(result.err.find("1 word longer than a line (cut)"), std::string::npos) << result.err;
 }
 
 TEST_F(RunTest, LowerCaseCdAndLongDescription) {

@@ -209,7 +209,10 @@ TEST_F(SafeRunTest, SkipImportedCompletesARunStoppedByAFullDisk) {
 TEST_F(SafeRunTest, SkipImportedCompletesAListThatAFullDiskCutShort) {
   MakeAreas(4);
   std::vector<std::string> long_list;
-  for (int i = 0; i < 40; ++i) long_list.push_back("GAME.ZIP      A game, listed again");
+  // One entry, its name repeated: the later lines are its continuation lines.
+  for (int i = 0; i < 40; ++i) {
+    long_list.push_back("GAME.ZIP      A game, listed again, and again, and again");
+  }
   tree_.WriteFile("cd/D2/FILES.BBS", CrLf(long_list));
   BbsFiles clean;
   ASSERT_NO_FATAL_FAILURE(CleanRun(&clean));

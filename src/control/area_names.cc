@@ -109,7 +109,8 @@ std::string_view AreaNamer::NameFor(std::string_view dir_name, std::string_view 
       std::string_view parent = path.substr(0, path.size() - 1);
       parent = parent.substr(0, parent.find_last_of('\\') + 1);
       if (const std::string* found = ParentDescriptIon(parent).Find(dir_name)) {
-        name_ = Printable(*found);
+        // Of a description of several lines, the first.
+        name_ = Printable(found->substr(0, found->find('\n')));
         name_.resize(TrimTrailingBlanks(name_).size());
       }
       break;

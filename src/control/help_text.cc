@@ -105,16 +105,18 @@ Options (taken before the switches are read; they never change a switch;
                         the report alone
       --describe        make an area of every directory that has files but no
                         list, its list made from the files as DOS lists them;
-                        a file without a description (there or in a list)
-                        takes the line of DESCRIPT.ION, else the FILE_ID.DIZ
-                        of an archive (.ZIP .ARJ .LZH .LHA .7Z .RAR .CAB .TAR
-                        .TGZ); a made list lists every file
+                        every listed file that is there is kept: one without
+                        a description takes the line of DESCRIPT.ION, else
+                        the FILE_ID.DIZ or DESC.SDI of an archive (.ZIP .ARJ
+                        .LZH .LHA .7Z .RAR .CAB .TAR .TGZ), else none
       --area-names KIND
                         name each area after its directory's name (name, the
                         default), its path below /P (path, WIN\UTILS), its
                         line in the parent's DESCRIPT.ION (described), or the
                         name a file gives its DOS path (file:FILE, lines of
-                        path, TAB, name); at most 79 characters
+                        path, blanks or a TAB, an optional <DIR>, name: a
+                        disc's DIRS.TXT; or a 00-INDEX.TXT's "path:" blocks);
+                        at most 79 characters
       --areas           show the areas FILECFG.PRO in the current directory
                         holds instead of importing, one line each within 80
                         columns: number, name, level, group, file directory,
@@ -126,6 +128,10 @@ Options (taken before the switches are read; they never change a switch;
                         and holding lines, no list file shared with another
                         area; each area that fails is named on standard
                         error with why (status 1); writes nothing
+      --columns auto    read each list's own columns: its descriptions start
+                        after the name and any size, date, time and | mark
+                        most of its entries carry; headings and <DIR> lines
+                        are no entries (without it, /C says where)
 
 Notes (what was left out or looks mistyped, and why) and, at the end, the
 summary (areas made, entries written, entries left out by cause, directories

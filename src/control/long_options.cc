@@ -42,6 +42,8 @@ constexpr OptionDefinition kOptions[] = {
     Flag("--areas", "", &LongOptions::areas, "show the areas FILECFG.PRO in the current"),
     Flag("--check-areas", "", &LongOptions::check_areas,
          "check that every area of FILECFG.PRO in the current"),
+    WithValue("--columns", "auto", &LongOptions::columns, "auto",
+              "read each list's own columns: its descriptions start"),
 };
 
 const OptionDefinition* FindOption(std::string_view spelling) {

@@ -34,6 +34,7 @@ struct LongOptions {
   std::string dosbox_conf;   // empty when not given
   std::string report;        // the --report file, "-" for standard output; empty when not given
   std::string area_names;    // empty when not given
+  std::string columns;       // --columns: "auto", or empty when not given
 };
 
 // One option. A flag sets `flag`; an option with a value (`value_name` not

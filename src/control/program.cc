@@ -144,6 +144,11 @@ int RunOnHost(const CommandLineArguments& arguments, const RunHost& host, RunOut
     host.notes.Note(problem);
     return 1;
   }
+  if (!options.columns.empty() && options.columns != "auto") {
+    host.notes.Note("--columns takes auto, not " + options.columns +
+                    " (/C gives the start column of every list)");
+    return 1;
+  }
   // A dry run sees the files as they are and keeps none of its writes.
   std::unique_ptr<DryRunFileSystem> dry;
   if (options.dry_run) dry = std::make_unique<DryRunFileSystem>(host.fs);

@@ -66,6 +66,7 @@ std::vector<std::string> SummaryLines(const RunCounts& summary, bool dry_run) {
        "entries without a description"},
       {summary.lines_cut, "list line over " + kLineLimit + " (cut)",
        "list lines over " + kLineLimit + " (cut)"},
+      {summary.words_cut, "word longer than a line (cut)", "words longer than a line (cut)"},
       {summary.directories_without_list, "directory without a list", "directories without a list"},
       {summary.already_imported, "directory imported before", "directories imported before"},
   });
@@ -86,13 +87,18 @@ std::vector<std::string> SummaryLines(const RunCounts& summary, bool dry_run) {
       {summary.lists_damaged, "CD list not read to its end", "CD lists not read to their end"},
   });
   if (!left_out.empty()) lines.push_back("left out: " + left_out);
+  if (!summary.describing && summary.entries_without_description != 0) {
+    lines.push_back(
+        "--describe keeps the entries without a description whose files are there, described "
+        "from DESCRIPT.ION, FILE_ID.DIZ or DESC.SDI where they can be");
+  }
 
   if (summary.describing) {
     std::string described =
         Counted({summary.lists_made, "list", "lists"}) + " " +
         (dry_run ? "would have been made" : "made") + " from their directories; descriptions " +
         "found: " + std::to_string(summary.described_from_descript_ion) + " in DESCRIPT.ION, " +
-        std::to_string(summary.described_from_diz) + " in FILE_ID.DIZ; " +
+        std::to_string(summary.described_from_diz) + " in FILE_ID.DIZ or DESC.SDI; " +
         Counted({summary.written_without_description, "file", "files"}) + " listed without one";
     if (summary.archives_unread != 0) {
       described += "; " + Counted({summary.archives_unread, "archive", "archives"}) +

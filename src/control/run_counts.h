@@ -19,6 +19,7 @@ struct RunCounts {
   uint64_t files_not_found = 0;  // listed, but not in the directory
   uint64_t entries_without_description = 0;
   uint64_t lines_cut = 0;  // lines longer than a list line is read: their rest is lost
+  uint64_t words_cut = 0;  // words longer than a BBS list line, cut onto the next
   uint64_t directories_without_list = 0;
   uint64_t already_imported = 0;  // passed over by --skip-imported
   uint64_t lists_appended = 0;    // list files that held lines already

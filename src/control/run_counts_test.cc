@@ -34,11 +34,21 @@ TEST(RunCountsTest, LinesSayWhatWasMadeAndWhatWasLeftOut) {
   described.described_from_descript_ion = 2;
   described.described_from_diz = 3;
   described.written_without_description = 1;
+  RunCounts undescribed = plain;
+  undescribed.entries_without_description = 2;
+  undescribed.words_cut = 1;
   RunCounts unread = described;
   unread.archives_unread = 2;
   const Case cases[] = {
       {"nothing at all", RunCounts(), false, {"0 areas made, 0 entries written"}},
       {"a plain run", plain, false, {"1 area made, 4 entries written; 1 listed file not found"}},
+      {"entries without a description, and --describe named",
+       undescribed,
+       false,
+       {"1 area made, 4 entries written; 1 listed file not found, 2 entries without a "
+        "description and 1 word longer than a line (cut)",
+        "--describe keeps the entries without a description whose files are there, described "
+        "from DESCRIPT.ION, FILE_ID.DIZ or DESC.SDI where they can be"}},
       {"a dry run",
        plain,
        true,
@@ -57,14 +67,14 @@ TEST(RunCountsTest, LinesSayWhatWasMadeAndWhatWasLeftOut) {
        false,
        {"1 area made, 4 entries written; 1 listed file not found",
         "1 list made from their directories; descriptions found: 2 in DESCRIPT.ION, 3 in "
-        "FILE_ID.DIZ; 1 file listed without one"}},
+        "FILE_ID.DIZ or DESC.SDI; 1 file listed without one"}},
       {"the same in a dry run, with archives not read",
        unread,
        true,
        {"dry run: 1 area would have been made, 4 entries written; 1 listed file not found",
         "1 list would have been made from their directories; descriptions found: 2 in "
-        "DESCRIPT.ION, 3 in FILE_ID.DIZ; 1 file listed without one; 2 archives whose "
-        "FILE_ID.DIZ could not be read"}},
+        "DESCRIPT.ION, 3 in FILE_ID.DIZ or DESC.SDI; 1 file listed without one; 2 archives "
+        "whose FILE_ID.DIZ could not be read"}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(SummaryLines(c.summary, c.dry_run), c.lines) << c.name;

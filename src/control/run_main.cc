@@ -306,6 +306,7 @@ DirectoryVisit ImportRun::VisitDirectory(const DirQueueEntry& entry, size_t posi
   area_name_ = namer_.NameFor(state_.DirName.Trimmed(), path);
   area.area_name = area_name_;
   area.describe = options_.describe;
+  area.auto_columns = options_.columns == "auto";
   outcome_.position.Entering(path);
   area.journal_slot = static_cast<uint32_t>(position - 1);
   visit.area = parts_.import.ProcessDirectory(area);

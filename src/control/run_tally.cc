@@ -36,6 +36,7 @@ void CountVisit(const DirectoryVisit& visit, std::string_view path, RunCounts& s
   summary.files_not_found += outcome.files_not_found;
   summary.entries_without_description += outcome.without_description;
   summary.lines_cut += outcome.lines_cut;
+  summary.words_cut += outcome.words_cut;
   summary.entries_written += outcome.entries_written;
   if (outcome.list_made) ++summary.lists_made;
   summary.described_from_descript_ion += outcome.described_from_descript_ion;

@@ -7,6 +7,12 @@
 // programs; trailing blanks are dropped. A line without a description
 // describes nothing. A ^Z where a line begins ends the data; inside a
 // description it ends the description, as ^D does.
+//
+// A description followed by ^D and the byte 0xC2 holds several lines, "\n"
+// between them and "\\" for a backslash (Total Commander writes its
+// multi-line comments so). Escape sequences and the other control bytes are
+// taken out of every line, as they are of a FILE_ID.DIZ: the BBS would show
+// them to its callers.
 
 #include <string>
 #include <string_view>
@@ -20,7 +26,7 @@ class DescriptIon {
 
   // The description of `name`, matched without regard to case (a to z);
   // null when the file holds none. Of two lines for one name the first
-  // counts.
+  // counts. The lines of a multi-line description are separated by LF.
   const std::string* Find(std::string_view name) const;
   size_t size() const { return by_name_.size(); }
 

@@ -60,5 +60,42 @@ TEST(DescriptIonTest, ControlZEndsTheData) {
   EXPECT_EQ(descript.Find("C.ZIP"), nullptr);
 }
 
+// What reaches the BBS of a description: control bytes and escape
+// sequences out, Total Commander's multi-line comments as lines.
+TEST(DescriptIonTest, DescriptionsAreMadePlainAndMultiLineCommentsSplit) {
+  struct Case {
+    std::string what;
+    std::string line;
+    const char* description;  // null: none
+  };
+  const Case cases[] = {
+      {"NUL and BEL out", std::string("A.ZIP Ring\0ing\a bell", 20), "Ringing bell"},
+      {"escape sequences out", "A.ZIP \x1b[1;33mYellow\x1b[0m text", "Yellow text"},
+      {"a lone escape out", "A.ZIP Esc\x1b here", "Esc here"},
+      {"a TAB kept", "A.ZIP a\tb", "a\tb"},
+      {"only control bytes: no description", "A.ZIP \x07\x07", nullptr},
+      {"a multi-line comment", "A.ZIP First line\\n  second\\nthird\x04\xC2",
+       "First line\n  second\nthird"},
+      {"a backslash in it", "A.ZIP C:\\\\DOS\\nnext\x04\xC2", "C:\\DOS\nnext"},
+      {"empty lines at its ends dropped", "A.ZIP \\nmiddle\\n\\n\x04\xC2", "middle"},
+      {"without the mark a \\n stays", "A.ZIP one\\ntwo", "one\\ntwo"},
+      {"^D and another byte: one line", "A.ZIP one\\ntwo\x04\x01", "one\\ntwo"},
+      {"control bytes out of each line",
+       "A.ZIP a\x07"
+       "b\\nc\x1b[5md\x04\xC2",
+       "ab\ncd"},
+  };
+  for (const Case& c : cases) {
+    DescriptIon descript = DescriptIon::Parse(c.line + "\r\n");
+    const std::string* found = descript.Find("A.ZIP");
+    if (c.description == nullptr) {
+      EXPECT_EQ(found, nullptr) << c.what;
+    } else {
+      ASSERT_NE(found, nullptr) << c.what;
+      EXPECT_EQ(*found, c.description) << c.what;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace vorn

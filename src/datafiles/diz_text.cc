@@ -31,6 +31,20 @@ void DropTrailingBlanks(std::string* line) {
 
 }  // namespace
 
+std::string PlainText(std::string_view text) {
+  std::string plain;
+  plain.reserve(text.size());
+  for (size_t pos = 0; pos < text.size();) {
+    if (size_t length = SequenceLength(text, pos)) {
+      pos += length;
+      continue;
+    }
+    char c = text[pos++];
+    if (c == '\t' || static_cast<unsigned char>(c) >= 0x20) plain.push_back(c);
+  }
+  return plain;
+}
+
 std::vector<std::string> DizLines(std::string_view text) {
   std::vector<std::string> lines(1);
   for (size_t pos = 0; pos < text.size();) {

@@ -21,4 +21,8 @@ constexpr size_t kMaxDizLines = 10;
 
 std::vector<std::string> DizLines(std::string_view text);
 
+// `text` as a line of a description: without ANSI escape sequences and the
+// bytes below 0x20 but TAB, as DizLines takes them out.
+std::string PlainText(std::string_view text);
+
 }  // namespace vorn

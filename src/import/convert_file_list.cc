@@ -13,8 +13,8 @@ namespace {
 
 // The name field of a list's entry line, positions 1 to 12.
 constexpr size_t kNameField = kMaxShortName;
-// A continuation line's text is carried at most a list line wide.
-constexpr size_t kContinuationText = ListLineColumns::kWidth;
+// A continuation line's text after its " +".
+constexpr size_t kContinuationText = ListLineColumns::kWidth - 2;
 constexpr std::string_view kFilenameTrail = "            \r";
 constexpr size_t kTabStop = 8;
 
@@ -32,21 +32,50 @@ void AppendAsRead(std::string_view text, std::string* line) {
   }
 }
 
+bool SameName(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (DosUpper(a[i]) != DosUpper(b[i])) return false;
+  }
+  return true;
+}
+
+// A continuation line's text: without its leading blanks and one "|" with
+// the blanks after it, and without trailing blanks.
+std::string_view ContinuationText(std::string_view line) {
+  std::string_view text = TrimLeadingBlanks(line);
+  if (!text.empty() && text[0] == '|') text = TrimLeadingBlanks(text.substr(1));
+  return TrimTrailingBlanks(text);
+}
+
 }  // namespace
+
+std::string_view ListEntry::name() const {
+  return CutAtBlank(TrimTrailingBlanks(std::string_view(line).substr(0, name_end)));
+}
+
+void ListEntry::AddContinuation(std::string_view text) {
+  if (continuations == texts.size()) texts.emplace_back();
+  texts[continuations++].assign(text);
+  if (!text.empty()) continuation_text = true;
+}
 
 ConversionResult FileListConverter::ConvertFileList(ListLines& in, ExportFile& out, TexGroup& tex,
                                                     std::string_view dir_path, size_t start_column,
-                                                    const Describing& describing) {
+                                                    const Describing& describing,
+                                                    const ListLayout* layout) {
   out_ = &out;
   tex_ = &tex;
   start_column_ = start_column;
   describing_ = describing;
+  layout_ = layout;
   // Cleared, not made anew: the names' buffer is kept from list to list.
   std::string names = std::move(result_.names_not_found);
   names.clear();
   result_ = ConversionResult();
   result_.names_not_found = std::move(names);
   work_.EntrySeen = false;
+  entry_.open = false;
   // Every listed file is looked up in this directory.
   search_path_.assign(dir_path);
   search_dir_length_ = search_path_.size();
@@ -55,14 +84,101 @@ ConversionResult FileListConverter::ConvertFileList(ListLines& in, ExportFile& o
     if (in.read_failed()) break;
     if (in.line_cut()) ++result_.lines_cut;
     result_.error = ConvertLine(in.FIL().view(), in.stored_length());
-    if (result_.error != kDosOk) break;
+    if (result_.error != kDosOk) return result_;
   }
+  result_.error = EndEntry();
   return result_;
 }
 
 int16_t FileListConverter::ConvertLine(std::string_view fil, size_t stored) {
-  if (fil[0] == ' ') return ConvertContinuation(fil);
-  return ConvertEntry(fil, stored);
+  if (fil[0] != ' ') return ConvertEntryLine(fil, stored);
+  // A heading above the first entry, or a line of what is no entry.
+  if (!work_.EntrySeen || entry_.no_entry) return kDosOk;
+  entry_.AddContinuation(ContinuationText(fil.substr(0, stored)));
+  return kDosOk;
+}
+
+int16_t FileListConverter::ConvertEntryLine(std::string_view fil, size_t stored) {
+  work_.EntrySeen = true;
+  std::string_view line = fil.substr(0, stored);
+  size_t name_end = std::min(kNameField, stored);
+  size_t start = start_column_;
+  if (layout_ != nullptr) {
+    ListEntryLine read = ReadEntryLine(*layout_, line);
+    if (!read.entry) {
+      int16_t error = EndEntry();
+      entry_.open = true;
+      entry_.no_entry = true;
+      return error;
+    }
+    name_end = read.name_end;
+    start = read.text_start;
+  }
+  size_t e = stored;
+  while (e >= start && fil[e - 1] == ' ') --e;
+  size_t s = start;
+  if (e >= start) {
+    while (fil[s - 1] == ' ') ++s;
+  }
+  std::string_view name = CutAtBlank(TrimTrailingBlanks(line.substr(0, name_end)));
+  if (entry_.open && !entry_.no_entry && SameName(entry_.name(), name)) {
+    // The same file again: its text goes on the entry's next line.
+    if (e >= start) entry_.AddContinuation(line.substr(s - 1, e - s + 1));
+    return kDosOk;
+  }
+  int16_t error = EndEntry();
+  entry_.open = true;
+  entry_.no_entry = false;
+  entry_.line.assign(line);
+  entry_.name_end = name_end;
+  entry_.s = s;
+  entry_.e = e >= start ? e : 0;
+  entry_.continuations = 0;
+  entry_.continuation_text = false;
+  return error;
+}
+
+int16_t FileListConverter::EndEntry() {
+  if (!entry_.open || entry_.no_entry) {
+    entry_.open = false;
+    return kDosOk;
+  }
+  entry_.open = false;
+  if (!entry_.has_text()) return WriteUndescribed();
+  if (!FindListedFile(entry_.name())) {
+    CountNotFound();
+    return kDosOk;
+  }
+  return WriteEntry();
+}
+
+void FileListConverter::CountNotFound() {
+  ++result_.files_not_found;
+  result_.names_not_found.append(entry_.name()).push_back(' ');
+}
+
+void FileListConverter::Wrap(std::string_view text, size_t s, size_t e) {
+  // A first line's word of 45 characters or more is cut as it always was:
+  // not counted.
+  WrapDescription(text, s, e, &work_.DescLines);
+}
+
+int16_t FileListConverter::WriteEntry() {
+  size_t next = 0;
+  if (entry_.e >= entry_.s) {
+    Wrap(entry_.line, entry_.s, entry_.e);
+  } else {
+    // The text is all on the lines below: the first that has some is the
+    // description, the blank ones before it are dropped.
+    while (entry_.texts[next].empty()) ++next;
+    const std::string& first = entry_.texts[next++];
+    Wrap(first, 1, first.size());
+  }
+  int16_t error = WriteFoundEntry();
+  for (size_t i = next; i < entry_.continuations && error == kDosOk; ++i) {
+    error = WriteContinuationText(entry_.texts[i]);
+  }
+  return error;
 }
 
 int16_t FileListConverter::WriteLine(std::string_view text) {
@@ -76,12 +192,15 @@ int16_t FileListConverter::WriteContinuation(std::string_view text) {
   return WriteLine(text_);
 }
 
-int16_t FileListConverter::ConvertContinuation(std::string_view fil) {
-  if (!work_.EntrySeen) return kDosOk;
-  std::string_view text =
-      TrimLeadingBlanks(fil.substr(0, kImportFieldSize)).substr(0, kContinuationText);
-  if (!text.empty() && text[0] == '|') text = TrimLeadingBlanks(text.substr(1));
-  return WriteContinuation(text);
+int16_t FileListConverter::WriteContinuationText(std::string_view text) {
+  size_t e = TrimTrailingBlanks(text).size();
+  if (e == 0) return WriteContinuation({});
+  result_.words_cut += WrapDescription(text, 1, e, &pieces_, kContinuationText);
+  int16_t error = kDosOk;
+  for (size_t i = 0; i < pieces_.size() && error == kDosOk; ++i) {
+    error = WriteContinuation(pieces_[i]);
+  }
+  return error;
 }
 
 // False when the listed file is not in the directory as a normal file. As
@@ -97,39 +216,18 @@ bool FileListConverter::FindListedFile(std::string_view field) {
   return search_.Examine(&work_.FindFileInfo) == kDosOk;
 }
 
-int16_t FileListConverter::ConvertEntry(std::string_view fil, size_t stored) {
-  work_.EntrySeen = true;
-  std::string_view name = TrimTrailingBlanks(fil.substr(0, kNameField));
-
-  size_t start = start_column_;
-  size_t e = stored;
-  while (e >= start && fil[e - 1] == ' ') --e;
-  if (e < start) return ConvertUndescribed(fil.substr(0, std::min(start - 1, stored)), name);
-  size_t s = start;
-  while (fil[s - 1] == ' ') ++s;
-  WrapDescription(fil, s, e, &work_.DescLines);
-
-  if (!FindListedFile(name)) {
-    ++result_.files_not_found;
-    result_.names_not_found.append(CutAtBlank(name)).push_back(' ');
-    return kDosOk;
-  }
-  return WriteFoundEntry();
-}
-
-int16_t FileListConverter::ConvertUndescribed(std::string_view line_start, std::string_view name) {
+int16_t FileListConverter::WriteUndescribed() {
   FileDescriptions* descriptions = describing_.descriptions;
-  if (descriptions == nullptr || !FindListedFile(name)) {
+  if (descriptions == nullptr) {
     ++result_.without_description;
     return kDosOk;
   }
-  DescriptionSource source = descriptions->Describe(search_.found().name, &described_);
-  switch (source) {
+  if (!FindListedFile(entry_.name())) {
+    CountNotFound();
+    return kDosOk;
+  }
+  switch (descriptions->Describe(search_.found().name, &described_)) {
     case DescriptionSource::kNone:
-      if (!describing_.list_every_file) {
-        ++result_.without_description;
-        return kDosOk;
-      }
       ++result_.written_without_description;
       break;
     case DescriptionSource::kDescriptIon:
@@ -142,23 +240,22 @@ int16_t FileListConverter::ConvertUndescribed(std::string_view line_start, std::
   work_.DescLines.clear();
   if (!described_.empty()) {
     // The line the list would have held: the description at the start column.
-    described_line_.assign(line_start);
-    described_line_.resize(start_column_ - 1, ' ');
+    described_line_.assign(start_column_ - 1, ' ');
     AppendAsRead(described_[0], &described_line_);
     size_t e = described_line_.size();
     while (e >= start_column_ && described_line_[e - 1] == ' ') --e;
     if (e >= start_column_) {
       size_t s = start_column_;
       while (described_line_[s - 1] == ' ') ++s;
-      WrapDescription(described_line_, s, e, &work_.DescLines);
+      Wrap(described_line_, s, e);
     }
   }
   int16_t error = WriteFoundEntry();
-  // Each further line as the list's continuation line of that text.
+  // The further lines as they stand: a FILE_ID.DIZ keeps its shape.
   for (size_t i = 1; i < described_.size() && error == kDosOk; ++i) {
-    continuation_.assign(" ");
+    continuation_.clear();
     AppendAsRead(described_[i], &continuation_);
-    error = ConvertContinuation(continuation_);
+    error = WriteContinuationText(continuation_);
   }
   return error;
 }

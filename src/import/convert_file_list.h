@@ -8,11 +8,20 @@
 //   description lines and carried continuation lines as " +" text.
 //
 // An entry line starts with a non-blank; its description runs from the first
-// non-blank at or after the start column to the last non-blank of the line.
-// Entries without a description or whose file is absent give nothing; with
-// descriptions to ask (--describe), an entry without one whose file is there
-// takes the description found for the file, as if the list had held it: its
-// first line at the start column, its further lines as continuation lines.
+// non-blank at or after the start column (or, with the list's own layout,
+// after its columns) to the last non-blank of the line. The continuation
+// lines that follow an entry line are that entry's: an entry that gives
+// nothing takes them with it, and an entry line without text whose
+// continuation lines have some is described by them. Entry lines that name
+// the file of the line before make one entry with it, their text its
+// continuation lines. A continuation line longer than a list line wraps
+// onto further continuation lines at a blank.
+//
+// Entries without any text, or whose file is absent, give nothing; with
+// descriptions to ask (--describe), every listed file that is there is
+// written, taking the description found for it as if the list had held it:
+// its first line at the start column, its further lines as continuation
+// lines as they stand (a FILE_ID.DIZ keeps its shape), or none.
 
 #include <cstddef>
 #include <cstdint>
@@ -24,6 +33,7 @@
 #include "datafiles/list_lines.h"
 #include "datafiles/tex_group.h"
 #include "import/file_descriptions.h"
+#include "import/list_layout.h"
 #include "platform/dos/directory_search.h"
 #include "platform/dos/file_system.h"
 #include "ui/console.h"
@@ -34,25 +44,42 @@ namespace vorn {
 struct ConversionResult {
   int16_t error = 0;           // 0, or the error of the append that failed
   size_t entries_written = 0;  // entries whose file was found and listed
-  size_t files_not_found = 0;  // entries with a description whose file is absent
+  size_t files_not_found = 0;  // entries with text (or, describing, any) whose file is absent
   // Their names as the list gives them, each followed by a blank.
   std::string names_not_found;
   size_t without_description = 0;  // entries left out: nothing from the start column on
   size_t lines_cut = 0;            // lines longer than the FIL record: their rest is lost
+  size_t words_cut = 0;            // words longer than a line, cut to fit
   // Entries given a description by --describe, by where it was found.
   size_t described_from_descript_ion = 0;
   size_t described_from_diz = 0;
-  // Entries of a made list written without a description.
+  // Entries written without a description (describing).
   size_t written_without_description = 0;
 };
 
-// How entries without a description are treated.
+// How entries without a description are treated: when not null, their
+// files are described there, and every listed file that is there is written.
 struct Describing {
-  // Where such an entry's file is described; none when null.
   FileDescriptions* descriptions = nullptr;
-  // An entry that finds no description is written all the same (every file
-  // of a made list is listed).
-  bool list_every_file = false;
+};
+
+// One entry of a list as read: its entry line and the continuation lines
+// after it, held until the next entry line shows where it ends.
+struct ListEntry {
+  bool open = false;
+  bool no_entry = false;  // a heading or a directory: its lines are dropped
+  std::string line;       // the entry line as stored
+  size_t name_end = 0;    // the name field is the line's first name_end characters
+  size_t s = 0;           // the description's positions (1-based); none when e < s
+  size_t e = 0;
+  // The continuation lines' texts; the first `continuations` are this entry's.
+  std::vector<std::string> texts;
+  size_t continuations = 0;
+  bool continuation_text = false;  // one of them is not blank
+
+  std::string_view name() const;
+  bool has_text() const { return e >= s || continuation_text; }
+  void AddContinuation(std::string_view text);
 };
 
 // The working variables of one list's conversion.
@@ -72,22 +99,30 @@ class FileListConverter {
   // Converts every remaining line of `in` into `out`, looking each listed
   // file up in `dir_path` (ending in a backslash). Lines after a failed
   // append are not read.
+  // With a `layout`, entry lines are read by it (--columns=auto) and the
+  // start column is that of described text alone.
   ConversionResult ConvertFileList(ListLines& in, ExportFile& out, TexGroup& tex,
                                    std::string_view dir_path, size_t start_column,
-                                   const Describing& describing = Describing());
+                                   const Describing& describing = Describing(),
+                                   const ListLayout* layout = nullptr);
 
  private:
   int16_t ConvertLine(std::string_view fil, size_t stored);
-  int16_t ConvertContinuation(std::string_view fil);
-  int16_t ConvertEntry(std::string_view fil, size_t stored);
-  // An entry line without a description: `line_start` is the line up to
-  // the start column.
-  int16_t ConvertUndescribed(std::string_view line_start, std::string_view name);
+  int16_t ConvertEntryLine(std::string_view fil, size_t stored);
+  // The entry held is written, or left out; the next line starts another.
+  int16_t EndEntry();
+  int16_t WriteEntry();
+  // An entry without text, written when describing finds its file.
+  int16_t WriteUndescribed();
+  void Wrap(std::string_view text, size_t s, size_t e);
   // The found file's first line with DescLines, and their continuation lines.
   int16_t WriteFoundEntry();
   bool FindListedFile(std::string_view field);
+  void CountNotFound();
   int16_t WriteLine(std::string_view text);
   int16_t WriteContinuation(std::string_view text);
+  // " +" lines of `text`, wrapped at a blank where it is longer than one.
+  int16_t WriteContinuationText(std::string_view text);
 
   DirectorySearch& search_;
   Console& console_;
@@ -96,9 +131,12 @@ class FileListConverter {
   TexGroup* tex_ = nullptr;
   size_t start_column_ = 0;
   Describing describing_;
+  const ListLayout* layout_ = nullptr;
   ConversionResult result_;
 
   ConversionWork work_;
+  ListEntry entry_;
+  std::vector<std::string_view> pieces_;  // of a continuation line being wrapped
   // The directory's path and the listed name looked up in it.
   std::string search_path_;
   size_t search_dir_length_ = 0;

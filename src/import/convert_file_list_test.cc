@@ -19,6 +19,12 @@ constexpr std::string_view kDir = "D:\\CD\\";
 constexpr std::string_view kList = "C:\\L0.BBS";
 constexpr uint16_t kJan2000 = 0x2821;
 
+// A size as its column shows it.
+std::string Right(size_t size) {
+  std::string digits = std::to_string(size);
+  return std::string(8 - digits.size(), ' ') + digits;
+}
+
 class ConvertFileListTest : public ::testing::Test {
  protected:
   ConvertFileListTest() : search_(fs_, fs_.creations()), converter_(search_, console_) {
@@ -91,9 +97,9 @@ TEST_F(ConvertFileListTest, ListLinesBecomeBbsLines) {
       {"a heading before the first entry, then an entry",
        {"   heading", "A.ZIP         first"},
        {a_entry + "first"}},
-      {"a missing file gives nothing, but its continuation counts",
+      {"a missing file gives nothing, its continuation lines neither",
        {"GONE.ZIP      gone", "  | carried"},
-       {" +carried"}},
+       {}},
       {"no description gives nothing", {"A.ZIP", "A.ZIP        "}, {}},
       {"the name ends at its first blank", {"A.ZIP 1/1/94  first"}, {a_entry + "first"}},
       {"names that would leave the directory find nothing",
@@ -111,7 +117,7 @@ TEST_F(ConvertFileListTest, ListLinesBecomeBbsLines) {
 }
 
 TEST_F(ConvertFileListTest, CountsAndConsole) {
-  Convert({"A.ZIP         first", "GONE.ZIP      gone", "B.TXT", "B.TXT         second"});
+  Convert({"A.ZIP         first", "GONE.ZIP      gone", "A.TXT", "B.TXT         second"});
   EXPECT_EQ(result_.error, kDosOk);
   EXPECT_EQ(result_.entries_written, 2u);
   EXPECT_EQ(result_.files_not_found, 1u);
@@ -136,60 +142,72 @@ TEST_F(ConvertFileListTest, StartColumnOneTakesTheNameIntoTheDescription) {
 }
 
 // Entries without a description take the one found for their file, as if
-// the list had held it at the start column.
+// the list had held it at the start column; its further lines keep their shape.
 TEST_F(ConvertFileListTest, EntriesWithoutADescriptionAreDescribed) {
   StringNotes notes;
   FileDescriptions descriptions(fs_, notes);
   fs_.AddFile("D:\\CD\\DESCRIPT.ION",
               "A.ZIP from\tDESCRIPT.ION\r\n"
-              "BIG.EXE Twenty classic arcade games for DOS, with sound card and joystick\r\n");
+              "BIG.EXE Twenty classic arcade games for DOS, with sound card and joystick\r\n"
+              "A.TXT Total\\n  Commander\x04\xC2\r\n");
   fs_.AddFile("D:\\CD\\ARC.LZH",
               LzhArchive({{"FILE_ID.DIZ",
                            "\r\n  \x1b[1;33mArc\x1b[0m tool  \r\n   indented\r\n|bar\r\n\r\n" +
-                               std::string(90, 'x') + "\r\nlast\r\n\r\n"}}));
+                               std::string(90, 'x') + "\r\n" + "compatible sound cards " +
+                               std::string(60, 'y') + "\r\nlast\r\n\r\n"}}));
+  fs_.AddFile("D:\\CD\\SDI.ZIP", StoredZip({{"DESC.SDI", "from DESC.SDI\r\n"}}));
   const std::string a_entry = "A.ZIP               1 01/01/00 [00] ";
+  const std::string arc_entry =
+      "ARC.LZH      " + Right(fs_.Content("D:\\CD\\ARC.LZH")->size()) + " 00/00/80 [00] ";
   struct Case {
     std::string what;
     std::vector<std::string> lines;
     size_t start;
-    bool every_file;
     std::vector<std::string> written;
   };
   const std::vector<Case> cases = {
       {"DESCRIPT.ION's line, a TAB to the next multiple of 8 columns of the line",
        {"A.ZIP"},
        14,
-       false,
        {a_entry + "from       DESCRIPT.ION"}},
-      {"a description of its own is kept", {"A.ZIP         own"}, 14, false, {a_entry + "own"}},
+      {"a description of its own is kept", {"A.ZIP         own"}, 14, {a_entry + "own"}},
       {"wrapped as a list's description",
        {"BIG.EXE"},
        14,
-       false,
        {"BIG.EXE          1234 01/01/00 [00] Twenty classic arcade games for DOS, with",
         " +sound card and joystick"}},
-      {"FILE_ID.DIZ lines as continuation lines of that text",
+      {"a multi-line DESCRIPT.ION comment as lines",
+       {"A.TXT"},
+       14,
+       {"A.TXT               1 00/00/80 [00] Total", " +  Commander"}},
+      {"FILE_ID.DIZ lines keep their shape and wrap at a blank",
+       {"ARC.LZH"},
+       14,
+       {arc_entry + "Arc tool", " +   indented", " +|bar", " +", " +" + std::string(78, 'x'),
+        " +" + std::string(12, 'x'), " +compatible sound cards", " +" + std::string(60, 'y'),
+        " +last"}},
+      {"the list's text on the lines below comes before FILE_ID.DIZ",
        {"ARC.LZH", "  | carried"},
        14,
-       false,
-       {"ARC.LZH           " + std::to_string(fs_.Content("D:\\CD\\ARC.LZH")->size()) +
-            " 00/00/80 [00] Arc tool",
-        " +indented", " +bar", " +", " +" + std::string(78, 'x'), " +last", " +carried"}},
-      {"no description found: left out", {"B.TXT"}, 14, false, {}},
-      {"no description found, every file listed",
-       {"B.TXT"},
+       {arc_entry + "carried"}},
+      {"DESC.SDI read as FILE_ID.DIZ is",
+       {"SDI.ZIP"},
        14,
-       true,
+       {"SDI.ZIP      " + Right(fs_.Content("D:\\CD\\SDI.ZIP")->size()) +
+        " 00/00/80 [00] from DESC.SDI"}},
+      {"no description found: listed without one",
+       {"B.TXT", "    "},
+       14,
        {"B.TXT               2 00/00/80 [00]"}},
-      {"an absent file is not described", {"GONE.ZIP"}, 14, true, {}},
-      {"a wide start column", {"A.ZIP"}, 40, false, {a_entry + "from     DESCRIPT.ION"}},
+      {"an absent file is not described", {"GONE.ZIP"}, 14, {}},
+      {"a wide start column", {"A.ZIP"}, 40, {a_entry + "from     DESCRIPT.ION"}},
   };
   for (const Case& c : cases) {
-    Describing describing{&descriptions, c.every_file};
+    Describing describing{&descriptions};
     descriptions.SetDirectory(kDir);
     EXPECT_EQ(Convert(c.lines, c.start, describing), c.written) << c.what;
   }
-  EXPECT_TRUE(notes.lines.empty());
+  EXPECT_TRUE(notes.lines.empty()) << notes.lines[0];
 }
 
 TEST_F(ConvertFileListTest, DescriptionsFoundAreCountedBySource) {
@@ -198,15 +216,22 @@ TEST_F(ConvertFileListTest, DescriptionsFoundAreCountedBySource) {
   descriptions.SetDirectory(kDir);
   fs_.AddFile("D:\\CD\\DESCRIPT.ION", "A.ZIP described\r\n");
   fs_.AddFile("D:\\CD\\ARC.LZH", LzhArchive({{"FILE_ID.DIZ", "diz"}}));
-  Convert({"A.ZIP", "ARC.LZH", "B.TXT", "A.TXT         own"}, 14, {&descriptions, true});
+  Convert({"A.ZIP", "ARC.LZH", "B.TXT", "A.TXT         own", "GONE.ZIP"}, 14, {&descriptions});
   EXPECT_EQ(result_.entries_written, 4u);
+  EXPECT_EQ(result_.files_not_found, 1u);
+  EXPECT_EQ(result_.without_description, 0u);
   EXPECT_EQ(result_.described_from_descript_ion, 1u);
   EXPECT_EQ(result_.described_from_diz, 1u);
   EXPECT_EQ(result_.written_without_description, 1u);
 }
 
 TEST_F(ConvertFileListTest, AFailedAppendStopsTheConversion) {
-  std::vector<std::string> lines(5000, "A.ZIP         first");
+  // Not one name twice in a row: those would make one entry.
+  std::vector<std::string> lines;
+  for (int i = 0; i < 2500; ++i) {
+    lines.push_back("A.ZIP         first");
+    lines.push_back("B.TXT         second");
+  }
   std::string content;
   for (const std::string& line : lines) content += line + "\r\n";
   fs_.AddFile("D:\\CD\\FILES.BBS", content);

@@ -94,7 +94,11 @@ DescriptionSource FileDescriptions::Describe(std::string_view name,
   lines->clear();
   if (!descript_ion_read_) ReadDescriptIon();
   if (const std::string* found = descript_ion_.Find(name)) {
-    lines->push_back(*found);
+    for (size_t pos = 0; pos <= found->size();) {
+      size_t end = std::min(found->find('\n', pos), found->size());
+      lines->push_back(found->substr(pos, end - pos));
+      pos = end + 1;
+    }
     return DescriptionSource::kDescriptIon;
   }
   if (IsArchiveName(name) && ReadDiz(name, lines)) return DescriptionSource::kDiz;

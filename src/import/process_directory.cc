@@ -196,16 +196,22 @@ void AreaImport::ConvertList(const AreaValues& area, std::string_view path, Area
     descriptions_.SetDirectory(path);
     if (outcome->list_made) descriptions_.ReadArchivesAhead(made_list_.archives());
     describing.descriptions = &descriptions_;
-    describing.list_every_file = outcome->list_made;
   }
   ConversionResult converted;
   if (outcome->list_made) {
     converted = converter_.ConvertFileList(made_list_, data_.export_file, data_.tex, path,
                                            MadeList::kStartColumn, describing);
   } else {
+    // The list's own layout, read from the whole list before it is converted.
+    ListLayout layout;
+    if (area.auto_columns) {
+      data_.import_file.Start();
+      layout = ReadListLayout(data_.import_file);
+    }
     data_.import_file.Start();
     converted = converter_.ConvertFileList(data_.import_file, data_.export_file, data_.tex, path,
-                                           static_cast<size_t>(area.run.StartColumn), describing);
+                                           static_cast<size_t>(area.run.StartColumn), describing,
+                                           area.auto_columns ? &layout : nullptr);
   }
   if (converted.error != kDosOk) EndOnWriteFailure(data_.export_file, converted.error);
   outcome->entries_written = converted.entries_written;
@@ -213,6 +219,7 @@ void AreaImport::ConvertList(const AreaValues& area, std::string_view path, Area
   outcome->names_not_found = std::move(converted.names_not_found);
   outcome->without_description = converted.without_description;
   outcome->lines_cut = converted.lines_cut;
+  outcome->words_cut = converted.words_cut;
   outcome->described_from_descript_ion = converted.described_from_descript_ion;
   outcome->described_from_diz = converted.described_from_diz;
   outcome->written_without_description = converted.written_without_description;

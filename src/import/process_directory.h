@@ -48,6 +48,9 @@ struct AreaValues {
   // directory's files, and a directory without a list file that has files
   // gets a list made from them.
   bool describe = false;
+  // --columns=auto: each list's entry lines are read by the list's own
+  // layout, not by the start column.
+  bool auto_columns = false;
 };
 
 // What became of one directory.
@@ -66,6 +69,7 @@ struct AreaOutcome {
   std::string names_not_found;     // as the list gives them, each followed by a blank
   size_t without_description = 0;  // entries left out for want of a description
   size_t lines_cut = 0;            // CD list lines longer than its record: their rest is lost
+  size_t words_cut = 0;            // words longer than a list line, cut to fit
   // The CD's list could not be read to its end: the rest of it is left out.
   bool list_read_failed = false;
   int list_read_error = 0;  // the host's errno for it, when it gave one

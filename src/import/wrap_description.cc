@@ -4,8 +4,8 @@
 
 namespace vorn {
 
-void WrapDescription(std::string_view line, size_t s, size_t e,
-                     std::vector<std::string_view>* desc_lines) {
+size_t WrapDescription(std::string_view line, size_t s, size_t e,
+                       std::vector<std::string_view>* desc_lines, size_t width) {
   desc_lines->clear();
   auto is_blank = [&](size_t pos) { return pos > line.size() || line[pos - 1] == ' '; };
   auto piece = [&](size_t from, size_t to) {  // positions from..to, clipped to the line
@@ -13,18 +13,21 @@ void WrapDescription(std::string_view line, size_t s, size_t e,
     return TrimTrailingBlanks(line.substr(from - 1, std::min(to, line.size()) - from + 1));
   };
 
+  size_t cut = 0;
   size_t p = s;
   while (p <= e) {
-    size_t b = p + kDescLineWidth;
+    size_t b = p + width;
     while (b > p && !is_blank(b)) --b;
     if (b > p) {
       desc_lines->push_back(piece(p, b - 1));
       p = b + 1;
     } else {
-      desc_lines->push_back(piece(p, p + kDescLineWidth - 1));
-      p += kDescLineWidth;
+      desc_lines->push_back(piece(p, p + width - 1));
+      p += width;
+      ++cut;
     }
   }
+  return cut;
 }
 
 }  // namespace vorn

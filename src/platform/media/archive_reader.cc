@@ -154,7 +154,8 @@ ArchiveDiz ReadArj(ArjArchive& arj, ArjStatus status, std::string* why) {
 bool IsRootDizName(std::string_view name) {
   while (name.starts_with("./") || name.starts_with(".\\")) name.remove_prefix(2);
   while (!name.empty() && (name.front() == '/' || name.front() == '\\')) name.remove_prefix(1);
-  return DosUpper(name) == "FILE_ID.DIZ";
+  const std::string upper = DosUpper(name);
+  return upper == "FILE_ID.DIZ" || upper == "DESC.SDI";
 }
 
 ArchiveDiz ArchiveDizReader::Read(File& file) {

@@ -1,6 +1,7 @@
 #pragma once
 
-// The FILE_ID.DIZ at the root of an archive: found by name in any case and
+// The FILE_ID.DIZ at the root of an archive, or the DESC.SDI some packers
+// wrote in its place (the first of them the archive holds): found by name in any case and
 // read to at most 64 KiB, through the program's own File (so an archive on
 // any drive is read the same way) and never unpacked to disk. ARJ archives
 // are read by the program's own reader (platform/media/arj_archive.h), a ZIP by
@@ -58,7 +59,7 @@ class ArchiveDizReader {
 ArchiveDiz ReadArchiveDiz(File& file);
 
 // Whether `name` (a member's path, "/" or "\" between its parts, a leading
-// "./" or "/" ignored) is FILE_ID.DIZ at the archive's root.
+// "./" or "/" ignored) is FILE_ID.DIZ or DESC.SDI at the archive's root.
 bool IsRootDizName(std::string_view name);
 
 }  // namespace vorn

@@ -241,11 +241,12 @@ TEST_F(ArchiveReaderTest, ReadsLittleOfALargeZip) {
 }
 
 TEST(RootDizNameTest, OnlyTheRootOneInAnyCase) {
-  for (const char* name : {"FILE_ID.DIZ", "file_id.diz", "./File_Id.Diz", "/FILE_ID.DIZ"}) {
+  for (const char* name :
+       {"FILE_ID.DIZ", "file_id.diz", "./File_Id.Diz", "/FILE_ID.DIZ", "DESC.SDI", "desc.sdi"}) {
     EXPECT_TRUE(IsRootDizName(name)) << name;
   }
   for (const char* name : {"DOCS/FILE_ID.DIZ", "DOCS\\FILE_ID.DIZ", "FILE_ID.DIZ/", "FILE_ID.DI",
-                           "XFILE_ID.DIZ", ""}) {
+                           "XFILE_ID.DIZ", "DOCS/DESC.SDI", ""}) {
     EXPECT_FALSE(IsRootDizName(name)) << name;
   }
 }
