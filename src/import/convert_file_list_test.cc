@@ -39,9 +39,18 @@ class ConvertFileListTest : public ::testing::Test {
     fs_.AddFile("D:\\OUT.ZIP", "o");
   }
 
+  // The same, read by the list's own layout.
+  std::vector<std::string> ConvertByLayout(const std::vector<std::string>& lines) {
+    ListLayoutTally tally;
+    for (const std::string& line : lines) tally.Add(line);
+    const ListLayout layout = tally.Layout();
+    return Convert(lines, 14, Describing(), &layout);
+  }
+
   // The list lines written for the CD's list `lines`, each without its CR LF.
   std::vector<std::string> Convert(const std::vector<std::string>& lines, size_t start = 14,
-                                   const Describing& describing = Describing()) {
+                                   const Describing& describing = Describing(),
+                                   const ListLayout* layout = nullptr) {
     std::string content;
     for (const std::string& line : lines) content += line + "\r\n";
     fs_.AddFile(std::string(kDir) + "FILES.BBS", content);
@@ -51,7 +60,7 @@ class ConvertFileListTest : public ::testing::Test {
     fs_.AddFile(kList, "");
     EXPECT_EQ(out_.Open(), kDosOk);
     in_.Start();
-    result_ = converter_.ConvertFileList(in_, out_, tex_, kDir, start, describing);
+    result_ = converter_.ConvertFileList(in_, out_, tex_, kDir, start, describing, layout);
     in_.Close();
     EXPECT_EQ(out_.Close(), kDosOk);
     std::vector<std::string> written;
@@ -114,6 +123,128 @@ TEST_F(ConvertFileListTest, ListLinesBecomeBbsLines) {
        {a_entry + "Twenty classic arcade games for DOS, with", " +sound card and joystick"}},
   };
   for (const Case& c : cases) EXPECT_EQ(Convert(c.lines), c.written) << c.what;
+}
+
+// The lines after an entry line are that entry's, whatever becomes of it.
+TEST_F(ConvertFileListTest, EachEntryKeepsItsOwnLines) {
+  struct Case {
+    std::string what;
+    std::vector<std::string> lines;
+    std::vector<std::string> written;
+  };
+  const std::string a_entry = "A.ZIP               1 01/01/00 [00] ";
+  const std::string b_entry = "B.TXT               2 00/00/80 [00] ";
+  const std::vector<Case> cases = {
+      {"an absent file takes its lines with it",
+       {"A.ZIP         first", "GONE.ZIP      gone", "   | its text", "B.TXT         second"},
+       {a_entry + "first", b_entry + "second"}},
+      {"an absent file at the top gives the list no first lines",
+       {"GONE.ZIP      gone", "   its text", "A.ZIP         first"},
+       {a_entry + "first"}},
+      {"an entry without text takes its blank lines with it",
+       {"A.ZIP         first", "B.TXT", "", "A.TXT"},
+       {a_entry + "first"}},
+      {"a directory's lines go with it", {"SUB           a directory", "  | its text"}, {}},
+      {"text on the lines below the name",
+       {"A.ZIP", "   | the text", "   more"},
+       {a_entry + "the text", " +more"}},
+      {"the blank lines before that text are dropped, later ones kept",
+       {"A.ZIP", "", "   the text", "", "   more"},
+       {a_entry + "the text", " +", " +more"}},
+      {"text below the name wraps as a first line does",
+       {"A.ZIP", "  Twenty classic arcade games for DOS, with sound card and joystick"},
+       {a_entry + "Twenty classic arcade games for DOS, with", " +sound card and joystick"}},
+      {"a repeated name is one entry",
+       {"A.ZIP         one", "a.zip         two", "A.ZIP", "A.ZIP         three"},
+       {a_entry + "one", " +two", " +three"}},
+      {"a repeated name takes the continuation lines between",
+       {"A.ZIP         one", "   below one", "A.ZIP         two"},
+       {a_entry + "one", " +below one", " +two"}},
+      {"a repeated name first without text", {"A.ZIP", "A.ZIP         one"}, {a_entry + "one"}},
+      {"the same name later, not in a row, is another entry",
+       {"A.ZIP         one", "B.TXT         b", "A.ZIP         again"},
+       {a_entry + "one", b_entry + "b", a_entry + "again"}},
+      {"a repeated absent name gives nothing", {"GONE.ZIP      x", "GONE.ZIP      y"}, {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Convert(c.lines), c.written) << c.what;
+  Convert({"GONE.ZIP      x", "GONE.ZIP      y", "B.TXT", "   "});
+  EXPECT_EQ(result_.files_not_found, 1u);
+  EXPECT_EQ(result_.without_description, 1u);
+}
+
+// A continuation line wraps onto further lines at a blank; a word longer
+// than a line is cut there, and counted.
+TEST_F(ConvertFileListTest, LongContinuationLinesWrap) {
+  const std::string a_entry = "A.ZIP               1 01/01/00 [00] ";
+  const std::string words =
+      "compatible soundcards and more words that run on past the end of "
+      "the line of the BBS";
+  struct Case {
+    std::string what;
+    std::string line;
+    std::vector<std::string> written;
+    size_t words_cut;
+  };
+  const std::vector<Case> cases = {
+      {"78 characters fit", "   " + std::string(78, 'y'), {" +" + std::string(78, 'y')}, 0},
+      {"wrapped at the last blank",
+       "   | " + words,
+       {" +compatible soundcards and more words that run on past the end of the line of",
+        " +the BBS"},
+       0},
+      {"a word longer than a line is cut",
+       "   " + std::string(90, 'x') + " end",
+       {" +" + std::string(78, 'x'), " +" + std::string(12, 'x') + " end"},
+       1},
+      {"past the first 255 characters of the line",
+       "   " + std::string(300, 'z'),
+       {" +" + std::string(78, 'z'), " +" + std::string(78, 'z'), " +" + std::string(78, 'z'),
+        " +" + std::string(66, 'z')},
+       3},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> written = {a_entry + "first"};
+    written.insert(written.end(), c.written.begin(), c.written.end());
+    EXPECT_EQ(Convert({"A.ZIP         first", c.line}), written) << c.what;
+    EXPECT_EQ(result_.words_cut, c.words_cut) << c.what;
+  }
+}
+
+// --columns=auto: the description after the list's own columns; headings
+// and directories are no entries, and no files not found.
+TEST_F(ConvertFileListTest, ListsReadByTheirOwnColumns) {
+  const std::string a_entry = "A.ZIP               1 01/01/00 [00] ";
+  const std::string b_entry = "B.TXT               2 00/00/80 [00] ";
+  struct Case {
+    std::string what;
+    std::vector<std::string> lines;
+    std::vector<std::string> written;
+  };
+  const std::vector<Case> cases = {
+      {"00-INDEX.TXT",
+       {"Files of the directory", "path: \\cd", "--------------------------------------",
+        "Name             Size    Date    Description", "------------     ----    ----    -----",
+        "A.ZIP             128  10-31-87  Twenty games",
+        "                               | and more", "SUB            <DIR>  01-01-94  a directory",
+        "                               | of its own", "B.TXT           1,234  1/2/1994  ",
+        "GONE.ZIP          12  01-01-94  absent"},
+       {a_entry + "Twenty games", " +and more"}},
+      {"BFDS: the text on the lines below",
+       {"a.zip  12/15/2010 06:34 PM  11258 Bytes", "                                 2all v1.00",
+        "                                 The premise", "b.txt  12/16/2010 08:17 PM  6005 Bytes",
+        "                                 4DOS BTM's"},
+       {a_entry + "2all v1.00", " +The premise", b_entry + "4DOS BTM's"}},
+      {"a plain list: the text after the name, wherever it starts",
+       {"A.ZIP  a game", "B.TXT                          far out"},
+       {a_entry + "a game", b_entry + "far out"}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ConvertByLayout(c.lines), c.written) << c.what;
+  }
+  ConvertByLayout(cases[0].lines);
+  EXPECT_EQ(result_.files_not_found, 1u);
+  EXPECT_EQ(result_.names_not_found, "GONE.ZIP ");
+  EXPECT_EQ(result_.without_description, 1u);
 }
 
 TEST_F(ConvertFileListTest, CountsAndConsole) {

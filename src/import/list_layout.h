@@ -37,7 +37,7 @@ struct ListLayout {
 struct ListEntryLine {
   bool entry = false;     // false: a heading or a directory, no entry at all
   size_t name_end = 0;    // the name is the line's first `name_end` characters
-  size_t text_start = 0;  // 1-based position where the description may start
+  size_t text_start = 0;  // 1-based: where its text starts (past the line's end: none)
 };
 
 // Counts the orders of columns that a list's lines carry.
