@@ -109,6 +109,16 @@ TEST_F(OperatorMistakesTest, MistakesAreRefusedBeforeTheFirstWrite) {
        "and list file (D:\\GAMES\\ as C:\\CDLIST\\DISC0.BBS): this disc was imported before. "
        "Give --skip-imported",
        first_area},
+      {"a second disc under the first disc's /N",
+       [](OperatorMistakesTest& t) {
+         t.MakeArea("OTHER/ALPHA");
+         ASSERT_EQ(t.Run({"/A1", "/G1", "/PD:\\OTHER", kPrefix}).status, 0);
+       },
+       {"/A1", "/G1", "/PD:", kPrefix},
+       "directory D:\\GAMES\\ would be written to the list file C:\\CDLIST\\DISC0.BBS, which "
+       "FILECFG.PRO names already for the area ALPHA of D:\\OTHER\\ALPHA\\: the two areas would "
+       "share one list. Give /N a prefix whose lists no area names, such as /NC:\\CDLIST\\DISCA",
+       first_area},
       {"a FILECFG.PRO of broken records",
        [](OperatorMistakesTest& t) { t.tree_.WriteFile("bbs/FILECFG.PRO", std::string(300, 'R')); },
        {"/A1", "/G1", "/PD:", kPrefix},
@@ -348,6 +358,54 @@ TEST_F(OperatorMistakesTest, EntriesLeftOutAreCountedByCause) {
   EXPECT_EQ(result.err.find("GONE10.ZIP"), std::string::npos) << result.err;
   EXPECT_NE(result.err.find("2 more listed files are not in their directories"), std::string::npos)
       << result.err;
+}
+
+// What was left out is told on standard error, which is no terminal here,
+// and alike under --quiet; a clean run under --quiet says nothing.
+TEST_F(OperatorMistakesTest, LeftOutEntriesAreToldWithoutATerminalAndUnderQuiet) {
+  tree_.MakeFile("cd/GAMES/GAME.ZIP", 1000, 1995, 6, 1);
+  tree_.MakeFile("cd/GAMES/LONG.ZIP", 1000, 1995, 6, 1);
+  struct Case {
+    std::string what;
+    std::vector<std::string> list;
+    std::vector<std::string> told;  // each on standard error
+  };
+  const std::vector<Case> cases = {
+      {"an entry without a description",
+       {"GAME.ZIP      A game", "LONG.ZIP"},
+       {"1 area made, 1 entry written; 1 entry without a description"}},
+      {"a line cut at 480 characters",
+       {"LONG.ZIP      " + std::string(500, 'x')},
+       {"1 area made, 1 entry written; 1 list line over 480 characters (cut)"}},
+      {"an area left with no entry",
+       {"GAME.ZIP"},
+       {"vorn: the area of D:\\GAMES\\ has no entry: the 1 entry of its list was left out",
+        "1 area made, 0 entries written; 1 entry without a description and 1 area with no entry"}},
+      {"a list that names no file",
+       {"   a heading, no entry"},
+       {"vorn: the area of D:\\GAMES\\ has no entry: its list names no file",
+        "1 area made, 0 entries written; 1 area with no entry"}},
+  };
+  for (const Case& c : cases) {
+    for (bool quiet : {false, true}) {
+      tree_.WriteFile("bbs/FILECFG.PRO", "");
+      unlink(tree_.Path("bbs/CDLIST/DISC0.BBS").c_str());
+      tree_.WriteFile("cd/GAMES/FILES.BBS", CrLf(c.list));
+      ProcessResult result = quiet ? RunWith({"--quiet"}) : RunWith();
+      EXPECT_EQ(result.status, 0) << c.what << "\n" << result.err;
+      for (const std::string& told : c.told) {
+        EXPECT_NE(result.err.find(told), std::string::npos) << c.what << " " << quiet << "\n"
+                                                            << result.err;
+      }
+    }
+  }
+  tree_.WriteFile("bbs/FILECFG.PRO", "");
+  unlink(tree_.Path("bbs/CDLIST/DISC0.BBS").c_str());
+  tree_.WriteFile("cd/GAMES/FILES.BBS", CrLf({"GAME.ZIP      A game"}));
+  ProcessResult clean = RunWith({"--quiet"});
+  EXPECT_EQ(clean.status, 0);
+  EXPECT_EQ(clean.err, "");
+  EXPECT_EQ(clean.out, "");
 }
 
 // Messages that say what to do.

@@ -87,25 +87,29 @@ int RunChecks::CheckStartDirectory(const RunState& state) {
 
 void RunChecks::Plan(const RunState& state) {
   plan_ = AreaPlan();
+  earlier_.clear();
+  list_owners_.clear();
+  passed_over_.clear();
   area_config_error_ = ReadAreaConfig(fs_, &area_config_);
   const std::string prefix(state.ListNamePrefix.Trimmed());
   const std::string start(TrimTrailingBlanks(state.CurrentPath.value()));
   const uint64_t capacity = ListFileCapacity(prefix);
   const bool names_limited = capacity > 0 && capacity < DirQueue::kMaxEntries;
 
-  // Areas of an earlier run that this one would make again: the same
-  // directory below /P, a list name from this prefix.
-  std::set<std::pair<std::string, std::string>> earlier;
-  if (!options_.skip_imported && !options_.allow_reimport) {
-    const std::string upper_start = DosUpper(start);
-    for (const auto& [file_dir, list_file] : area_config_.areas) {
-      std::string list = DosUpper(list_file);
-      if (file_dir.starts_with(upper_start) && IsNumberedListName(list, prefix)) {
-        earlier.emplace(file_dir, std::move(list));
-      }
-    }
+  // The lists of this prefix that FILECFG.PRO names, and among them the
+  // areas of an earlier run that this one would make again: the same
+  // directory below /P.
+  const std::string upper_start = DosUpper(start);
+  const bool refuse_again = !options_.skip_imported && !options_.allow_reimport;
+  for (size_t i = 0; i < area_config_.areas.size(); ++i) {
+    const auto& [file_dir, list_file] = area_config_.areas[i];
+    std::string list = DosUpper(list_file);
+    if (!IsNumberedListName(list, prefix)) continue;
+    if (options_.skip_imported) passed_over_.insert(file_dir);
+    list_owners_.emplace(list, i);
+    if (refuse_again && file_dir.starts_with(upper_start)) earlier_.emplace(file_dir, list);
   }
-  if (!names_limited && earlier.empty()) return;
+  if (!names_limited && list_owners_.empty()) return;
 
   plan_.walked = true;
   DirQueue queue;
@@ -115,7 +119,6 @@ void RunChecks::Plan(const RunState& state) {
   // A pattern opens no file.
   const bool pattern = list_name.find_first_of("*?") != std::string::npos;
   std::string list_path;
-  std::string dir;
   tree.CollectDirectoryTree(start, [&](const DirQueueEntry& entry, size_t position) {
     // As the run opens it: by its path, hidden or not.
     list_path.assign(entry.Path.Trimmed()).append(list_name);
@@ -127,23 +130,37 @@ void RunChecks::Plan(const RunState& state) {
       area = search_.FindFirst(list_path, 0);
     }
     if (!area) return;
-    ++plan_.areas;
     const uint64_t number = position - 1;
     if (names_limited && number >= capacity && !plan_.over_capacity) {
       plan_.over_capacity = true;
       plan_.over_number = number;
       plan_.over_path = entry.Path.Trimmed();
     }
-    if (!earlier.empty()) {
-      dir = DosUpper(entry.Path.Trimmed());
-      std::string list = ListFileName(prefix, number);
-      if (earlier.count({dir, list}) != 0) {
-        if (plan_.imported++ == 0) plan_.imported_example = dir + " as " + list;
-      }
-    } else if (plan_.over_capacity) {
-      tree.Stop();  // all that is asked is known
-    }
+    PlanArea(DosUpper(entry.Path.Trimmed()), number, prefix);
+    // All that is asked is known.
+    if (list_owners_.empty() && plan_.over_capacity) tree.Stop();
   });
+}
+
+void RunChecks::PlanArea(const std::string& dir, uint64_t number, std::string_view prefix) {
+  ++plan_.areas;
+  plan_.last_number = number;
+  if (list_owners_.empty() || passed_over_.count(dir) != 0) return;
+  std::string list = ListFileName(prefix, number);
+  if (earlier_.count({dir, list}) != 0) {
+    if (plan_.imported++ == 0) plan_.imported_example = dir + " as " + list;
+    return;
+  }
+  auto owner = list_owners_.find(list);
+  if (owner == list_owners_.end() || plan_.shared_list) return;
+  const std::string& owner_dir = area_config_.areas[owner->second].first;
+  // The same directory made again (--allow-reimport) keeps its list.
+  if (owner_dir == dir) return;
+  plan_.shared_list = true;
+  plan_.shared_path = dir;
+  plan_.shared_list_name = list;
+  plan_.shared_owner_name = area_config_.names[owner->second];
+  plan_.shared_owner_dir = owner_dir;
 }
 
 int RunChecks::CheckBeforeFirstArea(const RunState& state) {
@@ -152,7 +169,8 @@ int RunChecks::CheckBeforeFirstArea(const RunState& state) {
   if (int status = CheckWholeRecords(); status != 0) return status;
   if (int status = CheckListDirectory(prefix); status != 0) return status;
   if (int status = CheckListNames(prefix); status != 0) return status;
-  return CheckImportedBefore();
+  if (int status = CheckImportedBefore(); status != 0) return status;
+  return CheckListsOfOtherAreas(prefix);
 }
 
 int RunChecks::CheckAreaConfig() {
@@ -266,6 +284,38 @@ int RunChecks::CheckImportedBefore() {
               "completes a run that stopped half-way), or --allow-reimport to make them again" +
               std::string(kNothingWritten));
   return 1;
+}
+
+// Appended to, the list of another disc's area would serve two areas.
+int RunChecks::CheckListsOfOtherAreas(std::string_view prefix) {
+  if (!plan_.shared_list) return 0;
+  notes_.Note("directory " + plan_.shared_path + " would be written to the list file " +
+              plan_.shared_list_name + ", which FILECFG.PRO names already for the area " +
+              plan_.shared_owner_name + " of " + plan_.shared_owner_dir +
+              ": the two areas would share one list. Give /N a prefix whose lists no area "
+              "names" +
+              UnusedPrefixExample(prefix) + std::string(kNothingWritten));
+  return 1;
+}
+
+// ", such as /NC:\CDLIST\DISCB": the prefix with a letter more (or its
+// last one changed) whose lists no record names and that numbers the
+// areas; empty when none does.
+std::string RunChecks::UnusedPrefixExample(std::string_view prefix) const {
+  const uint64_t needed = plan_.last_number + 1;
+  for (int cut = 0; cut <= 1; ++cut) {
+    if (cut > static_cast<int>(prefix.size())) break;
+    for (char letter = 'A'; letter <= 'Z'; ++letter) {
+      std::string candidate = std::string(prefix.substr(0, prefix.size() - cut)) + letter;
+      if (candidate == prefix || ListFileCapacity(candidate) < needed) continue;
+      bool named = false;
+      for (const auto& [file_dir, list_file] : area_config_.areas) {
+        if (IsNumberedListName(DosUpper(list_file), candidate)) named = true;
+      }
+      if (!named) return ", such as /N" + candidate;
+    }
+  }
+  return "";
 }
 
 }  // namespace vorn

@@ -19,6 +19,8 @@
 // have failed.
 
 #include <cstdint>
+#include <map>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -37,6 +39,7 @@ namespace vorn {
 struct AreaPlan {
   bool walked = false;
   uint64_t areas = 0;
+  uint64_t last_number = 0;  // of the last area
   // The first area whose number no list file name can carry.
   bool over_capacity = false;
   uint64_t over_number = 0;
@@ -44,6 +47,13 @@ struct AreaPlan {
   // Areas whose file directory and list file stand in FILECFG.PRO already.
   uint64_t imported = 0;
   std::string imported_example;  // "D:\GAMES\ as C:\CDLIST\DISC0.BBS"
+  // The first area whose list FILECFG.PRO names already for an area of
+  // another file directory: two areas would share one list.
+  bool shared_list = false;
+  std::string shared_path;        // the directory to become an area
+  std::string shared_list_name;   // the list it would be written to
+  std::string shared_owner_name;  // the area that list is already for
+  std::string shared_owner_dir;   // and that area's file directory
 };
 
 class RunChecks {
@@ -80,6 +90,10 @@ class RunChecks {
   int CheckListDirectory(std::string_view prefix);
   int CheckListNames(std::string_view prefix);
   int CheckImportedBefore();
+  int CheckListsOfOtherAreas(std::string_view prefix);
+  std::string UnusedPrefixExample(std::string_view prefix) const;
+  // One directory of the walk beforehand that becomes area `number`.
+  void PlanArea(const std::string& dir, uint64_t number, std::string_view prefix);
 
   FileSystem& fs_;
   DataFiles& data_;
@@ -90,6 +104,13 @@ class RunChecks {
   AreaConfigContents area_config_;
   int16_t area_config_error_ = 0;
   AreaPlan plan_;
+  // What the walk beforehand looks for (Plan): the areas of an earlier run
+  // that this one would make again, as file directory and list; the first
+  // record naming each list of this prefix, by list; the directories that
+  // stand in FILECFG.PRO, which --skip-imported passes over.
+  std::set<std::pair<std::string, std::string>> earlier_;
+  std::map<std::string, size_t> list_owners_;  // index in area_config_
+  std::set<std::string> passed_over_;
 };
 
 }  // namespace vorn

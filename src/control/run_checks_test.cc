@@ -294,7 +294,6 @@ TEST(RunChecksTest, ASecondImportIsRefused) {
       {"one of them, in lower case", {{"d:\\d01\\", "c:\\bbs\\cdlist\\disc1.bbs"}}, {}, 1},
       {"another number", {{"D:\\D01\\", "C:\\BBS\\CDLIST\\DISC7.BBS"}}, {}, 0},
       {"another prefix", {{"D:\\D01\\", "C:\\BBS\\CDLIST\\OLD1.BBS"}}, {}, 0},
-      {"another directory", {{"E:\\D01\\", "C:\\BBS\\CDLIST\\DISC1.BBS"}}, {}, 0},
       {"passed over", {{"D:\\D01\\", "C:\\BBS\\CDLIST\\DISC1.BBS"}}, skip, 0},
       {"made again", {{"D:\\D01\\", "C:\\BBS\\CDLIST\\DISC1.BBS"}}, again, 0},
   };
@@ -307,6 +306,52 @@ TEST(RunChecksTest, ASecondImportIsRefused) {
                 std::string::npos)
           << Joined(bbs.notes.lines);
       EXPECT_NE(Joined(bbs.notes.lines).find("--skip-imported"), std::string::npos);
+    }
+  }
+}
+
+// A list that FILECFG.PRO names for an area of another directory (another
+// disc imported under the same /N) is not appended to: two areas would
+// share it. Whatever the options, and naming that area.
+TEST(RunChecksTest, AListOfAnotherDirectorysAreaIsRefused) {
+  const std::string kSwitches = "/A1 /G1 /PD: /NC:\\BBS\\CDLIST\\DISC";
+  LongOptions skip;
+  skip.skip_imported = true;
+  LongOptions again;
+  again.allow_reimport = true;
+  struct Case {
+    std::string what;
+    std::vector<std::pair<std::string, std::string>> records;
+    LongOptions settings;
+    bool refused;
+  };
+  const std::vector<Case> cases = {
+      {"another disc's area", {{"E:\\ALPHA\\", "C:\\BBS\\CDLIST\\DISC1.BBS"}}, {}, true},
+      {"in lower case", {{"e:\\alpha\\", "c:\\bbs\\cdlist\\disc0.bbs"}}, {}, true},
+      {"with --allow-reimport", {{"E:\\ALPHA\\", "C:\\BBS\\CDLIST\\DISC2.BBS"}}, again, true},
+      {"with --skip-imported", {{"E:\\ALPHA\\", "C:\\BBS\\CDLIST\\DISC2.BBS"}}, skip, true},
+      // The directory that stands with its own list is passed over.
+      {"passed over",
+       {{"E:\\ALPHA\\", "C:\\BBS\\CDLIST\\DISC9.BBS"}, {"D:\\D01\\", "C:\\BBS\\CDLIST\\DISC9.BBS"}},
+       skip,
+       false},
+      {"the same directory made again",
+       {{"D:\\D01\\", "C:\\BBS\\CDLIST\\DISC1.BBS"}},
+       again,
+       false},
+      {"a number no area gets", {{"E:\\ALPHA\\", "C:\\BBS\\CDLIST\\DISC3.BBS"}}, {}, false},
+  };
+  for (const Case& c : cases) {
+    Bbs bbs(3);
+    bbs.fs.AddFile("C:\\BBS\\FILECFG.PRO", Records(c.records));
+    EXPECT_EQ(bbs.Check(kSwitches, c.settings), c.refused ? 1 : 0) << c.what;
+    const std::string notes = Joined(bbs.notes.lines);
+    EXPECT_EQ(notes.find("FILECFG.PRO names already for the area AREA of ") != std::string::npos,
+              c.refused)
+        << c.what << "\n"
+        << notes;
+    if (c.refused) {
+      EXPECT_NE(notes.find("such as /NC:\\BBS\\CDLIST\\DISCA;"), std::string::npos) << notes;
     }
   }
 }

@@ -48,6 +48,12 @@ bool RunCounts::LeftSomethingOut() const {
          0;
 }
 
+bool RunCounts::LeftEntriesOut() const {
+  return files_not_found + entries_without_description + lines_cut + words_cut +
+             areas_without_entries !=
+         0;
+}
+
 void AddDiscProblems(const DiscProblems& problems, RunCounts* summary) {
   summary->links_outside += problems.links_outside;
   summary->case_duplicates += problems.case_duplicates;
@@ -67,6 +73,7 @@ std::vector<std::string> SummaryLines(const RunCounts& summary, bool dry_run) {
       {summary.lines_cut, "list line over " + kLineLimit + " (cut)",
        "list lines over " + kLineLimit + " (cut)"},
       {summary.words_cut, "word longer than a line (cut)", "words longer than a line (cut)"},
+      {summary.areas_without_entries, "area with no entry", "areas with no entry"},
       {summary.directories_without_list, "directory without a list", "directories without a list"},
       {summary.already_imported, "directory imported before", "directories imported before"},
   });

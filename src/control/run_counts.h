@@ -21,8 +21,9 @@ struct RunCounts {
   uint64_t lines_cut = 0;  // lines longer than a list line is read: their rest is lost
   uint64_t words_cut = 0;  // words longer than a BBS list line, cut onto the next
   uint64_t directories_without_list = 0;
-  uint64_t already_imported = 0;  // passed over by --skip-imported
-  uint64_t lists_appended = 0;    // list files that held lines already
+  uint64_t areas_without_entries = 0;  // made, and their list got no entry
+  uint64_t already_imported = 0;       // passed over by --skip-imported
+  uint64_t lists_appended = 0;         // list files that held lines already
   // --describe: lists made from their directories, descriptions found by
   // source, made entries without one, archives whose FILE_ID.DIZ was not read.
   bool describing = false;
@@ -43,6 +44,10 @@ struct RunCounts {
   // True when something the run should have imported is not in the BBS:
   // the run then ends with status 1.
   bool LeftSomethingOut() const;
+  // True when entries of the CD's lists were left out, or an area got
+  // none: told on standard error whatever the terminal and --quiet, though
+  // the status stays 0.
+  bool LeftEntriesOut() const;
 };
 
 // Adds what the file system met on the disc (links leading out, names that

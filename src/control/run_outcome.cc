@@ -16,6 +16,9 @@ bool Failed(const RunOutcome& outcome) {
          ReportFailed(outcome);
 }
 
+// What a run tells even under --quiet and without a terminal.
+bool Told(const RunOutcome& outcome) { return Failed(outcome) || outcome.counts.LeftEntriesOut(); }
+
 }  // namespace
 
 void RunNotes::Note(std::string_view line) {
@@ -38,7 +41,7 @@ void RunNotes::Release(bool write) {
 bool WantsSummary(const RunOutcome& outcome, const SummarySettings& settings, size_t notes) {
   // Before the checks have passed nothing was made: the message says it all.
   if (!outcome.checked) return false;
-  if (settings.dry_run || Failed(outcome)) return true;
+  if (settings.dry_run || Told(outcome)) return true;
   if (settings.quiet) return false;
   // It says where the report is.
   if (outcome.file != nullptr) return true;
@@ -58,7 +61,7 @@ std::string JoinedSummary(const RunOutcome& outcome, bool dry_run) {
 void WriteNotesAndSummary(const RunOutcome& outcome, const SummarySettings& settings,
                           RunNotes& notes) {
   bool summary = WantsSummary(outcome, settings, notes.count());
-  notes.Release(!settings.quiet || Failed(outcome));
+  notes.Release(!settings.quiet || Told(outcome));
   if (ReportFailed(outcome)) {
     Diagnose("the report " + outcome.file->where() + " could not be written to its end (" +
              HostReason(outcome.file->host_error()) + "): its lines stop where that failed");

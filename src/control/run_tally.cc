@@ -33,6 +33,17 @@ void CountVisit(const DirectoryVisit& visit, std::string_view path, RunCounts& s
                " is not in its directory: left out");
     names.remove_prefix(end == std::string_view::npos ? names.size() : end + 1);
   }
+  if (outcome.area == AreaOutcome::Area::kMade && outcome.entries_written == 0) {
+    if (summary.areas_without_entries++ < kNamedWithoutEntries) {
+      const uint64_t left = outcome.files_not_found + outcome.without_description;
+      notes.Note("the area of " + std::string(path) + " has no entry: " +
+                 (left == 0
+                      ? std::string("its list names no file")
+                      : "the " + std::to_string(left) +
+                            (left == 1 ? " entry of its list was" : " entries of its list were") +
+                            " left out"));
+    }
+  }
   summary.files_not_found += outcome.files_not_found;
   summary.entries_without_description += outcome.without_description;
   summary.lines_cut += outcome.lines_cut;
@@ -72,6 +83,10 @@ void NoteAfterDone(const RunCounts& summary, std::string_view start, std::string
   if (summary.files_not_found > kNamedNotFound) {
     notes.Note(std::to_string(summary.files_not_found - kNamedNotFound) +
                " more listed files are not in their directories: left out");
+  }
+  if (summary.areas_without_entries > kNamedWithoutEntries) {
+    notes.Note(std::to_string(summary.areas_without_entries - kNamedWithoutEntries) +
+               " more areas have no entry");
   }
   if (NothingImported(summary)) {
     notes.Note("nothing was imported: no directory below " + std::string(start) + " holds a list " +

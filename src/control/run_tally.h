@@ -22,9 +22,10 @@ struct DirectoryVisit {
   AreaOutcome area;
 };
 
-// Listed files not found are named one by one up to this many; the summary
-// counts them all.
+// Listed files not found, and areas with no entry, are named one by one up
+// to this many; the summary counts them all.
 constexpr uint64_t kNamedNotFound = 10;
+constexpr uint64_t kNamedWithoutEntries = 10;
 
 // Counts the visit of the directory `path` (trimmed) into `summary`, naming
 // its listed files not found while fewer than kNamedNotFound were named.

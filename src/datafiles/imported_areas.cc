@@ -26,6 +26,7 @@ int16_t ReadAreaConfig(FileSystem& fs, AreaConfigContents* contents) {
         contents->areas.push_back(
             {DosUpper(FieldText(record, FileAreaRecordLayout::kFileDir)),
              std::string(FieldText(record, FileAreaRecordLayout::kListFile))});
+        contents->names.emplace_back(FieldText(record, FileAreaRecordLayout::kAreaName));
       },
       &contents->size);
 }

@@ -25,6 +25,8 @@ struct AreaConfigContents {
   uint64_t size = 0;
   // FileDir (upper-cased) and ListFile, in record order.
   std::vector<std::pair<std::string, std::string>> areas;
+  // The AreaName of each, in the same order.
+  std::vector<std::string> names;
 };
 
 // Reads FILECFG.PRO as ReadImportedAreas does.

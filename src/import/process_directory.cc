@@ -82,11 +82,20 @@ AreaOutcome AreaImport::ProcessDirectory(const AreaValues& area) {
   BeginArea(area, path);
   // The list is made before its record: a list that cannot be made leaves
   // no record pointing at it.
-  outcome.list_appended = OpenListFile();
+  const bool held_lines = OpenListFile();
   if (!area.record_exists) AppendAreaRecord();
   outcome.area = AreaOutcome::Area::kMade;
   outcome.list_file = list_file_;
   ConvertList(area, path, &outcome);
+  // Appended to only when a line was added after the old ones.
+  outcome.list_appended = held_lines && outcome.entries_written > 0;
+  if (outcome.list_appended) {
+    // Usually a second import under the same /N prefix: two areas would
+    // then share one list.
+    notes_.Note("the list file " + list_file_ +
+                " already held lines: this run's lines went after them (an earlier import "
+                "with the same /N prefix?)");
+  }
   CloseLists(outcome.list_made);
   EndArea(area);
   return outcome;
@@ -167,13 +176,7 @@ bool AreaImport::OpenListFile() {
   data_.text_file_name.Assign(list_file_);
   WaitWhileListLocked();
   OpenFileChecked(data_.export_file, data_, screen_, &notes_);
-  if (!data_.export_file.HeldData()) return false;
-  // Usually a second import under the same /N prefix: two areas would then
-  // share one list.
-  notes_.Note("the list file " + list_file_ +
-              " already held lines: this run's lines go after them (an earlier import with "
-              "the same /N prefix?)");
-  return true;
+  return data_.export_file.HeldData();
 }
 
 void AreaImport::WaitWhileListLocked() {
