@@ -156,7 +156,8 @@ Exit status:
        ending in a backslash, a /C outside 1 to 480, a command line cut
        across a switch, a /N prefix too long for the areas' list file
        names, a /N directory DOS cannot reach, a second import of the same
-       disc, a FILECFG.PRO that is not a whole number of records, an unknown
+       disc, a list file FILECFG.PRO names for an area of another directory,
+       a FILECFG.PRO that is not a whole number of records, an unknown
        option or one without its value, an --area-names kind or names file
        that cannot be used, a DOSBox configuration that cannot be read); or
        --check-areas found an area that does not hold; or --areas or
