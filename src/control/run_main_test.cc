@@ -168,6 +168,25 @@ TEST(RunMainTest, SkipImportedCompletesWhatAnEarlierRunLeft) {
   EXPECT_EQ(t.outcome.counts.areas_made, 2u);
 }
 
+// A list that a whole run left empty (its only entry is not on the disc)
+// still marks its area done: the journal says the run ended it whole, so
+// --skip-imported passes over it rather than writing it again.
+TEST(RunMainTest, SkipImportedTakesTheJournalsWordForAnEmptyList) {
+  CdRun first;
+  first.fs.AddFile("D:\\GAMES\\FILES.BBS", "GONE.ZIP      Not on the disc\r\n");
+  first.Run(kTail);
+  ASSERT_EQ(*first.fs.Content("C:\\BBS\\CDLIST\\DISC1.BBS"), "");
+
+  CdRun again;
+  for (const auto& [name, content] : first.fs.Files()) again.fs.AddFile(name, content);
+  LongOptions options;
+  options.skip_imported = true;
+  again.Run(kTail, options);
+  EXPECT_EQ(again.outcome.counts.already_imported, 3u);
+  EXPECT_EQ(again.console.bytes.find("D:\\GAMES\\"), std::string::npos) << again.console.bytes;
+  EXPECT_EQ(again.Config(), first.Config());
+}
+
 // A run that cannot go on ends before the first write with its status: the
 // console as far as the run came (the usage where a switch is missing; the
 // first area's lines where the check needs an area), the reason noted, no

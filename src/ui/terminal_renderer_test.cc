@@ -330,6 +330,50 @@ TEST(TerminalRendererTest, UnplacedCursorIsLeftWhereItWas) {
   EXPECT_TRUE(terminal.cursor_visible_);
 }
 
+// After the last column the terminal's cursor waits to wrap: what comes next
+// there, a cell or the cursor, is moved to afresh, not taken as one column on
+// or the start of the next row.
+TEST(TerminalRendererTest, ThePlaceAfterTheLastColumnIsNotReliedOn) {
+  ScreenModel model(4, 6);
+  TerminalRenderer renderer(4, 6, {});
+  MiniTerminal terminal(4, 6);
+  std::string out;
+  renderer.Clear(kNormalAttribute, &out);
+  model.Put(2, 6, 'A', kNormalAttribute);
+  model.SetCursor(2, 6);
+  renderer.Render(model, &out);
+  terminal.Feed(out);
+  ExpectShows(terminal, model);
+
+  model.Put(2, 6, 'B', kNormalAttribute);
+  model.SetCursor(3, 1);
+  out.clear();
+  renderer.Render(model, &out);
+  terminal.Feed(out);
+  ExpectShows(terminal, model);
+}
+
+// Drawn without a cursor of its own, the screen is drawn between a save and
+// a restore of the terminal's cursor, and the restore brings back the
+// colours of the save too: the next cells set their colours afresh.
+TEST(TerminalRendererTest, ColoursAreSetAgainAfterTheCursorIsRestored) {
+  ScreenModel model(5, 10);
+  model.Put(2, 2, 'x', 0x1F);
+  TerminalRenderer renderer(5, 10, {});
+  MiniTerminal terminal(5, 10);
+  std::string out;
+  renderer.Render(model, &out);
+  terminal.Feed(out);
+  ExpectShows(terminal, model);
+
+  // In the colours of the last cell drawn before the restore.
+  model.Put(3, 3, 'y', kNormalAttribute);
+  out.clear();
+  renderer.Render(model, &out);
+  terminal.Feed(out);
+  ExpectShows(terminal, model);
+}
+
 TEST(TerminalRendererTest, CursorHiddenAndShownAgain) {
   ScreenModel model(5, 10);
   TerminalRenderer renderer(5, 10, {});
