@@ -1,6 +1,8 @@
 # The install step, as a user runs it: cmake --install BUILD --prefix PREFIX
-# --strip puts the program, stripped, in PREFIX/bin and its manual page in
-# PREFIX/share/man/man1, and the page renders without a warning.
+# --strip puts the program, stripped, in PREFIX/bin, its manual page in
+# PREFIX/share/man/man1 and its bash completion in
+# PREFIX/share/bash-completion/completions; the page renders without a
+# warning.
 #   cmake -DBUILD=... -DPREFIX=... -DSOURCE=... -P check_install.cmake
 file(REMOVE_RECURSE ${PREFIX})
 execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD} --prefix ${PREFIX} --strip
@@ -26,6 +28,15 @@ file(READ ${SOURCE}/docs/vorn.1 source_page)
 file(READ ${PREFIX}/share/man/man1/vorn.1 installed_page)
 if(NOT installed_page STREQUAL source_page)
   message(FATAL_ERROR "${PREFIX}/share/man/man1/vorn.1 is not docs/vorn.1")
+endif()
+file(READ ${SOURCE}/completion/vorn source_completion)
+set(completion ${PREFIX}/share/bash-completion/completions/vorn)
+if(NOT EXISTS ${completion})
+  message(FATAL_ERROR "no ${completion}")
+endif()
+file(READ ${completion} installed_completion)
+if(NOT installed_completion STREQUAL source_completion)
+  message(FATAL_ERROR "${completion} is not completion/vorn")
 endif()
 find_program(GROFF groff)
 if(NOT GROFF)
