@@ -73,6 +73,7 @@ TEST(CompletionTest, ValuesOfTheOptionsThatTakeOne) {
       // bash takes back only what follows the ":" of file:.
       {"vorn --area-names file:n", {"names.txt"}},
       {"vorn --area-names=file:", {"confs/", "dosbox.conf", "names.txt"}},
+      {"vorn --columns ", {"auto"}},
       {"vorn --dosbox-conf d", {"dosbox.conf"}},
       {"vorn --report ", {"confs/", "dosbox.conf", "names.txt"}},
       {"vorn --report=n", {"names.txt"}},
