@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "control/area_names_file.h"
 #include "datafiles/fields.h"
 #include "import/file_descriptions.h"
 #include "platform/dos/dos_error.h"
@@ -15,56 +16,7 @@ constexpr std::string_view kFileKind = "file:";
 // A names file is a small text: one line per area.
 constexpr size_t kMaxNamesFile = 16 * 1024 * 1024;
 
-// The key of a DOS directory path: upper case, backslashes, one at the end.
-std::string PathKey(std::string_view path) {
-  std::string key = DosUpper(path);
-  for (char& c : key) {
-    if (c == '/') c = '\\';
-  }
-  if (key.empty() || key.back() != '\\') key.push_back('\\');
-  return key;
-}
-
-// Control codes would reach the BBS's screen: each becomes a blank.
-std::string Printable(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (static_cast<unsigned char>(c) < 0x20) c = ' ';
-  }
-  return out;
-}
-
 }  // namespace
-
-bool ParseAreaNamesFile(std::string_view bytes, std::string_view file_name,
-                        std::map<std::string, std::string>* names, std::string* problem) {
-  names->clear();
-  size_t number = 0;
-  for (size_t pos = 0; pos < bytes.size();) {
-    size_t lf = bytes.find('\n', pos);
-    size_t next = lf == std::string_view::npos ? bytes.size() : lf + 1;
-    std::string_view line = bytes.substr(pos, next - pos);
-    pos = next;
-    ++number;
-    if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    if (TrimTrailingBlanks(line).empty()) continue;
-    size_t tab = line.find('\t');
-    std::string_view path = tab == std::string_view::npos ? line : line.substr(0, tab);
-    std::string_view name = tab == std::string_view::npos
-                                ? std::string_view()
-                                : TrimTrailingBlanks(line.substr(tab + 1));
-    while (!name.empty() && name.front() == ' ') name.remove_prefix(1);
-    if (tab == std::string_view::npos || TrimTrailingBlanks(path).empty() || name.empty()) {
-      *problem = "line " + std::to_string(number) + " of the area names file " +
-                 std::string(file_name) +
-                 " is not a DOS path, a TAB and a name: nothing was written";
-      return false;
-    }
-    names->try_emplace(PathKey(TrimTrailingBlanks(path)), Printable(name));
-  }
-  return true;
-}
 
 bool ReadAreaNameRule(std::string_view value, AreaNameRule* rule, std::string* problem) {
   *rule = AreaNameRule();
@@ -110,20 +62,14 @@ std::string_view AreaNamer::NameFor(std::string_view dir_name, std::string_view 
       parent = parent.substr(0, parent.find_last_of('\\') + 1);
       if (const std::string* found = ParentDescriptIon(parent).Find(dir_name)) {
         // Of a description of several lines, the first.
-        name_ = Printable(found->substr(0, found->find('\n')));
+        name_ = PrintableName(found->substr(0, found->find('\n')));
         name_.resize(TrimTrailingBlanks(name_).size());
       }
       break;
     }
-    case AreaNameRule::Kind::kFile: {
-      std::string key = PathKey(path);
-      auto found = rule_.names.find(key);
-      if (found == rule_.names.end() && key.starts_with(start_key_)) {
-        found = rule_.names.find(key.substr(start_key_.size()));
-      }
-      if (found != rule_.names.end()) name_ = found->second;
+    case AreaNameRule::Kind::kFile:
+      name_ = NameFromFile(path);
       break;
-    }
   }
   if (name_.size() > kMaxAreaName) {
     notes_.Note("the area name of " + std::string(path) + " is cut to " +
@@ -133,9 +79,61 @@ std::string_view AreaNamer::NameFor(std::string_view dir_name, std::string_view 
   return name_;
 }
 
+std::string AreaNamer::NameFromFile(std::string_view path) const {
+  const std::string key = AreaPathKey(path);
+  // The path as it is, below /P, and from the disc's root with its backslash
+  // and without.
+  std::string_view tries[4] = {key};
+  if (key.starts_with(start_key_)) tries[1] = std::string_view(key).substr(start_key_.size());
+  if (size_t root = key.find(":\\"); root != std::string::npos) {
+    tries[2] = std::string_view(key).substr(root + 1);
+    tries[3] = std::string_view(key).substr(root + 2);
+  }
+  for (std::string_view tried : tries) {
+    if (tried.empty()) continue;
+    if (auto found = rule_.names.find(std::string(tried)); found != rule_.names.end()) {
+      return found->second;
+    }
+  }
+  return {};
+}
+
+void AreaNamer::AreaMade(std::string_view name, std::string_view path) {
+  auto [it, first] = made_.try_emplace(DosUpper(name));
+  Named& named = it->second;
+  if (first) named.name.assign(name);
+  if (++named.count == 2) shared_.push_back(it->first);
+  if (named.paths.size() < kPathsNamed) named.paths.emplace_back(path);
+}
+
+void AreaNamer::NoteSharedNames() {
+  for (size_t i = 0; i < shared_.size() && i < kSharedNamed; ++i) {
+    const Named& named = made_.at(shared_[i]);
+    std::string paths;
+    for (size_t p = 0; p < named.paths.size(); ++p) {
+      if (p > 0)
+        paths += p + 1 == named.paths.size() && named.count == named.paths.size() ? " and " : ", ";
+      paths += named.paths[p];
+    }
+    if (named.count > named.paths.size()) {
+      paths += " and " + std::to_string(named.count - named.paths.size()) + " more";
+    }
+    std::string note =
+        std::to_string(named.count) + " areas share the name " + named.name + ": " + paths;
+    if (rule_.kind != AreaNameRule::Kind::kPath) {
+      note += " (--area-names=path names each area after its path below /P)";
+    }
+    notes_.Note(note);
+  }
+  if (shared_.size() > kSharedNamed) {
+    notes_.Note(std::to_string(shared_.size() - kSharedNamed) +
+                " more names are shared by several areas");
+  }
+}
+
 void AreaNamer::SetStart(std::string_view start) {
   start_.assign(start);
-  start_key_ = PathKey(start);
+  start_key_ = AreaPathKey(start);
 }
 
 const DescriptIon& AreaNamer::ParentDescriptIon(std::string_view parent) {

@@ -37,25 +37,6 @@ TEST(AreaNamesTest, KindsAreReadFromTheValue) {
   }
 }
 
-TEST(AreaNamesTest, NamesFileLines) {
-  std::map<std::string, std::string> names;
-  std::string problem;
-  ASSERT_TRUE(
-      ParseAreaNamesFile("d:\\win\\utils\t Windows utilities \r\n\r\n"
-                         "DOS/UTILS\\\tDOS\x07utilities\nD:\\WIN\\UTILS\\\tsecond\n",
-                         "names.txt", &names, &problem))
-      << problem;
-  EXPECT_EQ(names, (std::map<std::string, std::string>{{"D:\\WIN\\UTILS\\", "Windows utilities"},
-                                                       {"DOS\\UTILS\\", "DOS utilities"}}));
-  for (std::string_view bad :
-       {"D:\\WIN\\UTILS Windows\r\n", "D:\\A\tok\n\tno path\n", "D:\\A\t   \n"}) {
-    EXPECT_FALSE(ParseAreaNamesFile(bad, "names.txt", &names, &problem)) << bad;
-    EXPECT_NE(problem.find("names.txt"), std::string::npos) << problem;
-  }
-  ParseAreaNamesFile("D:\\A\tok\n\tno path\n", "names.txt", &names, &problem);
-  EXPECT_NE(problem.find("line 2 "), std::string::npos) << problem;
-}
-
 TEST(AreaNamesTest, EachKindNamesTheArea) {
   MemoryFileSystem fs;
   fs.AddFile("D:\\CD\\WIN\\DESCRIPT.ION",
@@ -72,7 +53,10 @@ TEST(AreaNamesTest, EachKindNamesTheArea) {
   };
   AreaNameRule file_rule;
   file_rule.kind = AreaNameRule::Kind::kFile;
-  file_rule.names = {{"D:\\CD\\WIN\\UTILS\\", "Full path"}, {"WIN\\OTHER\\", "Below /P"}};
+  file_rule.names = {{"D:\\CD\\WIN\\UTILS\\", "Full path"},
+                     {"WIN\\OTHER\\", "Below /P"},
+                     {"\\CD\\WIN\\GAMES\\", "From the root"},
+                     {"CD\\WIN\\DOCS\\", "From the root, no backslash"}};
   const Case cases[] = {
       {AreaNameRule::Kind::kName, "UTILS", "D:\\CD\\WIN\\UTILS\\", ""},
       {AreaNameRule::Kind::kPath, "UTILS", "D:\\CD\\WIN\\UTILS\\", "WIN\\UTILS"},
@@ -84,6 +68,8 @@ TEST(AreaNamesTest, EachKindNamesTheArea) {
       {AreaNameRule::Kind::kFile, "UTILS", "D:\\CD\\WIN\\UTILS\\", "Full path"},
       {AreaNameRule::Kind::kFile, "OTHER", "D:\\CD\\WIN\\OTHER\\", "Below /P"},
       {AreaNameRule::Kind::kFile, "WIN", "D:\\CD\\WIN\\", ""},
+      {AreaNameRule::Kind::kFile, "GAMES", "D:\\CD\\WIN\\GAMES\\", "From the root"},
+      {AreaNameRule::Kind::kFile, "DOCS", "D:\\CD\\WIN\\DOCS\\", "From the root, no backslash"},
   };
   for (const Case& c : cases) {
     AreaNameRule rule = c.kind == AreaNameRule::Kind::kFile ? file_rule : AreaNameRule();
@@ -96,6 +82,28 @@ TEST(AreaNamesTest, EachKindNamesTheArea) {
   ASSERT_EQ(notes.lines.size(), 1u);
   EXPECT_NE(notes.lines[0].find("D:\\CD\\WIN\\ is cut to 79 characters"), std::string::npos)
       << notes.lines[0];
+}
+
+// Areas that share a name are named at the end, with the way out.
+TEST(AreaNamesTest, SharedNamesAreNoted) {
+  MemoryFileSystem fs;
+  StringNotes notes;
+  AreaNameRule rule;
+  AreaNamer namer(rule, fs, notes);
+  for (int i = 0; i < 7; ++i)
+    namer.AreaMade(i % 2 ? "colors" : "COLORS", "D:\\" + std::to_string(i) + "\\COLORS\\");
+  namer.AreaMade("GAMES", "D:\\GAMES\\");
+  namer.AreaMade("UTILS", "D:\\A\\UTILS\\");
+  namer.AreaMade("UTILS", "D:\\B\\UTILS\\");
+  namer.NoteSharedNames();
+  EXPECT_EQ(
+      notes.lines,
+      (std::vector<std::string>{
+          "7 areas share the name COLORS: D:\\0\\COLORS\\, D:\\1\\COLORS\\, D:\\2\\COLORS\\, "
+          "D:\\3\\COLORS\\, D:\\4\\COLORS\\ and 2 more (--area-names=path names each area after "
+          "its path below /P)",
+          "2 areas share the name UTILS: D:\\A\\UTILS\\ and D:\\B\\UTILS\\ (--area-names=path "
+          "names each area after its path below /P)"}));
 }
 
 }  // namespace

@@ -270,12 +270,16 @@ int ImportRun::CollectAndProcess() {
       tree.Stop();
       return;
     }
-    CountVisit(visit, TrimTrailingBlanks(state_.CurrentPath.value()), outcome_.counts,
-               parts_.notes);
+    const std::string_view path = TrimTrailingBlanks(state_.CurrentPath.value());
+    CountVisit(visit, path, outcome_.counts, parts_.notes);
+    if (visit.area.area == AreaOutcome::Area::kMade) {
+      namer_.AreaMade(area_name_.empty() ? state_.DirName.Trimmed() : area_name_, path);
+    }
     ReportVisit(visit);
     outcome_.position.Left(outcome_.counts.areas_made);
   });
   if (refused != 0) return refused;
+  namer_.NoteSharedNames();
   outcome_.counts.paths_too_long = tree.left_out().path_too_long;
   outcome_.counts.past_queue_limit = tree.left_out().queue_full;
   return 0;
