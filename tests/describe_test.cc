@@ -243,7 +243,7 @@ TEST_F(DescribeTest, ADryRunCountsWhatWouldHaveBeenMade) {
 
 TEST_F(DescribeTest, AnAreaNamesValueThatCannotBeUsedWritesNothing) {
   tree_.WriteFile("cd/GAMES/FILES.BBS", "");
-  tree_.WriteFile("bad.txt", "D:\\GAMES no tab here\r\n");
+  tree_.WriteFile("bad.txt", "D:\\GAMES\r\n");
   struct Case {
     std::string value;
     std::string said;
