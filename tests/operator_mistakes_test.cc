@@ -181,6 +181,32 @@ TEST_F(OperatorMistakesTest, WhatTheOptionsLetThrough) {
   EXPECT_EQ(Config(), one);
 }
 
+// --skip-imported writes the list of an area whose list is empty (a damaged
+// image read before) or missing, under the record's name, with no second
+// record; a list that holds lines is left as it is.
+TEST_F(OperatorMistakesTest, SkipImportedWritesAnEmptiedList) {
+  MakeArea("GAMES");
+  ASSERT_EQ(RunWith().status, 0);
+  const std::string config = Config();
+  const std::string list = tree_.ReadFile("bbs/CDLIST/DISC0.BBS");
+  ASSERT_FALSE(list.empty());
+  for (bool removed : {false, true}) {
+    if (removed) {
+      unlink(tree_.Path("bbs/CDLIST/DISC0.BBS").c_str());
+    } else {
+      tree_.WriteFile("bbs/CDLIST/DISC0.BBS", "");
+    }
+    ProcessResult result = RunWith({"--skip-imported"});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(Config(), config) << removed;
+    EXPECT_EQ(tree_.ReadFile("bbs/CDLIST/DISC0.BBS"), list) << removed;
+  }
+  ProcessResult again = RunWith({"--skip-imported"});
+  EXPECT_EQ(again.status, 0) << again.err;
+  EXPECT_EQ(Config(), config);
+  EXPECT_EQ(tree_.ReadFile("bbs/CDLIST/DISC0.BBS"), list);
+}
+
 // Numbers outside their field keep the reading DOS gives them, and say what
 // is stored.
 TEST_F(OperatorMistakesTest, NumbersOutsideTheirFieldAreWarned) {

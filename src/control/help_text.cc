@@ -69,10 +69,10 @@ Options (taken before the switches are read; they never change a switch;
                         summary on standard error
       --skip-imported   pass over every directory that already stands as an
                         area's file directory in FILECFG.PRO with its list
-                        (whole by the run journal, or holding lines); a
-                        record whose list is missing or empty gets its list,
-                        no second record (completes a run that stopped
-                        half-way; a second run changes nothing)
+                        holding lines; a record whose list is missing or
+                        empty gets its list written, no second record
+                        (completes a run that stopped half-way; a second run
+                        changes nothing)
       --allow-reimport  make the areas again that FILECFG.PRO holds already
                         (the same file directory and list file); without
                         it, and without --skip-imported, a second import of

@@ -69,7 +69,6 @@ class ImportRun {
     WriteLine(parts_.console, "Getting Directory Tree stucture from CD-Rom...");
     if (int status = checks_.CheckStartDirectory(state_); status != 0) return status;
     PlanTheAreas();
-    if (int status = ReadWholeLists(); status != 0) return status;
     if (int status = CollectAndProcess(); status != 0) return status;
     outcome_.checked = true;
     return Finish();
@@ -82,7 +81,6 @@ class ImportRun {
   int ReadTheSwitches(std::string_view command_tail);
   int LockTheBbs();
   void PlanTheAreas();
-  int ReadWholeLists();
   // The checks at the first area; once they pass, the journal is started.
   int CheckBeforeFirstArea();
   int StartJournal();
@@ -200,13 +198,6 @@ int ImportRun::CheckBeforeFirstArea() {
   outcome_.checked = true;
   outcome_.position.Checked();
   return 0;
-}
-
-// With --skip-imported, the areas the last run's journal marks whole are
-// complete, whatever their lists hold.
-int ImportRun::ReadWholeLists() {
-  if (!options_.skip_imported) return 0;
-  return imported_.ReadWholeLists(parts_.fs, parts_.notes);
 }
 
 // Before the run's first write. From here on every way out ends the

@@ -5,7 +5,6 @@
 #include <functional>
 #include <string>
 
-#include "datafiles/run_journal.h"
 #include "doubles/memory_file_system.h"
 #include "doubles/string_notes.h"
 #include "platform/dos/dos_error.h"
@@ -15,19 +14,9 @@ namespace {
 
 constexpr char kList[] = "C:\\BBS\\CDLIST\\DISC0.BBS";
 
-// The last run's journal: the area of kList begun and ended whole.
-void JournalAreaWhole(FileSystem& fs) {
-  RunJournal journal(fs);
-  ASSERT_EQ(journal.Start(), kDosOk);
-  ASSERT_EQ(journal.Announce({kList}), kDosOk);
-  ASSERT_EQ(journal.BeginArea(0, nullptr), kDosOk);
-  ASSERT_EQ(journal.EndArea(0, 0, 0), kDosOk);
-  ASSERT_EQ(journal.Finish(0), kDosOk);
-}
-
 // FILECFG.PRO holds D:\GAMES\ with the list kList (or `list`): whether the
 // directory is passed over, completed under the record's list, or neither,
-// by what its list holds and what the last run's journal says of it.
+// by what its list holds.
 TEST(SkipImportedTest, AnAreaIsPassedOverWhileItsListIsThere) {
   struct Case {
     std::string what;
@@ -41,17 +30,8 @@ TEST(SkipImportedTest, AnAreaIsPassedOverWhileItsListIsThere) {
   const Case cases[] = {
       {"its list holds lines", [](MemoryFileSystem& fs) { fs.AddFile(kList, "A.ZIP\r\n"); }, "", "",
        true, false},
-      {"its list empty, the journal silent", [](MemoryFileSystem& fs) { fs.AddFile(kList, ""); },
-       "", "", false, true},
+      {"its list empty", [](MemoryFileSystem& fs) { fs.AddFile(kList, ""); }, "", "", false, true},
       {"its list missing", nullptr, "", "", false, true},
-      {"its list empty, the last run ended it whole",
-       [](MemoryFileSystem& fs) {
-         fs.AddFile(kList, "");
-         JournalAreaWhole(fs);
-       },
-       "", "", true, false},
-      {"its list missing, though the last run ended it whole", JournalAreaWhole, "", "", false,
-       true},
       {"another directory", [](MemoryFileSystem& fs) { fs.AddFile(kList, ""); }, "D:\\ART\\", "",
        false, false},
       {"the same directory in other case", nullptr, "d:\\games\\", "", false, true},
@@ -70,24 +50,12 @@ TEST(SkipImportedTest, AnAreaIsPassedOverWhileItsListIsThere) {
     SkipImported imported;
     imported.TakeAreas(config);
     StringNotes notes;
-    ASSERT_EQ(imported.ReadWholeLists(fs, notes), kDosOk) << c.what;
     const SkipImported::Verdict verdict =
         imported.Visit(c.path.empty() ? "D:\\GAMES\\" : c.path, fs, notes);
     EXPECT_EQ(verdict.pass_over, c.pass_over) << c.what;
     EXPECT_EQ(verdict.record_list, c.completed ? list : "") << c.what;
     EXPECT_EQ(notes.lines.size(), c.noted ? 1u : 0u) << c.what;
   }
-}
-
-TEST(SkipImportedTest, AJournalThatCannotBeReadStopsTheRun) {
-  MemoryFileSystem fs;
-  fs.SetCurrentDirectory("C:\\BBS\\");
-  fs.AddDirectory(std::string("C:\\BBS\\") + std::string(kRunJournalName) + "\\");
-  SkipImported imported;
-  StringNotes notes;
-  EXPECT_NE(imported.ReadWholeLists(fs, notes), kDosOk);
-  ASSERT_EQ(notes.lines.size(), 1u);
-  EXPECT_NE(notes.lines[0].find("could not be read for --skip-imported"), std::string::npos);
 }
 
 }  // namespace
