@@ -168,10 +168,10 @@ TEST(RunMainTest, SkipImportedCompletesWhatAnEarlierRunLeft) {
   EXPECT_EQ(t.outcome.counts.areas_made, 2u);
 }
 
-// A list that a whole run left empty (its only entry is not on the disc)
-// still marks its area done: the journal says the run ended it whole, so
-// --skip-imported passes over it rather than writing it again.
-TEST(RunMainTest, SkipImportedTakesTheJournalsWordForAnEmptyList) {
+// A list that a run left empty (its only entry is not on the disc, or a
+// damaged disc gave nothing) is written again by --skip-imported, whatever
+// the journal says of it: under the record's name, with no second record.
+TEST(RunMainTest, SkipImportedWritesAnEmptyListAgain) {
   CdRun first;
   first.fs.AddFile("D:\\GAMES\\FILES.BBS", "GONE.ZIP      Not on the disc\r\n");
   first.Run(kTail);
@@ -179,12 +179,14 @@ TEST(RunMainTest, SkipImportedTakesTheJournalsWordForAnEmptyList) {
 
   CdRun again;
   for (const auto& [name, content] : first.fs.Files()) again.fs.AddFile(name, content);
+  again.fs.AddFile("D:\\GAMES\\GONE.ZIP", "now on the disc");
   LongOptions options;
   options.skip_imported = true;
   again.Run(kTail, options);
-  EXPECT_EQ(again.outcome.counts.already_imported, 3u);
-  EXPECT_EQ(again.console.bytes.find("D:\\GAMES\\"), std::string::npos) << again.console.bytes;
+  EXPECT_EQ(again.outcome.counts.already_imported, 2u);
+  EXPECT_NE(again.console.bytes.find("D:\\GAMES\\"), std::string::npos) << again.console.bytes;
   EXPECT_EQ(again.Config(), first.Config());
+  EXPECT_EQ(again.fs.Content("C:\\BBS\\CDLIST\\DISC1.BBS")->substr(0, 8), "GONE.ZIP");
 }
 
 // A run that cannot go on ends before the first write with its status: the
