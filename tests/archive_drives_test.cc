@@ -1,4 +1,4 @@
-// Runs on archive drives: a collection packed by zip, 7z or tar gives
+// Runs on archive drives: a collection packed by zip, 7z, tar or arj gives
 // exactly what the same tree gives as a host directory; a damaged archive
 // what an unmapped drive gives.
 
@@ -76,6 +76,10 @@ TEST_F(ArchiveDrivesTest, AnArchiveGivesWhatItsTreeGives) {
       {"zip", "zip -qrD0 ../cd0.zip .", "cd0.zip"},  // stored, no directory members
       {"7z", "7z a -bd ../cd.7z .", "cd.7z"},
       {"tar", "tar czf ../cd.tar.gz .", "cd.tar.gz"},
+      // Paths with their directories (-r), packed by method 1 and 4, stored.
+      {"arj", "arj a -r -y ../cd.arj '*'", "cd.arj"},
+      {"arj", "arj a -r -y -m4 ../cd4.arj '*'", "cd4.arj"},
+      {"arj", "arj a -r -y -m0 ../cd0.arj '*'", "cd0.arj"},
   };
   for (const Packer& packer : packers) {
     if (!HaveProgram(packer.program)) {
@@ -101,6 +105,29 @@ TEST_F(ArchiveDrivesTest, ADamagedArchive) {
                                     ", which cannot be read"),
             std::string::npos)
       << damaged.result.err;
+
+  // A file that no reader takes is named by what it is not.
+  tree_.WriteFile("notes.txt", "neither an image nor an archive\r\n");
+  RunOutcome unknown = RunOn(tree_.Path("notes.txt"));
+  EXPECT_EQ(unknown.result.status, unmapped.result.status) << unknown.result.err;
+  EXPECT_EQ(unknown.filecfg, unmapped.filecfg);
+  EXPECT_NE(unknown.result.err.find("is mapped to " + tree_.Path("notes.txt") +
+                                    ", which cannot be read: it is neither a disc image nor an "
+                                    "archive VORN reads"),
+            std::string::npos)
+      << unknown.result.err;
+
+  // An ARJ cut short keeps the members before the damage.
+  if (HaveProgram("arj")) {
+    ASSERT_TRUE(RunIn(tree_.Path("cd"), "arj a -r -y ../cut.arj 'GAMES/*' 'WIDE/*'"));
+    std::string arj = tree_.ReadFile("cut.arj");
+    arj.resize(arj.size() * 3 / 4);
+    tree_.WriteFile("cut.arj", arj);
+    RunOutcome cut_arj = RunOn(tree_.Path("cut.arj"));
+    EXPECT_EQ(cut_arj.result.status, 1) << cut_arj.result.err;
+    EXPECT_NE(cut_arj.result.err.find("is damaged after its first"), std::string::npos)
+        << cut_arj.result.err;
+  }
 
   // One cut short gives what came before the damage: a run that completed,
   // but not all of it.

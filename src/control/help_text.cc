@@ -44,10 +44,10 @@ Limits: a directory path of 63 characters, a list file path of 65, 65,535
 directories; what lies beyond one is left out and counted.
 
 Drives: DOS drive X: is the host directory (or ISO 9660 or CUE/BIN disc
-image, or ZIP, 7z, RAR, LZH, CAB or tar archive, plain or gzip, bzip2 or xz
-compressed, read-only) named by the environment variable VORN_DRIVE_X. The
-current drive is the mapped drive whose directory holds the working
-directory; FILECFG.PRO is looked up there.
+image, or ZIP, 7z, RAR, LZH, CAB, ARJ or tar (plain or gzip, bzip2 or xz
+compressed) archive, read-only) named by the environment variable
+VORN_DRIVE_X. The current drive is the mapped drive whose directory holds
+the working directory; FILECFG.PRO is looked up there.
 DOS sees a CD's 8.3 names: a drive on an iso9660 mount without norock,nojoliet
 or on a fuseiso mount (Rock Ridge or Joliet names) gets a note; name the
 image file as the drive instead.

@@ -1,5 +1,6 @@
 // Archive drives through the host file system: the same calls as on a host
-// directory, answered from archives made by the real packers.
+// directory, answered from archives made by the real packers (libarchive's
+// formats and ARJ).
 
 #include "platform/drives/archive_drive.h"
 
@@ -31,6 +32,8 @@ const Packer kPackers[] = {
     {"tar", "tar cf ../A ."},
     {"tar", "tar czf ../A GAMES README lower.txt 'Long Name.txt'"},
     {"tar", "tar cJf ../A ."},
+    {"arj", "arj a -r -y ../A.arj '*' && mv ../A.arj ../A"},
+    {"arj", "arj a -r -y -m0 ../A.arj '*' && mv ../A.arj ../A"},
 };
 
 class ArchiveDriveTest : public ::testing::Test {
@@ -202,6 +205,7 @@ TEST_F(ArchiveDriveTest, EncryptedMembersAreListedButNotOpened) {
   const Packer encrypted[] = {
       {"zip", "zip -qr -P secret ../A.zip . && mv ../A.zip ../A"},
       {"7z", "7z a -bd -psecret ../A.7z . && mv ../A.7z ../A"},
+      {"arj", "arj a -r -y -gsecret ../A.arj '*' && mv ../A.arj ../A"},
   };
   for (const Packer& packer : encrypted) {
     SCOPED_TRACE(packer.command);

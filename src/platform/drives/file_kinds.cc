@@ -6,6 +6,7 @@
 
 #include "platform/drives/archive_drive.h"
 #include "platform/drives/archive_library_members.h"
+#include "platform/drives/arj_members.h"
 #include "platform/drives/image_drive.h"
 #include "platform/host/entry_calls.h"
 #include "platform/host/host_error.h"
@@ -28,6 +29,10 @@ std::unique_ptr<Drive> MakeImage(char letter, const std::string& path, DriveMap&
 std::unique_ptr<Drive> MakeLibraryArchive(char letter, const std::string& path, DriveMap& map) {
   return std::make_unique<ArchiveDrive>(letter, path, map,
                                         std::make_unique<ArchiveLibraryMembers>());
+}
+
+std::unique_ptr<Drive> MakeArjArchive(char letter, const std::string& path, DriveMap& map) {
+  return std::make_unique<ArchiveDrive>(letter, path, map, std::make_unique<ArjMembers>());
 }
 
 using namespace std::string_view_literals;
@@ -67,6 +72,7 @@ constexpr FileKind kKinds[] = {
               (head.start[4] == 'h' || head.start[4] == 'z');
      },
      MakeLibraryArchive},
+    {"ARJ", false, [](const FileHead& head) { return Has(head, "\x60\xEA"sv); }, MakeArjArchive},
     {"CUE", true, [](const FileHead& head) { return NamesCueSheet(std::string(head.path)); },
      MakeImage},
 };

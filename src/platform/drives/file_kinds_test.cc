@@ -45,6 +45,7 @@ TEST(FileKindsTest, EachKindIsTakenByItsOwnRow) {
       {"tar", "a.tar", At(257, "ustar")},
       {"LZH", "a.lzh", At(2, "-lh5-")},
       {"LZH", "b.lzh", At(2, "-lz4-")},
+      {"ARJ", "a.arj", "\x60\xEA\x26\x00"},
       {"CUE", "disc.CUE", "FILE \"disc.bin\" BINARY"},
       {"ZIP", "zip.cue", "PK\3\4"},  // the name is asked last
       {"", "plain.txt", "hello"},

@@ -138,7 +138,11 @@ bool NoFormatTookIt(archive* a) { return archive_format(a) == 0; }
 
 std::string ArchiveWhy(archive* a, const char* fallback) {
   const char* text = archive_error_string(a);
-  return text != nullptr && *text != '\0' ? text : fallback;
+  std::string why = text != nullptr ? text : "";
+  // Some of libarchive's texts end in a full stop, which would close a
+  // note in its middle.
+  while (!why.empty() && (why.back() == '.' || why.back() == ' ')) why.pop_back();
+  return why.empty() ? fallback : why;
 }
 
 }  // namespace vorn

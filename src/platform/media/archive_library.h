@@ -87,7 +87,8 @@ bool NoFormatTookIt(archive* a);
 bool ReadArchiveData(archive* a, size_t limit, size_t size_hint, std::string* data,
                      std::string* why);
 
-// libarchive's words for the last failure of `a`, else `fallback`.
+// libarchive's words for the last failure of `a` (with no full stop at
+// their end, as a reason in a note), else `fallback`.
 std::string ArchiveWhy(archive* a, const char* fallback);
 
 }  // namespace vorn

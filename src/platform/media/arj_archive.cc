@@ -5,6 +5,7 @@
 
 #include "platform/dos/crc32.h"
 #include "platform/dos/dos_error.h"
+#include "platform/dos/dos_name.h"
 #include "platform/dos/little_endian.h"
 #include "platform/media/arj_decode.h"
 
@@ -16,11 +17,21 @@ constexpr uint8_t kMark1 = 0xEA;
 constexpr size_t kMaxBasicHeader = 2600;
 constexpr size_t kFixedPart = 30;  // the basic header before its extra data
 constexpr uint8_t kMainHeaderType = 2;
+constexpr uint8_t kArjHostUnix = 2;
+constexpr uint8_t kArjHostNext = 8;
 
 uint16_t Le16(const char* p) { return LoadLe16(reinterpret_cast<const uint8_t*>(p)); }
 uint32_t Le32(const char* p) { return LoadLe32(reinterpret_cast<const uint8_t*>(p)); }
 
 }  // namespace
+
+uint16_t ArjMember::DosDateWord() const {
+  // The packers of UNIX-like hosts store the time as those hosts keep it.
+  if (host_os == kArjHostUnix || host_os == kArjHostNext) {
+    return DosDateFromTime(static_cast<int64_t>(stamp));
+  }
+  return static_cast<uint16_t>(stamp >> 16);
+}
 
 bool ArjArchive::ReadAt(uint64_t offset, char* buffer, size_t size) {
   if (offset > size_ || size > size_ - offset) return false;
@@ -121,6 +132,8 @@ ArjStatus ArjArchive::Next(ArjMember* member, std::string* why) {
   member->flags = static_cast<uint8_t>(basic[4]);
   member->method = static_cast<uint8_t>(basic[5]);
   member->type = static_cast<uint8_t>(basic[6]);
+  member->host_os = static_cast<uint8_t>(basic[3]);
+  member->stamp = Le32(basic.data() + 8);
   member->compressed_size = Le32(basic.data() + 12);
   member->original_size = Le32(basic.data() + 16);
   member->crc = Le32(basic.data() + 20);

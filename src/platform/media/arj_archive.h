@@ -12,8 +12,10 @@
 //   size 0:   the end of the archive
 //   basic header, by offset:
 //     0 first_size (where the name begins)   1 version   2 min version
-//     3 host OS   4 flags   5 method   6 type (0 binary, 1 text, 2 main header,
-//     3 directory, 4 volume label)   7 reserved   8 DOS time and date(4)
+//     3 host OS (0 DOS, 2 UNIX, 8 NeXT, ...)   4 flags   5 method
+//     6 type (0 binary, 1 text, 2 main header, 3 directory, 4 volume label)
+//     7 reserved   8 time modified(4): a DOS time and date, or from UNIX
+//     and NeXT a UNIX time
 //     12 compressed size(4)   16 original size(4)   20 CRC-32 of the data(4)
 //     24 filespec position(2)   26 access mode(2)   28 host data(2)
 //     first_size: the name, NUL-ended; then the comment, NUL-ended
@@ -37,10 +39,15 @@ struct ArjMember {
   uint8_t flags = 0;
   uint8_t method = 0;
   uint8_t type = 0;
+  uint8_t host_os = 0;  // basic header byte 3: 2 UNIX, 8 NeXT
+  uint32_t stamp = 0;   // time modified: a DOS time and date, or a UNIX time from those hosts
   uint32_t compressed_size = 0;
   uint32_t original_size = 0;
   uint32_t crc = 0;
   uint64_t data_offset = 0;  // where the member's data begins in the file
+
+  // Its DOS date: as stored, or by the local calendar from a UNIX time.
+  uint16_t DosDateWord() const;
 };
 
 enum class ArjStatus {

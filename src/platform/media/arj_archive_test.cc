@@ -7,6 +7,7 @@
 #include "doubles/archive_tools.h"
 #include "doubles/host_files.h"
 #include "platform/dos/crc32.h"
+#include "platform/dos/dos_name.h"
 
 namespace vorn {
 namespace {
@@ -161,6 +162,28 @@ TEST_F(ArjArchiveTest, AnEncryptedMemberIsNotRead) {
   EXPECT_EQ(arj.ReadData(member, 100, &data, &why), ArjStatus::kUnsupported);
   EXPECT_EQ(why, "the member is encrypted");
   EXPECT_TRUE(data.empty());
+}
+
+// A DOS packer stores the DOS time and date; ARJ on UNIX and NeXT stores
+// the host's own time, read by the local calendar as a host file's is.
+TEST(ArjMemberTest, DateAsItsHostStoredIt) {
+  const int64_t noon_1995 = 803217600;  // 15 June 1995, 14:00 UTC
+  struct Case {
+    uint8_t host_os;
+    uint32_t stamp;
+    uint16_t date;
+  } cases[] = {
+      {0, (uint32_t{DosDate(1994, 12, 10)} << 16) | 0x6000, DosDate(1994, 12, 10)},
+      {11, uint32_t{DosDate(2001, 2, 3)} << 16, DosDate(2001, 2, 3)},
+      {2, static_cast<uint32_t>(noon_1995), DosDateFromTime(noon_1995)},
+      {8, static_cast<uint32_t>(noon_1995), DosDateFromTime(noon_1995)},
+  };
+  for (const Case& c : cases) {
+    ArjMember member;
+    member.host_os = c.host_os;
+    member.stamp = c.stamp;
+    EXPECT_EQ(member.DosDateWord(), c.date) << int{c.host_os};
+  }
 }
 
 TEST(Crc32Test, MatchesTheKnownCheckValue) {
