@@ -5,6 +5,7 @@ the includes it must let pass.
     tests/check_layers_test.py SCRIPT
 """
 
+import concurrent.futures
 import importlib.machinery
 import importlib.util
 import os
@@ -84,30 +85,50 @@ class CheckLayersTest(unittest.TestCase):
              'is written as "ui/screen.h"'),
             ("src/datafiles/list.cc", '#include "./ui/screen.h"\n', "from the layer above it"),
             ("src/datafiles/list.cc", '#include "../src/ui/screen.h"\n', "leaves src/"),
-            # A program header in angle brackets is no standard header.
+            # Includes as the compiler reads them: through a macro, continued
+            # on the next line, with the digraph, from a file of another name.
+            ("src/ui/paint.cc", '#define UP "control/program.h"\n#include UP\n',
+             'src/ui/paint.cc:2: ui/ includes "control/program.h" from the layer above it'),
+            ("src/ui/paint.cc", 'int a;\n#include \\\n  "control/program.h"\n',
+             'src/ui/paint.cc:2: ui/ includes "control/program.h" from the layer above it'),
+            ("src/ui/paint.cc", '%:include "control/program.h"\n',
+             'src/ui/paint.cc:1: ui/ includes "control/program.h" from the layer above it'),
+            ({"src/ui/paint.cc": '#include "ui/paint.inc"\n',
+              "src/ui/paint.inc": '\n#include "control/program.h"\n'}, None,
+             'src/ui/paint.inc:2: ui/ includes "control/program.h" from the layer above it'),
+            # A program header in angle brackets is no standard header, inside
+            # platform/ as outside it, and its room is checked all the same.
             ("src/datafiles/list.cc", "#include <ui/screen.h>\n", "<ui/screen.h>"),
+            ("src/platform/base/x.cc", "#include <platform/host/host.h>\n",
+             '<platform/host/host.h> is a program header: include it as "platform/host/host.h"'),
+            ("src/platform/base/x.cc", "#include <platform/host/host.h>\n",
+             "a room its README.md does not name"),
             ("src/scan/walk.cc", '#include "import/area.h"\n', "from its sibling import/"),
             ("src/ui/paint.cc", '#include "doubles/fake.h"\n', "is a test double"),
-            ("src/datafiles/a.h", '#pragma once\n#include "datafiles/b.h"\n', "include cycle"),
-            ("src/platform/host/x.cc", '#include "lib/x.h"\n', "is in no layer"),
+            ({"src/datafiles/a.h": '#pragma once\n#include "datafiles/b.h"\n',
+              "src/datafiles/b.h": '#pragma once\n#include "datafiles/a.h"\n'}, None,
+             "include cycle"),
+            ("src/platform/host/x.cc", '#include "lib/x.h"\n', '"lib/x.h" is not found'),
+            ({"src/platform/host/x.cc": '#include "other/x.h"\n', "tests/other/x.h": ""}, None,
+             '"other/x.h" is in no layer'),
             # The rooms of platform/: each file in one, each include named by
             # the including room's README.
             ("src/platform/x.cc", "#include <string>\n", "belongs in one of its rooms"),
             ("src/platform/base/x.cc", '#include "platform/host/host.h"\n',
              "a room its README.md does not name"),
-            ("src/platform/host/x.cc", '#include "platform/name.h"\n', "is in no room"),
+            ({"src/platform/host/x.cc": '#include "platform/name.h"\n',
+              "src/platform/name.h": "#pragma once\n"}, None, "is in no room"),
             ("src/platform/disc/x.h", "#pragma once\n", "a room says what it holds"),
             ("src/platform/disc/README.md", "# discs\n", 'no line "Uses: ..."'),
             ("src/platform/disc/README.md", "Uses: base, tape\n", "'tape', which is no room"),
             ("src/main.cc", '#include "ui/screen.h"\n', "it only starts control/"),
         ]
-        for path, text, fault in cases:
-            extra = {path: text}
-            if fault == "include cycle":
-                extra["src/datafiles/b.h"] = '#pragma once\n#include "datafiles/a.h"\n'
-            status, out = check(extra)
-            self.assertEqual(status, 1, f"{path}: {text}")
-            self.assertIn(fault, out, f"{path}: {text}")
+        with concurrent.futures.ThreadPoolExecutor(8) as pool:
+            found = pool.map(check, [p if text is None else {p: text} for p, text, _ in cases])
+            for (path, text, fault), (status, out) in zip(cases, found):
+                with self.subTest(path=path, text=text):
+                    self.assertEqual(status, 1)
+                    self.assertIn(fault, out)
 
     def test_allowed_includes_pass(self):
         cases = [
@@ -120,6 +141,22 @@ class CheckLayersTest(unittest.TestCase):
         ]
         for path, text in cases:
             self.assertEqual(check({path: text}), (0, ""), f"{path}: {text}")
+
+    def test_what_a_header_reaches_is_held_by_the_objects(self):
+        # <string> is allowed, and declares getenv too: the include passes,
+        # and the object built from it fails scripts/check-symbols.
+        text = '#include <string>\nconst char* Home() { return std::getenv("HOME"); }\n'
+        self.assertEqual(check({"src/ui/home.cc": text}), (0, ""))
+        with tempfile.TemporaryDirectory() as top:
+            lay_out(top, {"src/ui/home.cc": text})
+            obj = os.path.join(top, "vorn_core.dir", "src", "ui", "home.cc.o")
+            os.makedirs(os.path.dirname(obj))
+            subprocess.run([os.environ.get("CXX", "c++"), "-std=c++20", "-c",
+                            os.path.join(top, "src", "ui", "home.cc"), "-o", obj], check=True)
+            symbols = os.path.join(os.path.dirname(SCRIPT), "check-symbols")
+            done = subprocess.run([sys.executable, symbols, obj], capture_output=True, text=True)
+            self.assertEqual(done.returncode, 1)
+            self.assertIn("src/ui/home.cc: calls getenv, a host call", done.stdout)
 
     def test_test_double_above_the_test_is_found(self):
         status, out = check({
