@@ -22,24 +22,24 @@ namespace {
 constexpr uint64_t kLargestSize = 0xFFFFFFFFu;
 constexpr int kDirectoryFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
 
-void JoinInto(std::string* path, const std::string& dir, std::string_view name) {
-  path->assign(dir);
-  if (path->empty() || path->back() != '/') path->push_back('/');
-  path->append(name);
-}
-
-int16_t MakeFile(UniqueFd fd, bool writable, std::optional<uint64_t> size,
-                 std::unique_ptr<File>* file, bool append = false) {
-  file->reset(new (std::nothrow) HostFile(std::move(fd), writable, size, append));
-  return *file ? int16_t{kDosOk} : int16_t{kDosInsufficientMemory};
-}
-
 bool IsRegularOpen(const UniqueFd& fd) {
   struct stat st;
   return StatOpen(fd.get(), &st) && S_ISREG(st.st_mode);
 }
 
 }  // namespace
+
+void JoinHostPath(std::string* path, const std::string& dir, std::string_view name) {
+  path->assign(dir);
+  if (path->empty() || path->back() != '/') path->push_back('/');
+  path->append(name);
+}
+
+int16_t MakeHostFile(UniqueFd fd, bool writable, std::optional<uint64_t> size,
+                     std::unique_ptr<File>* file, bool append) {
+  file->reset(new (std::nothrow) HostFile(std::move(fd), writable, size, append));
+  return *file ? int16_t{kDosOk} : int16_t{kDosInsufficientMemory};
+}
 
 FileInfo InfoOfStat(const struct stat& st) {
   const uint64_t size = S_ISDIR(st.st_mode) ? 0 : static_cast<uint64_t>(st.st_size);
@@ -77,7 +77,7 @@ UniqueFd HostDirectoryDrive::OpenIn(const std::string& dir, std::string_view nam
     host_path.assign(name);
     return OpenRetrying(shared_.held.fd(), host_path.c_str(), flags, mode);
   }
-  JoinInto(&host_path, dir, name);
+  JoinHostPath(&host_path, dir, name);
   return OpenRetrying(AT_FDCWD, host_path.c_str(), flags, mode);
 }
 
@@ -87,7 +87,7 @@ UniqueFd HostDirectoryDrive::OpenBbsFile(const std::string& dir, std::string_vie
   // list linked to a file elsewhere on the host is not written there.
   UniqueFd fd = OpenIn(dir, host_name, flags | O_NOFOLLOW, 0666);
   if (fd || errno != ELOOP) return fd;
-  JoinInto(&shared_.host_path, dir, host_name);
+  JoinHostPath(&shared_.host_path, dir, host_name);
   fd = Root().Open(shared_.host_path, flags & ~O_CREAT);
   if (!fd && errno == EXDEV) errno = EACCES;
   return fd;
@@ -112,7 +112,7 @@ UniqueFd HostDirectoryDrive::OpenFor(OpenMode mode, const std::string& dir,
   }
   if (opened.fd) return Root().OpenAt(opened.fd.get(), dir, host_name, flags);
   // One that can be searched but not read is opened by its path.
-  JoinInto(&shared_.host_path, dir, host_name);
+  JoinHostPath(&shared_.host_path, dir, host_name);
   return Root().Open(shared_.host_path, flags);
 }
 
@@ -229,7 +229,8 @@ int16_t HostDirectoryDrive::Opened(const DosPath& path, OpenMode mode, UniqueFd 
     if (!LockExclusive(fd)) return HostFailure(errno);
     // Not stat-ed: the open refused a directory already, and the size is
     // taken when it is asked for (platform/host/host_file.h), after the lock.
-    return MakeFile(std::move(fd), true, std::nullopt, file, mode == OpenMode::kAppendDenyWrite);
+    return MakeHostFile(std::move(fd), true, std::nullopt, file,
+                        mode == OpenMode::kAppendDenyWrite);
   }
   struct stat st;
   if (!(as_looked_up ? StatAsLookedUp(fd.get(), "", &st) : StatOpen(fd.get(), &st))) {
@@ -242,107 +243,7 @@ int16_t HostDirectoryDrive::Opened(const DosPath& path, OpenMode mode, UniqueFd 
   if (!S_ISREG(st.st_mode)) return kDosAccessDenied;
   opened_device_ = static_cast<uint64_t>(st.st_dev);
   opened_inode_ = static_cast<uint64_t>(st.st_ino);
-  return MakeFile(std::move(fd), false, static_cast<uint64_t>(st.st_size), file);
-}
-
-int16_t HostDirectoryDrive::Create(const DosPath& path, std::unique_ptr<File>* made) {
-  PathResolver& resolver = shared_.resolver;
-  std::string& dir = shared_.dir;
-  if (path.components.empty()) return resolver.RootAsFile(path);
-  const std::string& component = path.components.back();
-  const size_t count = path.components.size() - 1;
-
-  // The directory's names say which file an existing one of that name is,
-  // in whatever case; reading them also shows the directory is there.
-  const PathResolver::Names* names = nullptr;
-  int16_t names_error = kDosOk;
-  int16_t error = resolver.InDirectory(path, count, &dir, [&](const std::string& in) {
-    names = resolver.NamesOf(in, &names_error);
-    return names != nullptr;
-  });
-  if (error != kDosOk) return error;
-  if (names == nullptr) return NamesFailure(names_error);
-  if (shared_.held.dir() == dir) shared_.held.Drop();  // it would not show the new name
-
-  std::string host_name = component;
-  bool existed = false;
-  auto it = names->by_upper.find(DosUpper(component));
-  if (it != names->by_upper.end()) {
-    existed = true;
-    // The first in byte order is the exact name when that is upper case; a
-    // component kept from the working directory may exist as it stands.
-    struct stat st;
-    JoinInto(&shared_.host_path, dir, component);
-    if (it->second != component && !StatPath(shared_.host_path, &st)) {
-      host_name = it->second;
-    }
-  }
-
-  UniqueFd fd;
-  uint64_t size = 0;
-  bool new_file = false;
-  error = MakeOrCut(dir, host_name, existed, &fd, &size, &new_file);
-  if (error != kDosOk) return error;
-  if (shared_.take_over.active()) shared_.take_over.NoteCreated(fd.get(), dir);
-  if (new_file) resolver.AddCreatedName(dir, host_name);
-  return MakeFile(std::move(fd), true, size, made);
-}
-
-int16_t HostDirectoryDrive::MakeOrCut(const std::string& dir, const std::string& host_name,
-                                      bool existed, UniqueFd* fd, uint64_t* size, bool* new_file) {
-  // Not O_TRUNC: a file that another program holds locked must keep its
-  // data, so it is cut only once the lock is ours. Read and write, for the
-  // Open that takes it over.
-  const int flags = O_RDWR | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
-  if (!existed) {
-    *fd = OpenIn(dir, host_name, flags | O_EXCL, 0666);
-    // Made since the names were read, by someone else: cut it as any other.
-    if (!*fd && errno == EEXIST) existed = true;
-  }
-  *new_file = static_cast<bool>(*fd);
-  if (existed) *fd = OpenBbsFile(dir, host_name, flags);
-  if (!*fd) return errno == ENOENT ? int16_t{kDosPathNotFound} : HostFailure(errno);
-  if (!LockExclusive(*fd)) return HostFailure(errno);
-  // A file made just now is empty already.
-  *size = 0;
-  if (*new_file) return kDosOk;
-  struct stat st;
-  if (!StatOpen(fd->get(), &st)) return HostFailure(errno);
-  // What is no regular file (a device, a FIFO) is not the BBS's to write.
-  if (!S_ISREG(st.st_mode)) return kDosAccessDenied;
-  if (!CutToEmpty(fd->get())) return HostFailure(errno);
-  return kDosOk;
-}
-
-int16_t HostDirectoryDrive::Remove(const DosPath& path) {
-  PathResolver& resolver = shared_.resolver;
-  std::string& dir = shared_.dir;
-  if (path.components.empty()) return resolver.RootAsFile(path);
-  const std::string& name = path.components.back();
-  const size_t count = path.components.size() - 1;
-  auto unlink_in = [this](const std::string& in, std::string_view host_name) {
-    JoinInto(&shared_.host_path, in, host_name);
-    return RemoveFile(shared_.host_path);
-  };
-  bool removed = false;
-  const bool by_case = resolver.PrefersCase(letter_);
-  int16_t error = resolver.InDirectory(path, count, &dir, [&](const std::string& in) {
-    if (by_case) {
-      errno = ENOENT;
-      return false;
-    }
-    removed = unlink_in(in, name);
-    return removed;
-  });
-  if (error != kDosOk) return error;
-  if (shared_.held.dir() == dir) shared_.held.Drop();
-  if (removed) return kDosOk;
-  if (errno == ENOENT) {
-    std::string host_name;
-    if (error = resolver.FindByUpperName(dir, name, &host_name); error != kDosOk) return error;
-    if (unlink_in(dir, host_name)) return kDosOk;
-  }
-  return errno == EISDIR ? int16_t{kDosAccessDenied} : HostFailure(errno);
+  return MakeHostFile(std::move(fd), false, static_cast<uint64_t>(st.st_size), file);
 }
 
 int16_t HostDirectoryDrive::ListDirectory(const DosPath& path, std::vector<DirEntry>* entries) {
@@ -431,7 +332,7 @@ int16_t HostDirectoryDrive::StatEntry(const DosPath& path, const DirEntry& entry
     std::string& dir = shared_.dir;
     int16_t error = shared_.resolver.ResolveDirectory(path, path.components.size(), &dir);
     if (error != kDosOk) return error;
-    JoinInto(&shared_.host_path, dir, entry.host_name);
+    JoinHostPath(&shared_.host_path, dir, entry.host_name);
     UniqueFd fd = Root().Open(shared_.host_path, O_PATH | O_CLOEXEC);
     done = fd && StatOpen(fd.get(), st);
   }
@@ -515,21 +416,6 @@ ReadAheadUse HostDirectoryDrive::read_ahead_use() {
     serial_ = HostHasSerialMount(root_path_) ? Serial::kYes : Serial::kNo;
   }
   return serial_ == Serial::kNo ? ReadAheadUse::kFetch : ReadAheadUse::kNone;
-}
-
-int16_t HostDirectoryDrive::ProbeCreate(const DosPath& path) {
-  PathResolver& resolver = shared_.resolver;
-  if (path.components.empty()) return resolver.RootAsFile(path);
-  std::string dir;
-  if (int16_t error = resolver.ResolveDirectory(path, path.components.size() - 1, &dir);
-      error != kDosOk) {
-    return error;
-  }
-  UniqueFd fd = OpenRetrying(AT_FDCWD, dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
-  if (fd) return kDosOk;
-  if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return HostFailure(errno);
-  // A file system without such files: its permission, at least.
-  return MayWriteIn(dir) ? int16_t{kDosOk} : HostFailure(errno);
 }
 
 size_t HostDirectoryDrive::CaseTwinDepth(const DosPath& dir, std::vector<std::string>* host_names) {

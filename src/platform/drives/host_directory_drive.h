@@ -29,6 +29,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -156,6 +157,11 @@ class HostDirectoryDrive : public Drive {
   // `error` of a lookup by case; when the directory's names could not be
   // read, what the host said is kept in host_error.
   int16_t NamesFailure(int16_t error);
+  // Fetch's parts, into *out: the list file `list` of `dir` (listed into
+  // out->entries when `have_listing`), then the stats of the files of the
+  // listing that the list may name.
+  void FetchList(const DosPath& dir, const DosPath& list, bool have_listing, FetchedDirectory* out);
+  void FetchStats(const DosPath& dir, FetchedDirectory* out);
 
   char letter_;
   std::string root_path_;
@@ -167,6 +173,13 @@ class HostDirectoryDrive : public Drive {
   uint64_t opened_device_ = 0;
   uint64_t opened_inode_ = 0;
 };
+
+// `dir` and `name` joined into *path by one "/".
+void JoinHostPath(std::string* path, const std::string& dir, std::string_view name);
+// *file: the host file `fd`, read-only or `writable` (HostFile's arguments);
+// 8 when there is no memory for it.
+int16_t MakeHostFile(UniqueFd fd, bool writable, std::optional<uint64_t> size,
+                     std::unique_ptr<File>* file, bool append = false);
 
 // Size and date as a DOS search reports them.
 FileInfo InfoOfStat(const struct stat& st);

@@ -88,12 +88,20 @@ bool HostDirectoryDrive::Fetch(const DosPath& dir, const DosPath& list, FetchedD
   if (list.components.empty()) return false;
   out->list_name = DosDirectoryText(list, list.components.size() - 1, list.components.back());
 
-  // The listing first, then the list file, then the files it names. On a
-  // slow medium each path is looked up anew, component by component, so the
-  // list file is opened through the directory just listed, by the host name
-  // the listing gives it: the one a lookup by case reaches.
+  // The listing first, then the list file, then the files it names.
   shared_.ListingAsked();
   const bool have_listing = ListDirectory(dir, &out->entries) == kDosOk && shared_.listed.fd;
+  FetchList(dir, list, have_listing, out);
+  if (have_listing) FetchStats(dir, out);
+  shared_.listed.Close();
+  return true;
+}
+
+void HostDirectoryDrive::FetchList(const DosPath& dir, const DosPath& list, bool have_listing,
+                                   FetchedDirectory* out) {
+  // On a slow medium each path is looked up anew, component by component,
+  // so the list file is opened through the directory just listed, by the
+  // host name the listing gives it: the one a lookup by case reaches.
   const bool complete = have_listing && shared_.reader.complete();
   std::unique_ptr<File> file;
   shared_.host_error = 0;
@@ -129,58 +137,55 @@ bool HostDirectoryDrive::Fetch(const DosPath& dir, const DosPath& list, FetchedD
   } else if (error == kDosFileNotFound && shared_.host_error == 0) {
     out->list = FetchedDirectory::List::kAbsent;
   }
-  file.reset();
+}
 
-  if (have_listing) {
-    const ListedDirectory& listed = shared_.listed;
-    out->listed = true;
-    out->host_dir = listed.dir;
-    out->listing = listed.id;
-    out->dir_device = listed.device;
-    out->dir_inode = listed.inode;
-    out->files.resize(out->entries.size());
-    // Only the files its list may name are examined: on a slow medium every
-    // stat is a request, and the run examines the others itself, should it
-    // look them up after all.
-    // Without a list the directory leaves no trace, and none is examined.
-    std::vector<bool> named;
-    const bool only_named = out->list == FetchedDirectory::List::kAbsent ||
-                            (out->list == FetchedDirectory::List::kOpened &&
-                             MarkNamedEntries(out->list_bytes, out->entries, &named));
-    std::vector<size_t> examined;
-    for (size_t i = 0; i < out->entries.size(); ++i) {
-      if ((out->entries[i].attributes & kAttrDirectory) != 0) continue;
-      if (only_named && (named.empty() || !named[i])) continue;
-      examined.push_back(i);
-    }
-    // A wide directory's stats are shared out to the other workers. Each is
-    // made as StatEntry makes it, through the listed directory (kept open
-    // until all are done), so a link leads no further than the listing's
-    // did; the failures are told here afterwards, in order.
-    std::vector<int> failures(examined.size(), 0);
-    const int listed_fd = listed.fd.get();
-    ChunkedWork stats(examined.size(), kStatChunk, [&](size_t begin, size_t end) {
-      for (size_t k = begin; k < end; ++k) {
-        const size_t i = examined[k];
-        struct stat st;
-        if (!StatIn(listed_fd, out->entries[i].host_name.c_str(), &st)) {
-          failures[k] = errno;
-          continue;
-        }
-        out->files[i] = FetchedOfStat(st);
-      }
-    });
-    if (shared_.work_sharing != nullptr) {
-      shared_.work_sharing->Share(stats);
-    } else {
-      stats.Do();
-    }
-    for (size_t k = 0; k < examined.size(); ++k) {
-      if (failures[k] != 0) StatFailure(dir, out->entries[examined[k]], failures[k]);
-    }
+void HostDirectoryDrive::FetchStats(const DosPath& dir, FetchedDirectory* out) {
+  const ListedDirectory& listed = shared_.listed;
+  out->listed = true;
+  out->host_dir = listed.dir;
+  out->listing = listed.id;
+  out->dir_device = listed.device;
+  out->dir_inode = listed.inode;
+  out->files.resize(out->entries.size());
+  // Only the files its list may name are examined: on a slow medium every
+  // stat is a request, and the run examines the others itself, should it
+  // look them up after all.
+  // Without a list the directory leaves no trace, and none is examined.
+  std::vector<bool> named;
+  const bool only_named = out->list == FetchedDirectory::List::kAbsent ||
+                          (out->list == FetchedDirectory::List::kOpened &&
+                           MarkNamedEntries(out->list_bytes, out->entries, &named));
+  std::vector<size_t> examined;
+  for (size_t i = 0; i < out->entries.size(); ++i) {
+    if ((out->entries[i].attributes & kAttrDirectory) != 0) continue;
+    if (only_named && (named.empty() || !named[i])) continue;
+    examined.push_back(i);
   }
-  shared_.listed.Close();
-  return true;
+  // A wide directory's stats are shared out to the other workers. Each is
+  // made as StatEntry makes it, through the listed directory (kept open
+  // until all are done), so a link leads no further than the listing's
+  // did; the failures are told here afterwards, in order.
+  std::vector<int> failures(examined.size(), 0);
+  const int listed_fd = listed.fd.get();
+  ChunkedWork stats(examined.size(), kStatChunk, [&](size_t begin, size_t end) {
+    for (size_t k = begin; k < end; ++k) {
+      const size_t i = examined[k];
+      struct stat st;
+      if (!StatIn(listed_fd, out->entries[i].host_name.c_str(), &st)) {
+        failures[k] = errno;
+        continue;
+      }
+      out->files[i] = FetchedOfStat(st);
+    }
+  });
+  if (shared_.work_sharing != nullptr) {
+    shared_.work_sharing->Share(stats);
+  } else {
+    stats.Do();
+  }
+  for (size_t k = 0; k < examined.size(); ++k) {
+    if (failures[k] != 0) StatFailure(dir, out->entries[examined[k]], failures[k]);
+  }
 }
 
 }  // namespace vorn

@@ -219,21 +219,22 @@ bool ReadStored(File& file, const ZipMember& member, uint64_t start, size_t limi
   return count < member.size || Crc32Of(*data) == member.crc;
 }
 
-ZipStatus ReadDirectory(File& file, const std::function<bool(ZipMember&&)>& visit,
-                        uint64_t* bytes_read, std::string* why, bool check_start) {
-  why->clear();
-  uint64_t size = 0;
-  std::string start;
-  if (file.Size(&size) != kDosOk || size < kEndRecord) return ZipStatus::kNotZip;
-  if (check_start && (!ReadAt(file, 0, 4, &start, bytes_read) ||
-                      (!HasMark(start, 0, "PK\3\4") && !HasMark(start, 0, "PK\5\6")))) {
-    return ZipStatus::kNotZip;
-  }
+// What the end record says of the central directory.
+struct EndRecord {
+  uint64_t directory_at = 0;  // where the central directory begins
+  uint64_t end_at = 0;        // where the end record begins: the directory's end
+  uint32_t entries = 0;
+  std::string tail;  // the file's last bytes, read to find the record
+  uint64_t tail_at = 0;
+};
 
+// Finds the end record of the `size` bytes of `file` and checks what it says.
+ZipStatus ReadEndRecord(File& file, uint64_t size, EndRecord* record, uint64_t* bytes_read,
+                        std::string* why) {
   // The end record is the last 22 bytes unless a comment follows it. The
   // first read takes more before it: most comments are short, and a short
   // directory then comes with it whole.
-  std::string tail;
+  std::string& tail = record->tail;
   size_t found = SIZE_MAX;
   for (size_t step : kLookBacks) {
     size_t back = static_cast<size_t>(std::min<uint64_t>(size, step));
@@ -247,8 +248,8 @@ ZipStatus ReadDirectory(File& file, const std::function<bool(ZipMember&&)>& visi
     if (found != SIZE_MAX) break;
   }
   if (found == SIZE_MAX) return Odd(why, "its end record is missing");
-  const uint64_t tail_at = size - tail.size();
-  const uint64_t end_at = tail_at + found;
+  record->tail_at = size - tail.size();
+  record->end_at = record->tail_at + found;
   const uint8_t* end = Bytes(tail, found);
   uint16_t disk = LoadLe16(end + 4);
   uint16_t directory_disk = LoadLe16(end + 6);
@@ -262,45 +263,77 @@ ZipStatus ReadDirectory(File& file, const std::function<bool(ZipMember&&)>& visi
   }
   if (disk != 0 || directory_disk != 0 || here != total)
     return Odd(why, "an archive of several disks");
-  if (uint64_t{directory_at} + directory_size != end_at) {
+  if (uint64_t{directory_at} + directory_size != record->end_at) {
     return Odd(why, "its central directory does not end where its end record begins");
   }
+  record->directory_at = directory_at;
+  record->entries = total;
+  return ZipStatus::kOk;
+}
 
-  DirectoryPieces pieces(file, directory_at, end_at, bytes_read);
-  if (directory_at >= tail_at) pieces.Seed(tail, static_cast<size_t>(directory_at - tail_at));
-  for (uint32_t n = 0; n < total; ++n) {
-    if (!pieces.Have(kCentralEntry) || !HasMark(pieces.buffer(), pieces.at(), "PK\1\2")) {
-      return Odd(why, "its central directory is damaged");
-    }
-    const uint8_t* e = Bytes(pieces.buffer(), pieces.at());
-    size_t name_size = LoadLe16(e + 28);
-    size_t extra_size = LoadLe16(e + 30);
-    size_t comment_size = LoadLe16(e + 32);
+// Takes the next entry of the central directory (which begins at
+// `directory_at`) from `pieces`.
+ZipStatus TakeCentralEntry(DirectoryPieces& pieces, uint64_t directory_at, ZipMember* member,
+                           std::string* why) {
+  if (!pieces.Have(kCentralEntry) || !HasMark(pieces.buffer(), pieces.at(), "PK\1\2")) {
+    return Odd(why, "its central directory is damaged");
+  }
+  const uint8_t* e = Bytes(pieces.buffer(), pieces.at());
+  size_t name_size = LoadLe16(e + 28);
+  size_t extra_size = LoadLe16(e + 30);
+  size_t comment_size = LoadLe16(e + 32);
+  member->flags = LoadLe16(e + 8);
+  member->method = LoadLe16(e + 10);
+  member->dos_time = LoadLe16(e + 12);
+  member->dos_date = LoadLe16(e + 14);
+  member->crc = LoadLe32(e + 16);
+  member->compressed_size = LoadLe32(e + 20);
+  member->size = LoadLe32(e + 24);
+  uint16_t first_disk = LoadLe16(e + 34);
+  member->local_offset = LoadLe32(e + 42);
+  member->data_limit = directory_at;
+  if (member->compressed_size == 0xFFFFFFFF || member->size == 0xFFFFFFFF ||
+      member->local_offset == 0xFFFFFFFF || first_disk == 0xFFFF) {
+    return Odd(why, "a ZIP64 archive");
+  }
+  if (first_disk != 0) return Odd(why, "an archive of several disks");
+  if (member->local_offset + kLocalHeader + member->compressed_size > directory_at) {
+    return Odd(why, "a member lies beyond the archive's data");
+  }
+  pieces.Take(kCentralEntry);
+  if (!pieces.Have(name_size + extra_size + comment_size)) {
+    return Odd(why, "its central directory is damaged");
+  }
+  member->name.assign(pieces.buffer(), pieces.at(), name_size);
+  pieces.Take(name_size + extra_size + comment_size);
+  return ZipStatus::kOk;
+}
+
+ZipStatus ReadDirectory(File& file, const std::function<bool(ZipMember&&)>& visit,
+                        uint64_t* bytes_read, std::string* why, bool check_start) {
+  why->clear();
+  uint64_t size = 0;
+  std::string start;
+  if (file.Size(&size) != kDosOk || size < kEndRecord) return ZipStatus::kNotZip;
+  if (check_start && (!ReadAt(file, 0, 4, &start, bytes_read) ||
+                      (!HasMark(start, 0, "PK\3\4") && !HasMark(start, 0, "PK\5\6")))) {
+    return ZipStatus::kNotZip;
+  }
+  EndRecord record;
+  if (ZipStatus status = ReadEndRecord(file, size, &record, bytes_read, why);
+      status != ZipStatus::kOk) {
+    return status;
+  }
+  DirectoryPieces pieces(file, record.directory_at, record.end_at, bytes_read);
+  if (record.directory_at >= record.tail_at) {
+    pieces.Seed(record.tail, static_cast<size_t>(record.directory_at - record.tail_at));
+  }
+  for (uint32_t n = 0; n < record.entries; ++n) {
     ZipMember member;
-    member.flags = LoadLe16(e + 8);
-    member.method = LoadLe16(e + 10);
-    member.dos_time = LoadLe16(e + 12);
-    member.dos_date = LoadLe16(e + 14);
-    member.crc = LoadLe32(e + 16);
-    member.compressed_size = LoadLe32(e + 20);
-    member.size = LoadLe32(e + 24);
-    uint16_t first_disk = LoadLe16(e + 34);
-    member.local_offset = LoadLe32(e + 42);
-    member.data_limit = directory_at;
-    if (member.compressed_size == 0xFFFFFFFF || member.size == 0xFFFFFFFF ||
-        member.local_offset == 0xFFFFFFFF || first_disk == 0xFFFF) {
-      return Odd(why, "a ZIP64 archive");
+    if (ZipStatus status = TakeCentralEntry(pieces, record.directory_at, &member, why);
+        status != ZipStatus::kOk) {
+      return status;
     }
-    if (first_disk != 0) return Odd(why, "an archive of several disks");
-    if (member.local_offset + kLocalHeader + member.compressed_size > directory_at) {
-      return Odd(why, "a member lies beyond the archive's data");
-    }
-    pieces.Take(kCentralEntry);
-    if (!pieces.Have(name_size + extra_size + comment_size)) {
-      return Odd(why, "its central directory is damaged");
-    }
-    member.name.assign(pieces.buffer(), pieces.at(), name_size);
-    pieces.Take(name_size + extra_size + comment_size);
     if (!visit(std::move(member))) return ZipStatus::kOk;
   }
   if (!pieces.AtEnd()) return Odd(why, "its central directory does not add up");
