@@ -328,6 +328,50 @@ TEST(CommandLineDocsTest, ReadmeHasARowForEverySwitchAndOption) {
   EXPECT_EQ(Sorted(Keys(ReadmeRows(readme, "Options"))), Sorted(expected));
 }
 
+// --- an option's value ----------------------------------------------------
+
+// Each document says that a value follows its option in both forms, as
+// --report FILE or --report=FILE, and the program takes both for every
+// option with a value (and a flag given a value is refused).
+TEST(CommandLineDocsTest, EveryDocumentGivesBothFormsOfAValue) {
+  std::string help_text = RunVorn({"--help"}, RunOptions()).out;
+  std::string page;
+  for (const std::string& line : LinesOf(ReadSource("docs/vorn.1"))) page += ManText(line) + " ";
+  std::string readme = ReadSource("README.md");
+  readme.erase(std::remove(readme.begin(), readme.end(), '`'), readme.end());
+  const std::map<std::string, std::string> documents = {
+      {"--help", Squeeze(help_text)}, {"vorn.1", Squeeze(page)}, {"README", Squeeze(readme)}};
+  for (const auto& [where, text] : documents) {
+    bool said = false;
+    for (const OptionDefinition& option : OptionTable()) {
+      if (option.value_name.empty()) continue;
+      const std::string name(option.name);
+      const std::string value(option.value_name);
+      said = said || Has(text, name + " " + value + " or " + name + "=" + value);
+    }
+    EXPECT_TRUE(said) << where;
+  }
+
+  for (const OptionDefinition& option : OptionTable()) {
+    const std::string name(option.name);
+    if (option.value_name.empty()) {
+      ProcessResult flag = RunVorn({name + "=1"}, RunOptions());
+      EXPECT_EQ(flag.status, 1) << name;
+      EXPECT_TRUE(Has(flag.err, "unknown option " + name + "=1")) << flag.err;
+      continue;
+    }
+    // Both forms reach the option: a value it cannot use is refused by it,
+    // not as an unknown option.
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{name + "=/nonexistent/dir/x"},
+          std::vector<std::string>{name, "/nonexistent/dir/x"}}) {
+      ProcessResult given = RunVorn(args, RunOptions());
+      EXPECT_FALSE(Has(given.err, "unknown option")) << args[0] << ": " << given.err;
+      EXPECT_FALSE(Has(given.err, "needs ")) << args[0] << ": " << given.err;
+    }
+  }
+}
+
 // --- the exit statuses ---------------------------------------------------
 
 // The numbers in a heading such as "129, 130, 131, 143".

@@ -243,7 +243,8 @@ TEST_F(ReportTest, ADriveOnAFuseisoMountGetsANote) {
       result.err.find("vorn: drive D: (" + tree_.Path("mnt") + ") is on the fuse.fuseiso mount"),
       std::string::npos)
       << result.err;
-  EXPECT_NE(result.err.find("or mount it with -o norock,nojoliet"), std::string::npos);
+  EXPECT_NE(result.err.find("name the image file as the drive"), std::string::npos);
+  EXPECT_EQ(result.err.find("norock"), std::string::npos) << result.err;
   // A disc image named as the drive is read as DOS reads it: no note.
   options_.env["VORN_DRIVE_D"] = tree_.Path("disc.iso");
   ProcessResult image = Run({"--allow-reimport"});

@@ -58,6 +58,7 @@ In a Unix shell, put values with backslashes in single quotes or double each
 backslash (/NC:\\BBS\\CDLIST\\DISC).
 
 Options (taken before the switches are read; they never change a switch;
+-- ends them; a value follows its option as --report FILE or --report=FILE;
 /? alone on the command line shows this help too):
   -h, --help            show this help and exit
   -V, --version         show the version and exit

@@ -57,8 +57,14 @@ std::string LeftOut(const ReportedDirectory& directory) {
       break;
   }
   std::string text;
+  if (outcome.files_hidden != 0) {
+    std::string_view names = outcome.names_hidden;
+    while (!names.empty() && names.back() == ' ') names.remove_suffix(1);
+    text = Counted(outcome.files_hidden, "file", "files") + " hidden (" + std::string(names) + ")";
+  }
   if (outcome.without_description != 0) {
-    text = Counted(outcome.without_description, "entry", "entries") + " without a description";
+    if (!text.empty()) text += "; ";
+    text += Counted(outcome.without_description, "entry", "entries") + " without a description";
   }
   if (outcome.lines_cut != 0) {
     if (!text.empty()) text += "; ";

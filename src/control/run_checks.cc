@@ -180,7 +180,7 @@ int RunChecks::CheckAreaConfig() {
     fs_.WorkingDirectory(&host, &dos);
     std::string where = host.empty() ? "the current directory"
                                      : "the current directory " + host +
-                                           (dos.empty() ? "" : " (" + dos + " to DOS)");
+                                           (dos.empty() ? "" : " (" + DosUpper(dos) + " to DOS)");
     notes_.Note("FILECFG.PRO is not in " + where +
                 ": VORN never creates it. Run VORN in the BBS's directory, the one that holds "
                 "it; for a new BBS, make an empty one there first (touch FILECFG.PRO)" +

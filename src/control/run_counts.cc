@@ -49,7 +49,7 @@ bool RunCounts::LeftSomethingOut() const {
 }
 
 bool RunCounts::LeftEntriesOut() const {
-  return files_not_found + entries_without_description + lines_cut + words_cut +
+  return files_not_found + files_hidden + entries_without_description + lines_cut + words_cut +
              areas_without_entries !=
          0;
 }
@@ -68,6 +68,7 @@ std::vector<std::string> SummaryLines(const RunCounts& summary, bool dry_run) {
   if (dry_run) made = "dry run: " + made;
   std::string passed = Listed({
       {summary.files_not_found, "listed file not found", "listed files not found"},
+      {summary.files_hidden, "listed file hidden", "listed files hidden"},
       {summary.entries_without_description, "entry without a description",
        "entries without a description"},
       {summary.lines_cut, "list line over " + kLineLimit + " (cut)",

@@ -17,6 +17,7 @@ struct RunCounts {
   uint64_t entries_written = 0;
   // Entries of the CD's lists left out, by cause.
   uint64_t files_not_found = 0;  // listed, but not in the directory
+  uint64_t files_hidden = 0;     // listed and there, but hidden or system
   uint64_t entries_without_description = 0;
   uint64_t lines_cut = 0;  // lines longer than a list line is read: their rest is lost
   uint64_t words_cut = 0;  // words longer than a BBS list line, cut onto the next

@@ -55,8 +55,10 @@ std::vector<std::string> DiscNameNotes(const std::map<char, std::string>& drives
                     ", which shows the disc's Rock Ridge or Joliet names, where DOS would see the "
                     "primary volume's 8.3 names: name the image file as the drive "
                     "(VORN_DRIVE_" +
-                    std::string(1, letter) +
-                    "=/path/to/disc.iso), or mount it with -o norock,nojoliet");
+                    std::string(1, letter) + "=/path/to/disc.iso)" +
+                    // Only the kernel's iso9660 takes options that hide those names.
+                    (mount->type == "iso9660" ? std::string(", or mount it with -o norock,nojoliet")
+                                              : std::string()));
   }
   return notes;
 }

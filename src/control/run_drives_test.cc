@@ -39,6 +39,9 @@ TEST(RunDrivesTest, ADriveOnAMountWithLongNamesGetsANote) {
   EXPECT_NE(notes[0].find("VORN_DRIVE_D="), std::string::npos);
   EXPECT_NE(notes[0].find("norock,nojoliet"), std::string::npos);
   EXPECT_EQ(notes[1].rfind("drive F:", 0), 0u) << notes[1];
+  // fuseiso takes no options that would hide those names: the image is the way.
+  EXPECT_NE(notes[1].find("VORN_DRIVE_F="), std::string::npos);
+  EXPECT_EQ(notes[1].find("norock"), std::string::npos) << notes[1];
 }
 
 }  // namespace

@@ -189,6 +189,22 @@ TEST(RunMainTest, SkipImportedWritesAnEmptyListAgain) {
   EXPECT_EQ(again.fs.Content("C:\\BBS\\CDLIST\\DISC1.BBS")->substr(0, 8), "GONE.ZIP");
 }
 
+// A listed file that is there but hidden is left out, as DOS lists it not,
+// and told as hidden, not as missing.
+TEST(RunMainTest, AHiddenListedFileIsToldAsHidden) {
+  CdRun run;
+  run.fs.AddFile("D:\\GAMES\\GONE.ZIP", "there", kMarch5th1994, kAttrHidden);
+  EXPECT_EQ(run.Run(kTail), 0);
+  EXPECT_TRUE(
+      run.NoteHas("listed file D:\\GAMES\\GONE.ZIP is hidden or a system file, which DOS "
+                  "does not list: left out"));
+  EXPECT_FALSE(run.NoteHas("is not in its directory"));
+  EXPECT_EQ(run.outcome.counts.files_hidden, 1u);
+  EXPECT_EQ(run.outcome.counts.files_not_found, 0u);
+  EXPECT_NE(SummaryLines(run.outcome.counts, false)[0].find("1 listed file hidden"),
+            std::string::npos);
+}
+
 // A run that cannot go on ends before the first write with its status: the
 // console as far as the run came (the usage where a switch is missing; the
 // first area's lines where the check needs an area), the reason noted, no

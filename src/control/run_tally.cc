@@ -35,7 +35,8 @@ void CountVisit(const DirectoryVisit& visit, std::string_view path, RunCounts& s
   }
   if (outcome.area == AreaOutcome::Area::kMade && outcome.entries_written == 0) {
     if (summary.areas_without_entries++ < kNamedWithoutEntries) {
-      const uint64_t left = outcome.files_not_found + outcome.without_description;
+      const uint64_t left =
+          outcome.files_not_found + outcome.files_hidden + outcome.without_description;
       notes.Note("the area of " + std::string(path) + " has no entry: " +
                  (left == 0
                       ? std::string("its list names no file")
@@ -44,6 +45,14 @@ void CountVisit(const DirectoryVisit& visit, std::string_view path, RunCounts& s
                             " left out"));
     }
   }
+  std::string_view hidden = outcome.names_hidden;
+  for (uint64_t named = summary.files_hidden; named < kNamedNotFound && !hidden.empty(); ++named) {
+    size_t end = hidden.find(' ');
+    notes.Note("listed file " + std::string(path) + std::string(hidden.substr(0, end)) +
+               " is hidden or a system file, which DOS does not list: left out");
+    hidden.remove_prefix(end == std::string_view::npos ? hidden.size() : end + 1);
+  }
+  summary.files_hidden += outcome.files_hidden;
   summary.files_not_found += outcome.files_not_found;
   summary.entries_without_description += outcome.without_description;
   summary.lines_cut += outcome.lines_cut;
@@ -80,6 +89,10 @@ int CompletedStatus(const RunCounts& summary) {
 
 void NoteAfterDone(const RunCounts& summary, std::string_view start, std::string_view cd_list_name,
                    Notes& notes) {
+  if (summary.files_hidden > kNamedNotFound) {
+    notes.Note(std::to_string(summary.files_hidden - kNamedNotFound) +
+               " more listed files are hidden or system files: left out");
+  }
   if (summary.files_not_found > kNamedNotFound) {
     notes.Note(std::to_string(summary.files_not_found - kNamedNotFound) +
                " more listed files are not in their directories: left out");

@@ -153,6 +153,13 @@ int16_t FileListConverter::EndEntry() {
 }
 
 void FileListConverter::CountNotFound() {
+  // The search of FindListedFile, with the attributes DOS leaves out.
+  if (search_path_.size() > search_dir_length_ &&
+      search_.FindFirst(search_path_, kAttrHidden | kAttrSystem)) {
+    ++result_.files_hidden;
+    result_.names_hidden.append(entry_.name()).push_back(' ');
+    return;
+  }
   ++result_.files_not_found;
   result_.names_not_found.append(entry_.name()).push_back(' ');
 }
@@ -209,8 +216,8 @@ int16_t FileListConverter::WriteContinuationText(std::string_view text) {
 // finds nothing.
 bool FileListConverter::FindListedFile(std::string_view field) {
   std::string_view name = CutAtBlank(field);
-  if (!IsSafeEntryName(name)) return false;
   search_path_.resize(search_dir_length_);
+  if (!IsSafeEntryName(name)) return false;
   search_path_.append(name);
   if (!search_.FindFirst(search_path_, 0)) return false;
   return search_.Examine(&work_.FindFileInfo) == kDosOk;

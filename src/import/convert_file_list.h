@@ -47,6 +47,10 @@ struct ConversionResult {
   size_t files_not_found = 0;  // entries with text (or, describing, any) whose file is absent
   // Their names as the list gives them, each followed by a blank.
   std::string names_not_found;
+  // Entries whose file is there but hidden or system, which DOS lists not,
+  // and their names as the list gives them, each followed by a blank.
+  size_t files_hidden = 0;
+  std::string names_hidden;
   size_t without_description = 0;  // entries left out: nothing from the start column on
   size_t lines_cut = 0;            // lines longer than the FIL record: their rest is lost
   size_t words_cut = 0;            // words longer than a line, cut to fit

@@ -220,6 +220,8 @@ void AreaImport::ConvertList(const AreaValues& area, std::string_view path, Area
   outcome->entries_written = converted.entries_written;
   outcome->files_not_found = converted.files_not_found;
   outcome->names_not_found = std::move(converted.names_not_found);
+  outcome->files_hidden = converted.files_hidden;
+  outcome->names_hidden = std::move(converted.names_hidden);
   outcome->without_description = converted.without_description;
   outcome->lines_cut = converted.lines_cut;
   outcome->words_cut = converted.words_cut;

@@ -67,6 +67,8 @@ struct AreaOutcome {
   size_t entries_written = 0;
   size_t files_not_found = 0;
   std::string names_not_found;     // as the list gives them, each followed by a blank
+  size_t files_hidden = 0;         // listed, there, but hidden or system: DOS lists them not
+  std::string names_hidden;        // as names_not_found
   size_t without_description = 0;  // entries left out for want of a description
   size_t lines_cut = 0;            // CD list lines longer than its record: their rest is lost
   size_t words_cut = 0;            // words longer than a list line, cut to fit
