@@ -5,6 +5,7 @@
 
 #include "platform/dos/dos_name.h"
 #include "platform/dos/quoted_words.h"
+#include "platform/host/host_path_syntax.h"
 #include "platform/host/whole_host_file.h"
 
 namespace vorn {
@@ -68,7 +69,7 @@ char DriveLetter(std::string_view word) {
 
 std::string HostPath(const std::string& path, std::string_view config_dir, std::string_view home) {
   if (path == "~" || path.starts_with("~/")) return std::string(home) + path.substr(1);
-  if (path.starts_with('/') || config_dir.empty()) return path;
+  if (IsAbsoluteHostPath(path) || config_dir.empty()) return path;
   std::string joined(config_dir);
   if (!joined.ends_with('/')) joined += '/';
   return joined + path;

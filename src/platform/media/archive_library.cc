@@ -26,7 +26,7 @@ bool ArchiveSource::Start() {
   return file_.Size(&size_) == kDosOk && file_.Seek(0) == kDosOk;
 }
 
-long ArchiveSource::Read(archive* a, void* data, const void** buffer) {
+int64_t ArchiveSource::Read(archive* a, void* data, const void** buffer) {
   auto* self = static_cast<ArchiveSource*>(data);
   size_t want = std::min(self->next_read_, kMaxRead);
   size_t count = 0;
@@ -38,7 +38,7 @@ long ArchiveSource::Read(archive* a, void* data, const void** buffer) {
   self->bytes_read_ += count;
   self->next_read_ = std::min(want * 2, kMaxRead);
   *buffer = self->buffer_;
-  return static_cast<long>(count);
+  return static_cast<int64_t>(count);
 }
 
 int64_t ArchiveSource::Seek(archive* a, void* data, int64_t offset, int whence) {

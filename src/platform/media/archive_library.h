@@ -51,7 +51,7 @@ class ArchiveSource {
 
  private:
   friend ArchiveHandle OpenArchive(ArchiveSource& source, int* status, ArchiveFormats formats);
-  static long Read(archive* a, void* data, const void** buffer);
+  static int64_t Read(archive* a, void* data, const void** buffer);
   static int64_t Seek(archive* a, void* data, int64_t offset, int whence);
   static int64_t Skip(archive* a, void* data, int64_t request);
   bool MoveTo(uint64_t target);

@@ -4,6 +4,7 @@
 
 #include "platform/host/environment.h"
 #include "platform/host/host_path.h"
+#include "platform/host/host_path_syntax.h"
 
 namespace vorn {
 namespace {
@@ -48,8 +49,10 @@ DriveMap::DriveMap(const std::map<char, std::string>& entries, const std::string
   std::string real_cwd = RealPathOr(cwd.empty() ? std::string("/") : cwd);
   for (const auto& [letter, path] : entries) {
     if (path.empty()) continue;
-    std::string absolute = path;
-    if (path[0] != '/') absolute = (real_cwd == "/" ? real_cwd : real_cwd + "/") + path;
+    std::string absolute = HostPathFromUser(path);
+    if (!IsAbsoluteHostPath(path)) {
+      absolute = (real_cwd == "/" ? real_cwd : real_cwd + "/") + absolute;
+    }
     drives_[DosUpper(letter)] = DriveEntry{RealPathOr(absolute)};
   }
 

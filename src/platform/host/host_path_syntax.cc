@@ -1,0 +1,9 @@
+#include "platform/host/host_path_syntax.h"
+
+namespace vorn {
+
+bool IsAbsoluteHostPath(std::string_view path) { return path.starts_with('/'); }
+
+std::string HostPathFromUser(std::string_view path) { return std::string(path); }
+
+}  // namespace vorn

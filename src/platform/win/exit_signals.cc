@@ -1,0 +1,88 @@
+// The ending signals on Windows: Ctrl+C, Ctrl+Break, the console's close
+// and the end of the session come to a console handler, which Windows runs
+// in a thread of its own. The handler hands the event on as the signal a
+// POSIX run would get (SIGINT, SIGQUIT, SIGHUP, SIGTERM) and then waits:
+// the thread that waits for the signals ends the process, with 128 + the
+// signal's number, before Windows would end it itself. A console has no
+// job control: nothing stops the run.
+
+#include "platform/host/exit_signals.h"
+
+#include <windows.h>
+
+#include <atomic>
+
+namespace vorn {
+
+std::string EndingSignalName(int signal_number) {
+  switch (signal_number) {
+    case SIGHUP:
+      return "SIGHUP";
+    case SIGINT:
+      return "SIGINT";
+    case SIGQUIT:
+      return "SIGQUIT";
+    case SIGTERM:
+      return "SIGTERM";
+  }
+  return "signal " + std::to_string(signal_number);
+}
+
+namespace {
+
+std::atomic<int> pending_signal{0};
+HANDLE signal_event = nullptr;
+// Made once: the process has one set of ending signals.
+HANDLE wake_event = nullptr;
+
+BOOL WINAPI OnConsoleEvent(DWORD event) {
+  int signal_number = SIGTERM;
+  switch (event) {
+    case CTRL_C_EVENT:
+      signal_number = SIGINT;
+      break;
+    case CTRL_BREAK_EVENT:
+      signal_number = SIGQUIT;
+      break;
+    case CTRL_CLOSE_EVENT:
+      signal_number = SIGHUP;
+      break;
+  }
+  int none = 0;
+  pending_signal.compare_exchange_strong(none, signal_number);
+  SetEvent(signal_event);
+  // The run ends the process; Windows would end it when this returns.
+  Sleep(INFINITE);
+  return TRUE;
+}
+
+}  // namespace
+
+ExitSignals::ExitSignals() {
+  signals_ = 0;
+  old_pipe_ = {};
+  old_file_size_ = {};
+  if (signal_event == nullptr) signal_event = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+  wake_fd_ = -1;
+  signal_fd_ = -1;
+  if (wake_event == nullptr) wake_event = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+  SetConsoleCtrlHandler(&OnConsoleEvent, TRUE);
+}
+
+ExitSignals::~ExitSignals() {
+  // A Ctrl+C from now on goes with the process, as a blocked signal does.
+  SetConsoleCtrlHandler(nullptr, TRUE);
+}
+
+int ExitSignals::Wait(int timeout_ms) {
+  HANDLE waits[2] = {signal_event, wake_event};
+  WaitForMultipleObjects(2, waits, FALSE,
+                         timeout_ms < 0 ? INFINITE : static_cast<DWORD>(timeout_ms));
+  return pending_signal.exchange(0);
+}
+
+void ExitSignals::Wake() { SetEvent(wake_event); }
+
+void ExitSignals::StopAsJob() {}
+
+}  // namespace vorn

@@ -1,0 +1,3 @@
+#pragma once
+
+// Nothing of it is used on Windows (platform/win/posix.h).
