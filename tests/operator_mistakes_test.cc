@@ -207,6 +207,30 @@ TEST_F(OperatorMistakesTest, SkipImportedWritesAnEmptiedList) {
   EXPECT_EQ(tree_.ReadFile("bbs/CDLIST/DISC0.BBS"), list);
 }
 
+// A list is told as appended to only when a line went after its old ones.
+TEST_F(OperatorMistakesTest, AListIsAppendedToOnlyWhenALineIsAdded) {
+  MakeArea("GAMES");
+  ASSERT_EQ(RunWith().status, 0);
+  const std::string list = tree_.ReadFile("bbs/CDLIST/DISC0.BBS");
+  unlink(tree_.Path("cd/GAMES/GAME.ZIP").c_str());
+  ProcessResult nothing_added = RunWith({"--allow-reimport"});
+  EXPECT_EQ(nothing_added.status, 0) << nothing_added.err;
+  EXPECT_EQ(tree_.ReadFile("bbs/CDLIST/DISC0.BBS"), list);
+  EXPECT_EQ(nothing_added.err.find("already held lines"), std::string::npos) << nothing_added.err;
+  EXPECT_NE(nothing_added.err.find("the area of D:\\GAMES\\ has no entry"), std::string::npos)
+      << nothing_added.err;
+
+  MakeArea("GAMES");
+  ProcessResult added = RunWith({"--allow-reimport"});
+  EXPECT_EQ(added.status, 0) << added.err;
+  EXPECT_EQ(tree_.ReadFile("bbs/CDLIST/DISC0.BBS"), list + list);
+  EXPECT_NE(added.err.find("C:\\CDLIST\\DISC0.BBS already held lines: this run's lines went"),
+            std::string::npos)
+      << added.err;
+  EXPECT_NE(added.err.find("1 list file already held lines and was appended to"), std::string::npos)
+      << added.err;
+}
+
 // Numbers outside their field keep the reading DOS gives them, and say what
 // is stored.
 TEST_F(OperatorMistakesTest, NumbersOutsideTheirFieldAreWarned) {
