@@ -330,15 +330,20 @@ TEST(CommandLineDocsTest, ReadmeHasARowForEverySwitchAndOption) {
 
 // --- an option's value ----------------------------------------------------
 
-// Each document says that a value follows its option in both forms, as
-// --report FILE or --report=FILE, and the program takes both for every
-// option with a value (and a flag given a value is refused).
-TEST(CommandLineDocsTest, EveryDocumentGivesBothFormsOfAValue) {
+// Each document gives the forms of the command line alike: a value after
+// its option in both forms, as --report FILE or --report=FILE (the program
+// takes both for every option with a value, and refuses a flag given one),
+// /? alone, switches joined as DOS read them, and the one-dash spelling
+// that is refused.
+TEST(CommandLineDocsTest, EveryDocumentGivesTheFormsOfTheCommandLine) {
   std::string help_text = RunVorn({"--help"}, RunOptions()).out;
   std::string page;
   for (const std::string& line : LinesOf(ReadSource("docs/vorn.1"))) page += ManText(line) + " ";
   std::string readme = ReadSource("README.md");
   readme.erase(std::remove(readme.begin(), readme.end(), '`'), readme.end());
+  // Across the lines.
+  std::replace(help_text.begin(), help_text.end(), '\n', ' ');
+  std::replace(readme.begin(), readme.end(), '\n', ' ');
   const std::map<std::string, std::string> documents = {
       {"--help", Squeeze(help_text)}, {"vorn.1", Squeeze(page)}, {"README", Squeeze(readme)}};
   for (const auto& [where, text] : documents) {
@@ -350,6 +355,9 @@ TEST(CommandLineDocsTest, EveryDocumentGivesBothFormsOfAValue) {
       said = said || Has(text, name + " " + value + " or " + name + "=" + value);
     }
     EXPECT_TRUE(said) << where;
+    for (const std::string form : {"/?", "/A35/G1", "-dry-run for --dry-run", "/A 35"}) {
+      EXPECT_TRUE(Has(text, form)) << where << ": " << form;
+    }
   }
 
   for (const OptionDefinition& option : OptionTable()) {

@@ -127,6 +127,12 @@ std::string NotASwitchProblem(const Word& word, const Piece* before) {
     return typed + " is no switch VORN knows: " + EveryWordIsASwitch();
   }
   std::string text = "the word " + typed + " is no switch";
+  if (before != nullptr && before->entry->kind == SwitchValueKind::kNumber &&
+      before->value.empty() && SwitchNumberLength(word.upper) > 0) {
+    const std::string code(before->entry->code);
+    return text + ": if it is the " + code + " value, write it right after the letter, as in " +
+           code + word.upper + std::string(kNothingWritten);
+  }
   if (before != nullptr && before->entry->kind != SwitchValueKind::kNumber) {
     text += ": a value ends at the first blank, so if it is the rest of the " +
             std::string(before->entry->code) + " value " + before->value +

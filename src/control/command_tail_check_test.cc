@@ -45,6 +45,9 @@ TEST(CommandTailCheckTest, EveryWordIsOneSwitchGivenOnce) {
        "put a blank between the switches"},
       {" /A 35 /G1" + kRest, "the /A value is empty", "(/A 35 has a blank between them)"},
       {" /A35 /G" + kRest, "the /G value is empty", "as in /G1"},
+      {" /A35 /G1 /C 40" + kRest, "the word 40 is no switch",
+       "the /C value, write it right "
+       "after the letter, as in /C40;"},
       {" /A/G1" + kRest, "the /A value is empty", ""},
       {" /A35 /G1 /PD: /NC:BBSDISC", "the /N value C:BBSDISC has a drive and no backslash",
        "the shell probably removed the backslashes"},
