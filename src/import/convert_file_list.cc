@@ -76,6 +76,7 @@ ConversionResult FileListConverter::ConvertFileList(ListLines& in, ExportFile& o
   result_.names_not_found = std::move(names);
   work_.EntrySeen = false;
   entry_.open = false;
+  lines_read_ = 0;
   // Every listed file is looked up in this directory.
   search_path_.assign(dir_path);
   search_dir_length_ = search_path_.size();
@@ -91,6 +92,7 @@ ConversionResult FileListConverter::ConvertFileList(ListLines& in, ExportFile& o
 }
 
 int16_t FileListConverter::ConvertLine(std::string_view fil, size_t stored) {
+  if (layout_ != nullptr && ++lines_read_ <= layout_->heading_lines) return kDosOk;
   if (fil[0] != ' ') return ConvertEntryLine(fil, stored);
   // A heading above the first entry, or a line of what is no entry.
   if (!work_.EntrySeen || entry_.no_entry) return kDosOk;
@@ -103,6 +105,7 @@ int16_t FileListConverter::ConvertEntryLine(std::string_view fil, size_t stored)
   std::string_view line = fil.substr(0, stored);
   size_t name_end = std::min(kNameField, stored);
   size_t start = start_column_;
+  bool heading = false;
   if (layout_ != nullptr) {
     ListEntryLine read = ReadEntryLine(*layout_, line);
     if (!read.entry) {
@@ -113,6 +116,7 @@ int16_t FileListConverter::ConvertEntryLine(std::string_view fil, size_t stored)
     }
     name_end = read.name_end;
     start = read.text_start;
+    heading = read.heading;
   }
   size_t e = stored;
   while (e >= start && fil[e - 1] == ' ') --e;
@@ -129,6 +133,7 @@ int16_t FileListConverter::ConvertEntryLine(std::string_view fil, size_t stored)
   int16_t error = EndEntry();
   entry_.open = true;
   entry_.no_entry = false;
+  entry_.maybe_heading = heading;
   entry_.line.assign(line);
   entry_.name_end = name_end;
   entry_.s = s;
@@ -146,7 +151,8 @@ int16_t FileListConverter::EndEntry() {
   entry_.open = false;
   if (!entry_.has_text()) return WriteUndescribed();
   if (!FindListedFile(entry_.name())) {
-    CountNotFound();
+    // A heading of the list's columns names no file: it is no entry.
+    if (!entry_.maybe_heading) CountNotFound();
     return kDosOk;
   }
   return WriteEntry();

@@ -71,10 +71,12 @@ struct Describing {
 // after it, held until the next entry line shows where it ends.
 struct ListEntry {
   bool open = false;
-  bool no_entry = false;  // a heading or a directory: its lines are dropped
-  std::string line;       // the entry line as stored
-  size_t name_end = 0;    // the name field is the line's first name_end characters
-  size_t s = 0;           // the description's positions (1-based); none when e < s
+  bool no_entry = false;  // no 8.3 name, or a directory: its lines are dropped
+  // Its own layout's columns read, it has none: a heading unless its file is there.
+  bool maybe_heading = false;
+  std::string line;     // the entry line as stored
+  size_t name_end = 0;  // the name field is the line's first name_end characters
+  size_t s = 0;         // the description's positions (1-based); none when e < s
   size_t e = 0;
   // The continuation lines' texts; the first `continuations` are this entry's.
   std::vector<std::string> texts;
@@ -136,6 +138,7 @@ class FileListConverter {
   size_t start_column_ = 0;
   Describing describing_;
   const ListLayout* layout_ = nullptr;
+  size_t lines_read_ = 0;
   ConversionResult result_;
 
   ConversionWork work_;

@@ -1,5 +1,7 @@
 #include "import/list_layout.h"
 
+#include <algorithm>
+
 #include "platform/dos/dos_name.h"
 
 namespace vorn {
@@ -7,7 +9,8 @@ namespace {
 
 // A line carries at most this many columns before its description.
 constexpr size_t kMaxColumns = 8;
-constexpr uint32_t kColumnBits = 3;
+// The titles of the columns stand among a list's first lines.
+constexpr size_t kHeadingLines = 12;
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -117,6 +120,22 @@ class Tokens {
 
 bool IsDirectoryMark(std::string_view token) { return SameLetters(token, "<DIR>"); }
 
+// The titles of a list's columns: "Name  Size  Date  Description".
+bool IsColumnTitles(std::string_view line) {
+  constexpr std::string_view kTitles[] = {"NAME",  "FILENAME", "FILE",       "SIZE",
+                                          "BYTES", "LENGTH",   "DATE",       "TIME",
+                                          "DESC",  "COMMENT",  "DESCRIPTION"};
+  Tokens tokens(line);
+  size_t words = 0;
+  for (std::string_view word = tokens.Peek(); !word.empty(); word = tokens.Peek(), ++words) {
+    tokens.Take();
+    bool title = false;
+    for (std::string_view known : kTitles) title = title || SameLetters(word, known);
+    if (!title) return false;
+  }
+  return words >= 2;
+}
+
 // Takes the line's name; false when it is no 8.3 name.
 bool TakeName(Tokens& tokens) {
   std::string_view name = tokens.Peek();
@@ -127,38 +146,55 @@ bool TakeName(Tokens& tokens) {
 }  // namespace
 
 void ListLayoutTally::Add(std::string_view line) {
+  ++read_;
+  if (with_columns_ == 0 && read_ <= kHeadingLines && IsColumnTitles(line)) heading_lines_ = read_;
   if (line.empty() || line[0] == ' ') return;
   Tokens tokens(line);
-  if (!TakeName(tokens)) return;
-  uint32_t code = 0;
+  if (!TakeName(tokens) || tokens.Peek().empty()) return;
+  size_t places[kKinds];
+  std::fill(std::begin(places), std::end(places), kMaxColumns);
+  size_t columns = 0;
   ListColumn column;
-  for (size_t i = 0; i < kMaxColumns; ++i) {
+  for (; columns < kMaxColumns; ++columns) {
     std::string_view token = tokens.Peek();
     if (IsDirectoryMark(token)) return;
     if (!ColumnOf(token, &column)) break;
     tokens.Take();
     tokens.TakeCompanion(column);
-    code |= (static_cast<uint32_t>(column) + 1) << (kColumnBits * i);
+    size_t& place = places[static_cast<size_t>(column)];
+    place = std::min(place, columns);
   }
-  for (Seen& seen : seen_) {
-    if (seen.code == code) {
-      ++seen.count;
-      return;
-    }
+  ++lines_;
+  // A number alone may be the start of the text ("1987 Eagle C User's
+  // Group"): a size counts beside another column only.
+  if (columns == 0 || (columns == 1 && places[static_cast<size_t>(ListColumn::kSize)] == 0)) {
+    return;
   }
-  seen_.push_back({code, 1});
+  ++with_columns_;
+  for (size_t kind = 0; kind < kKinds; ++kind) {
+    if (places[kind] == kMaxColumns) continue;
+    ++carried_[kind];
+    positions_[kind] += places[kind];
+  }
 }
 
 ListLayout ListLayoutTally::Layout() const {
-  const Seen* most = nullptr;
-  for (const Seen& seen : seen_) {
-    if (most == nullptr || seen.count > most->count) most = &seen;
-  }
   ListLayout layout;
-  if (most == nullptr) return layout;
-  for (uint32_t code = most->code; code != 0; code >>= kColumnBits) {
-    layout.columns.push_back(static_cast<ListColumn>((code & ((1u << kColumnBits) - 1)) - 1));
+  layout.heading_lines = heading_lines_;
+  // A list whose lines mostly carry none has none: a date that starts a
+  // few descriptions is their text.
+  if (with_columns_ * 4 < lines_) return layout;
+  for (size_t kind = 0; kind < kKinds; ++kind) {
+    if (carried_[kind] != 0 && carried_[kind] * 2 >= with_columns_) {
+      layout.columns.push_back(static_cast<ListColumn>(kind));
+    }
   }
+  // In the order they stand in: by their mean place.
+  std::stable_sort(layout.columns.begin(), layout.columns.end(), [&](ListColumn a, ListColumn b) {
+    size_t i = static_cast<size_t>(a);
+    size_t j = static_cast<size_t>(b);
+    return positions_[i] * carried_[j] < positions_[j] * carried_[i];
+  });
   return layout;
 }
 
@@ -177,19 +213,25 @@ ListEntryLine ReadEntryLine(const ListLayout& layout, std::string_view line) {
   Tokens tokens(line);
   if (!TakeName(tokens)) return result;
   result.name_end = tokens.position();
+  bool any = false;
   ListColumn column;
-  for (size_t i = 0; i < layout.columns.size(); ++i) {
+  for (ListColumn wanted : layout.columns) {
     std::string_view token = tokens.Peek();
     if (IsDirectoryMark(token)) return result;
-    if (ColumnOf(token, &column) && column == layout.columns[i]) {
+    // A line may lack a column: the next is looked for at the same place.
+    if (ColumnOf(token, &column) && column == wanted) {
       tokens.Take();
       tokens.TakeCompanion(column);
-    } else if (i == 0) {
-      return result;  // a heading: the list's first column is not there
+      any = true;
     }
   }
   if (IsDirectoryMark(tokens.Peek())) return result;
+  if (tokens.Peek() == "|") {
+    tokens.Take();
+    tokens.Peek();
+  }
   result.entry = true;
+  result.heading = !layout.columns.empty() && !any && !tokens.Peek().empty();
   result.text_start = tokens.position() + 1;
   return result;
 }

@@ -40,9 +40,17 @@ TEST(ListLayoutTest, TheColumnsMostEntriesCarry) {
       {"thousands separators, four-digit years, seconds",
        {"A.ZIP  1,234,567  1994-03-05  12:00:01  text", "B.ZIP  12.345  1994-03-05  23:59:59"},
        {C::kSize, C::kDate, C::kTime}},
-      {"a description starting with a number does not outvote the rest",
-       {"A.ZIP  1994 calendar", "B.ZIP  a game", "C.ZIP  another"},
+      {"descriptions starting with a number are no sizes",
+       {"A.ZIP  1994 calendar", "B.ZIP  1995 calendar", "C.ZIP  another"},
        {}},
+      {"a few descriptions starting with a date are no layout",
+       {"A.ZIP  12/93 update", "B.ZIP  a game", "C.ZIP  another", "D.ZIP  and", "E.ZIP  more"},
+       {}},
+      {"lines lacking a column: the columns half of them carry",
+       {"12840.LNX    76,747 03/24/93 | C=128 Arc 2.41", "ACE-R4.SFX",
+        "ACE-R7.SFX   03/25/93 | UUEncode", "1581DIAG.PRG 1,116 03/04/93 | Check 1581",
+        "ARC45.SDA    5 06/01/93"},
+       {C::kSize, C::kDate, C::kBar}},
       {"directories and non-names are not counted",
        {"docs            <DIR>            Documentation", "this-is-no-name 12 01-01-94",
         "A.ZIP 12 01-01-94", "B.ZIP x"},
@@ -50,6 +58,34 @@ TEST(ListLayoutTest, TheColumnsMostEntriesCarry) {
       {"no entries at all", {"  heading", ""}, {}},
   };
   for (const Case& c : cases) EXPECT_EQ(LayoutOf(c.lines).columns, c.columns) << c.what;
+}
+
+// The lines down to the titles of the columns are the heading, also of a
+// list without files.
+TEST(ListLayoutTest, TheHeadingEndsAtTheColumnTitles) {
+  struct Case {
+    std::string what;
+    std::vector<std::string> lines;
+    size_t heading_lines;
+  };
+  const std::vector<Case> cases = {
+      {"an index without files",
+       {"Sound Potentials files", "path: \\lambda\\soundpot", "-----",
+        "Name             Size    Date    Description", "------------     ----    ----"},
+       4},
+      {"an index with files",
+       {"Basic files", "Name  Size  Date  Description", "A.ZIP  12  01-01-94  a"},
+       2},
+      {"titles below the first line with columns are an entry",
+       {"A.ZIP  12  01-01-94  a", "Name  Size  Date"},
+       0},
+      {"titles far down a list are an entry",
+       {"A.ZIP", "B.ZIP", "C.ZIP", "D.ZIP", "E.ZIP", "F.ZIP", "G.ZIP", "H.ZIP", "I.ZIP", "J.ZIP",
+        "K.ZIP", "L.ZIP", "Name  Size"},
+       0},
+      {"a name and a size are no titles", {"Name  12"}, 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(LayoutOf(c.lines).heading_lines, c.heading_lines) << c.what;
 }
 
 TEST(ListLayoutTest, EntryLinesReadByTheLayout) {
@@ -69,10 +105,12 @@ TEST(ListLayoutTest, EntryLinesReadByTheLayout) {
       {"no 8.3 name", &plain, "path: \\beehive", false, 0},
       {"sized: after the date", &index, "64X32I.BEE        128  10-31-87  RunM's", true, 34},
       {"sized, no text", &index, "3-DIM.MWB        1536  04-11-89  ", true, 34},
-      {"a heading lacks the first column", &index, "Name             Size    Date", false, 0},
-      {"a title lacks it too", &index, "Basic Beehive files", false, 0},
+      {"a heading has none of the columns", &index, "Name             Size    Date", true, 18},
+      {"a title neither", &index, "Basic Beehive files", true, 7},
       {"a line lacking a later column", &index, "A.ZIP  1536  text", true, 14},
       {"a directory in place of the size", &index, "SUB  <DIR>  01-01-94", false, 0},
+      {"a size missing", &index, "ACE-R7.SFX   03/25/93 | UUEncode", true, 25},
+      {"a bar after the columns", &index, "A.ZIP 12 01-01-94 | text", true, 21},
       {"BFDS: after the size and its word", &bfds, "2all.zip  12/15/2010 06:34 PM  11258 Bytes",
        true, 43},
       {"a number in the text stays", &index, "A.ZIP  12  01-01-94  1994 calendar", true, 22},
@@ -80,6 +118,9 @@ TEST(ListLayoutTest, EntryLinesReadByTheLayout) {
   for (const Case& c : cases) {
     ListEntryLine read = ReadEntryLine(*c.layout, c.line);
     EXPECT_EQ(read.entry, c.entry) << c.what;
+    EXPECT_EQ(read.heading, c.what.find("heading") != std::string::npos ||
+                                c.what.find("title") != std::string::npos)
+        << c.what;
     if (c.entry) {
       EXPECT_EQ(read.text_start, c.text_start) << c.what;
     }
