@@ -52,7 +52,7 @@ class ArchiveDrivesTest : public ::testing::Test {
   }
 
   // Runs an import of drive D: (`drive`) into a BBS of its own, drive C:.
-  RunOutcome RunOn(const std::string& drive) {
+  DriveImport RunOn(const std::string& drive) {
     std::string bbs = "bbs" + std::to_string(++runs_);
     RunOptions options;
     MakeEmptyBbs(tree_, drive, &options, bbs);
@@ -64,7 +64,7 @@ class ArchiveDrivesTest : public ::testing::Test {
 };
 
 TEST_F(ArchiveDrivesTest, AnArchiveGivesWhatItsTreeGives) {
-  RunOutcome from_tree = RunOn(tree_.Path("cd"));
+  DriveImport from_tree = RunOn(tree_.Path("cd"));
   ASSERT_EQ(from_tree.result.status, 0) << from_tree.result.err;
   ASSERT_EQ(from_tree.filecfg.size(), 4 * kFileAreaRecordSize);
   struct Packer {
@@ -87,7 +87,7 @@ TEST_F(ArchiveDrivesTest, AnArchiveGivesWhatItsTreeGives) {
       continue;
     }
     ASSERT_TRUE(RunIn(tree_.Path("cd"), packer.command)) << packer.command;
-    RunOutcome from_archive = RunOn(tree_.Path(packer.archive));
+    DriveImport from_archive = RunOn(tree_.Path(packer.archive));
     ExpectSameRun(from_archive, from_tree, packer.command);
     EXPECT_EQ(from_archive.result.err, from_tree.result.err) << packer.command;
   }
@@ -96,8 +96,8 @@ TEST_F(ArchiveDrivesTest, AnArchiveGivesWhatItsTreeGives) {
 TEST_F(ArchiveDrivesTest, ADamagedArchive) {
   // One that cannot be read at all is a drive that cannot be used.
   tree_.WriteFile("bad.zip", "PK\3\4" + std::string(1000, 'x'));
-  RunOutcome damaged = RunOn(tree_.Path("bad.zip"));
-  RunOutcome unmapped = RunOn(tree_.Path("none"));
+  DriveImport damaged = RunOn(tree_.Path("bad.zip"));
+  DriveImport unmapped = RunOn(tree_.Path("none"));
   EXPECT_EQ(damaged.result.status, unmapped.result.status) << damaged.result.err;
   EXPECT_EQ(damaged.result.out, unmapped.result.out);
   EXPECT_EQ(damaged.filecfg, unmapped.filecfg);
@@ -136,7 +136,7 @@ TEST_F(ArchiveDrivesTest, ADamagedArchive) {
   std::string tar = tree_.ReadFile("cd.tar.gz");
   tar.resize(tar.size() * 3 / 4);
   tree_.WriteFile("cd.tar.gz", tar);
-  RunOutcome cut = RunOn(tree_.Path("cd.tar.gz"));
+  DriveImport cut = RunOn(tree_.Path("cd.tar.gz"));
   EXPECT_EQ(cut.result.status, 1) << cut.result.err;
   EXPECT_NE(cut.result.err.find("is damaged after its first"), std::string::npos) << cut.result.err;
 }

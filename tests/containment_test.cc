@@ -14,6 +14,7 @@
 
 #include "cd_and_bbs.h"
 #include "datafiles/file_area_record.h"
+#include "doubles/list_entries.h"
 #include "output_invariants.h"
 #include "process_support.h"
 
@@ -39,7 +40,8 @@ TEST_F(ContainmentTest, LinkToAFileInsideTheDriveIsFollowed) {
   Link("../OTHER/REAL.TXT", "cd/GAMES/LINKED.TXT");
   ProcessResult result = Run();
   EXPECT_EQ(result.status, 0) << result.err;
-  EXPECT_EQ(List(0), CrLf({"LINKED.TXT         77 05/06/99 [00] a link to another directory"}));
+  EXPECT_EQ(List(0),
+            CrLf({EntryLine("LINKED.TXT", "77", "05/06/99", "a link to another directory")}));
 }
 
 // A list file that is a link: followed where it stays in the drive, as any
@@ -66,8 +68,8 @@ TEST_F(ContainmentTest, ListFileLinksAreFollowedOnlyWithinTheDrive) {
               std::string::npos)
         << result.err;
     EXPECT_EQ(Config().size(), 2 * kFileAreaRecordSize) << result.out;
-    EXPECT_EQ(List(0), CrLf({"REAL.TXT           77 05/06/99 [00] the real one"}));
-    EXPECT_EQ(List(1), CrLf({"REAL.TXT           88 05/06/99 [00] the real one"}));
+    EXPECT_EQ(List(0), CrLf({EntryLine("REAL.TXT", "77", "05/06/99", "the real one")}));
+    EXPECT_EQ(List(1), CrLf({EntryLine("REAL.TXT", "88", "05/06/99", "the real one")}));
     EXPECT_EQ(result.out.find("AREA: ZOUT"), std::string::npos) << result.out;
   }
 }
@@ -80,7 +82,7 @@ TEST_F(ContainmentTest, ListedLinkLeadingOffTheDriveIsAbsent) {
   Link(tree_.Path("outside/secret"), "cd/GAMES/SHADOW");
   Link("../../outside/secret", "cd/GAMES/HOSTNAME");
   ProcessResult result = Run();
-  EXPECT_EQ(List(0), CrLf({"OK.TXT              5 01/01/99 [00] fine"}));
+  EXPECT_EQ(List(0), CrLf({EntryLine("OK.TXT", "5", "01/01/99", "fine")}));
   EXPECT_EQ(List(0).find("4242"), std::string::npos);
 }
 
@@ -224,7 +226,7 @@ TEST_P(CaseTwinsTest, OneAreaAndANote) {
   }
   ProcessResult result = Run();
   EXPECT_EQ(Config().size(), kFileAreaRecordSize);
-  EXPECT_EQ(List(0), CrLf({"FROM.TXT            1 01/01/99 [00] from " + GetParam().reached}));
+  EXPECT_EQ(List(0), CrLf({EntryLine("FROM.TXT", "1", "01/01/99", "from " + GetParam().reached)}));
   for (const std::string& dir : GetParam().dirs) {
     if (dir != GetParam().reached) {
       EXPECT_NE(result.err.find(dir), std::string::npos) << dir << "\n" << result.err;

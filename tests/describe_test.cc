@@ -12,6 +12,7 @@
 #include "cd_and_bbs.h"
 #include "datafiles/file_area_record.h"
 #include "doubles/archive_tools.h"
+#include "doubles/list_entries.h"
 #include "process_support.h"
 
 namespace vorn::testing {
@@ -34,11 +35,6 @@ std::vector<std::string> AreaNames(const std::string& config) {
   return names;
 }
 
-std::string SizeColumn(uint64_t size) {
-  std::string digits = std::to_string(size);
-  return std::string(8 - digits.size(), ' ') + digits;
-}
-
 class DescribeTest : public CdAndBbsTest {
  protected:
   // An archive of a FILE_ID.DIZ (and a program) packed by `command` in a
@@ -59,10 +55,8 @@ class DescribeTest : public CdAndBbsTest {
   // The entry line of a file below cd/ dated 15 June 1996.
   std::string Entry(const std::string& relative, const std::string& name,
                     const std::string& description) {
-    std::string line = name + std::string(12 - name.size(), ' ') + " " +
-                       SizeColumn(std::filesystem::file_size(tree_.Path("cd/" + relative))) +
-                       " 06/15/96 [00]";
-    return description.empty() ? line : line + " " + description;
+    return EntryLine(name, std::to_string(std::filesystem::file_size(tree_.Path("cd/" + relative))),
+                     "06/15/96", description);
   }
 };
 
@@ -187,9 +181,9 @@ TEST_F(DescribeTest, OptionsGiveTheListsAndNamesWrittenOutByHand) {
                   "UTILS Utilities for Windows 3.1 and Windows for Workgroups, the best "
                   "of the year 1995, all of them\r\n");
   tree_.WriteFile("names.txt", "D:\\WIN\\UTILS\tWindows tools\r\nDOS\\UTILS\\\tDOS tools\r\n");
-  const std::string dos_listed = "B.COM             200 03/05/94 [00] listed";
-  const std::string dos_described = "A.COM             100 03/05/94 [00] described";
-  const std::string win_made = "W.EXE             300 11/30/95 [00]";
+  const std::string dos_listed = EntryLine("B.COM", "200", "03/05/94", "listed");
+  const std::string dos_described = EntryLine("A.COM", "100", "03/05/94", "described");
+  const std::string win_made = EntryLine("W.EXE", "300", "11/30/95", "");
   struct Case {
     std::string what;
     std::vector<std::string> options;

@@ -15,14 +15,15 @@
 
 namespace vorn::testing {
 
-// What a run leaves: its output and the BBS's files.
-struct RunOutcome {
+// What the import of a drive leaves: its output and the BBS's files.
+struct DriveImport {
   ProcessResult result;
   std::string filecfg;
   std::map<std::string, std::string> lists;  // CDLIST's files by name
 };
 
-inline void ExpectSameRun(const RunOutcome& got, const RunOutcome& want, const std::string& what) {
+inline void ExpectSameRun(const DriveImport& got, const DriveImport& want,
+                          const std::string& what) {
   EXPECT_EQ(got.result.status, want.result.status) << what << "\n" << got.result.err;
   EXPECT_EQ(got.result.out, want.result.out) << what;
   EXPECT_EQ(got.filecfg, want.filecfg) << what;
@@ -31,9 +32,9 @@ inline void ExpectSameRun(const RunOutcome& got, const RunOutcome& want, const s
 
 // The import of D: into `bbs` (below `tree`, with FILECFG.PRO and CDLIST
 // made already) as `options` run it.
-inline RunOutcome ImportDriveD(const TempTree& tree, const std::string& bbs,
-                               const RunOptions& options) {
-  RunOutcome outcome;
+inline DriveImport ImportDriveD(const TempTree& tree, const std::string& bbs,
+                                const RunOptions& options) {
+  DriveImport outcome;
   outcome.result = RunVorn({"/A10", "/G2", "/PD:", "/NC:\\CDLIST\\B"}, options);
   outcome.filecfg = tree.ReadFile(bbs + "/FILECFG.PRO");
   for (const auto& entry : std::filesystem::directory_iterator(tree.Path(bbs + "/CDLIST"))) {

@@ -13,6 +13,7 @@
 #include "datafiles/file_area_record.h"
 #include "doubles/disc_images.h"
 #include "doubles/host_files.h"
+#include "doubles/list_entries.h"
 #include "drive_runs.h"
 #include "process_support.h"
 
@@ -22,7 +23,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // Whether one of the run's lists holds `text`.
-bool ListsHold(const RunOutcome& run, const std::string& text) {
+bool ListsHold(const DriveImport& run, const std::string& text) {
   for (const auto& [name, list] : run.lists) {
     if (list.find(text) != std::string::npos) return true;
   }
@@ -70,7 +71,7 @@ class ImageDrivesTest : public ::testing::Test {
   // Runs an import of drive D: (`drive`) into a BBS of its own, drive C:.
   // With a DOSBox configuration (`conf`, where "@BBS@" stands for the
   // BBS's directory), the drives the variables do not map come from it.
-  RunOutcome RunOn(const std::string& drive, const std::string& conf = "") {
+  DriveImport RunOn(const std::string& drive, const std::string& conf = "") {
     std::string bbs = "bbs" + std::to_string(++runs_);
     RunOptions options;
     MakeEmptyBbs(tree_, drive, &options, bbs);
@@ -95,10 +96,10 @@ class ImageDrivesTest : public ::testing::Test {
 };
 
 TEST_F(ImageDrivesTest, AnImageGivesWhatItsExtractedTreeGives) {
-  RunOutcome from_image = RunOn(Image());
+  DriveImport from_image = RunOn(Image());
   ASSERT_EQ(from_image.result.status, 0) << from_image.result.err;
   EXPECT_EQ(from_image.filecfg.size(), 4 * kFileAreaRecordSize);
-  EXPECT_TRUE(ListsHold(from_image, "DOOM.ZIP      2400000 12/10/94"));
+  EXPECT_TRUE(ListsHold(from_image, EntryStart("DOOM.ZIP", "2400000", "12/10/94")));
   ExpectSameRun(from_image, RunOn(Extract(Image(), "extracted")), "level 1");
 
   // The same image as a CD image of raw sectors, Mode 1 and Mode 2 Form 1.
@@ -119,7 +120,7 @@ TEST_F(ImageDrivesTest, RockRidgeAndJolietNamesAreNotUsed) {
   std::string image = tree_.Path("rrj.iso");
   ASSERT_TRUE(MakeIsoImage(tree_.Path("rrj"), image, "-r -J"));
 
-  RunOutcome from_image = RunOn(image);
+  DriveImport from_image = RunOn(image);
   ASSERT_EQ(from_image.result.status, 0) << from_image.result.err;
   ExpectSameRun(from_image, RunOn(Extract(image, "rrj-extracted")), "-r -J");
   // The long directory is there under its ISO 9660 name: a host directory
@@ -127,7 +128,7 @@ TEST_F(ImageDrivesTest, RockRidgeAndJolietNamesAreNotUsed) {
   EXPECT_EQ(from_image.filecfg.size(), 2 * kFileAreaRecordSize);
   EXPECT_EQ(from_image.filecfg.find("Long Directory"), std::string::npos);
   EXPECT_NE(from_image.filecfg.find("D:\\LONG_DIR"), std::string::npos);
-  EXPECT_TRUE(ListsHold(from_image, "A.ZIP             300 06/15/96"));
+  EXPECT_TRUE(ListsHold(from_image, EntryStart("A.ZIP", "300", "06/15/96")));
 }
 
 TEST_F(ImageDrivesTest, ADamagedImageChangesOnlyWhatItCannotGive) {
@@ -142,7 +143,7 @@ TEST_F(ImageDrivesTest, ADamagedImageChangesOnlyWhatItCannotGive) {
   ASSERT_NE(arc, std::string::npos);
 
   const std::string extracted = Extract(Image(), "extracted");
-  RunOutcome unmapped = RunOn(tree_.Path("none"));
+  DriveImport unmapped = RunOn(tree_.Path("none"));
   struct Case {
     const char* what;
     std::function<void(std::string*)> damage;
@@ -172,7 +173,7 @@ TEST_F(ImageDrivesTest, ADamagedImageChangesOnlyWhatItCannotGive) {
     std::string bytes = good;
     c.damage(&bytes);
     WriteHostFile(Image(), bytes);
-    RunOutcome damaged = RunOn(Image());
+    DriveImport damaged = RunOn(Image());
     if (std::string(c.left_out).empty()) {
       ExpectSameRun(damaged, unmapped, c.what);
     } else {
@@ -180,7 +181,7 @@ TEST_F(ImageDrivesTest, ADamagedImageChangesOnlyWhatItCannotGive) {
       fs::path aside = tree_.Path("aside");
       fs::rename(removed, aside);
       if (!c.removed) fs::create_directory(removed);
-      RunOutcome want = RunOn(extracted);
+      DriveImport want = RunOn(extracted);
       // A directory whose records cannot be read is a disc error: the run
       // completed, but not all of it.
       if (!c.removed) want.result.status = 1;
@@ -196,14 +197,14 @@ TEST_F(ImageDrivesTest, ADamagedImageChangesOnlyWhatItCannotGive) {
   std::string bytes = good;
   bytes.resize(bytes.size() / 2);
   WriteHostFile(Image(), bytes);
-  RunOutcome cut = RunOn(Image());
+  DriveImport cut = RunOn(Image());
   EXPECT_LT(cut.result.status, 128) << cut.result.err;
 }
 
 // A cue sheet that misstates its track's sectors reads the image askew: no
 // directory comes out of it, so its drive cannot be read.
 TEST_F(ImageDrivesTest, ACueSheetThatMisstatesItsTrackIsADriveThatCannotBeRead) {
-  RunOutcome unmapped = RunOn(tree_.Path("none"));
+  DriveImport unmapped = RunOn(tree_.Path("none"));
   const struct {
     int mode;
     const char* stated;
@@ -217,7 +218,7 @@ TEST_F(ImageDrivesTest, ACueSheetThatMisstatesItsTrackIsADriveThatCannotBeRead) 
     sheet.replace(track, sheet.find_first_of("\r\n", track) - track, c.stated);
     WriteHostFile(cue, sheet);
     std::string what = "mode " + std::to_string(c.mode) + " as " + c.stated;
-    RunOutcome askew = RunOn(cue);
+    DriveImport askew = RunOn(cue);
     ExpectSameRun(askew, unmapped, what);
     EXPECT_NE(askew.result.err.find("cannot be read"), std::string::npos) << what << "\n"
                                                                           << askew.result.err;
@@ -228,7 +229,7 @@ TEST_F(ImageDrivesTest, ACueSheetThatMisstatesItsTrackIsADriveThatCannotBeRead) 
 // A cue sheet's file is read only in the sheet's directory: one it names
 // elsewhere is refused, as a CD's list names only the files beside it.
 TEST_F(ImageDrivesTest, ACueSheetNamesOnlyAFileInItsDirectory) {
-  RunOutcome unmapped = RunOn(tree_.Path("none"));
+  DriveImport unmapped = RunOn(tree_.Path("none"));
   MakeBinCue(Image(), tree_.Path("discs/disc.cue"), 1);
   std::string sheet = ReadHostFile(tree_.Path("discs/disc.cue"));
   const size_t open = sheet.find('"') + 1;
@@ -239,7 +240,7 @@ TEST_F(ImageDrivesTest, ACueSheetNamesOnlyAFileInItsDirectory) {
     std::string named = sheet;
     named.replace(open, bin.size(), name);
     tree_.WriteFile("discs/sub/disc.cue", named);
-    RunOutcome refused = RunOn(tree_.Path("discs/sub/disc.cue"));
+    DriveImport refused = RunOn(tree_.Path("discs/sub/disc.cue"));
     ExpectSameRun(refused, unmapped, name);
     EXPECT_NE(refused.result.err.find("the file it names lies outside its directory: " + name),
               std::string::npos)
@@ -253,12 +254,12 @@ TEST_F(ImageDrivesTest, ACueSheetNamesOnlyAFileInItsDirectory) {
 }
 
 TEST_F(ImageDrivesTest, TheDrivesOfADosboxConfiguration) {
-  RunOutcome from_variables = RunOn(Image());
+  DriveImport from_variables = RunOn(Image());
   // Relative paths are taken from the configuration's directory.
   const std::string conf =
       "[sdl]\nfullscreen=false\n[autoexec]\n@echo off\nMOUNT C \"@BBS@\"\n"
       "imgmount d ../disc.iso -t iso\nimgmount a floppy.img -t floppy\n";
-  RunOutcome from_conf = RunOn("", conf);
+  DriveImport from_conf = RunOn("", conf);
   ExpectSameRun(from_conf, from_variables, "configuration");
   EXPECT_NE(from_conf.result.err.find("line 7 (imgmount a floppy.img -t floppy): drive A: a floppy "
                                       "image is not mapped"),
@@ -266,14 +267,14 @@ TEST_F(ImageDrivesTest, TheDrivesOfADosboxConfiguration) {
       << from_conf.result.err;
 
   // A variable wins for its drive: D: the extracted tree, C: from the file.
-  RunOutcome overridden = RunOn(Extract(Image(), "extracted"), conf);
+  DriveImport overridden = RunOn(Extract(Image(), "extracted"), conf);
   ExpectSameRun(overridden, from_variables, "variable over configuration");
 
   // Saved by an editor that puts a byte-order mark first.
   ExpectSameRun(RunOn("", "\xEF\xBB\xBF" + conf), from_variables, "byte-order mark");
 
   // One that maps nothing says so, by its name.
-  RunOutcome nothing = RunOn(Image(), "# the BBS is in @BBS@\n[autoexec]\nmount\n");
+  DriveImport nothing = RunOn(Image(), "# the BBS is in @BBS@\n[autoexec]\nmount\n");
   EXPECT_NE(nothing.result.status, 0);
   EXPECT_NE(nothing.result.err.find("the DOSBox configuration " +
                                     tree_.Path("confs/bbs" + std::to_string(runs_) + ".conf") +

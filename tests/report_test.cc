@@ -16,6 +16,7 @@
 #include "control/help_text.h"
 #include "control/run_main.h"
 #include "doubles/disc_images.h"
+#include "doubles/report_rows.h"
 #include "process_support.h"
 
 namespace vorn::testing {
@@ -59,9 +60,9 @@ void ExpectWholeLines(const std::string& report) {
     if (fields[0] == "#run" || fields[0] == "#end") {
       EXPECT_EQ(fields.size(), 4u) << line;
     } else if (fields[0] == "#columns") {
-      EXPECT_EQ(fields.size(), 10u) << line;
+      EXPECT_EQ(fields.size(), ReportColumns().size() + 1) << line;
     } else {
-      EXPECT_EQ(fields.size(), 9u) << line;
+      EXPECT_EQ(fields.size(), ReportColumns().size()) << line;
       EXPECT_EQ(fields[0].find_first_not_of("0123456789"), std::string::npos) << line;
     }
   }
@@ -109,14 +110,29 @@ TEST_F(ReportTest, ALineForEveryDirectoryOfTheRun) {
   EXPECT_NE(run[2].find("--report runs.txt /A35 /G1 /PD: '/NC:\\CDLIST\\DISC'"), std::string::npos)
       << run[2];
   EXPECT_EQ(run[3], "D: on " + tree_.Path("cd"));
-  EXPECT_EQ(lines[1],
-            "#columns\tnumber\tdirectory\toutcome\tarea\tlist file\tentries\tnot found\tnames not "
-            "found\tleft out");
-  EXPECT_EQ(lines[2],
-            "0\tD:\\GAMES\\\tmade\tGAMES\tC:\\CDLIST\\DISC0.BBS\t2\t1\tGONE.ZIP\t1 entry without "
-            "a description");
-  EXPECT_EQ(lines[3], "1\tD:\\NOLIST\\\tno list\t-\t-\t0\t0\t-\tno FILES.BBS that could be read");
-  EXPECT_EQ(lines[4], "2\tD:\\UTILS\\\tmade\tUTILS\tC:\\CDLIST\\DISC2.BBS\t1\t0\t-\t-");
+  EXPECT_EQ(lines[1], ReportColumnsLine());
+  EXPECT_EQ(lines[2], ReportRow({{"number", "0"},
+                                 {"directory", "D:\\GAMES\\"},
+                                 {"outcome", "made"},
+                                 {"area", "GAMES"},
+                                 {"list file", "C:\\CDLIST\\DISC0.BBS"},
+                                 {"entries", "2"},
+                                 {"not found", "1"},
+                                 {"names not found", "GONE.ZIP"},
+                                 {"left out", "1 entry without a description"}}));
+  EXPECT_EQ(lines[3], ReportRow({{"number", "1"},
+                                 {"directory", "D:\\NOLIST\\"},
+                                 {"outcome", "no list"},
+                                 {"entries", "0"},
+                                 {"not found", "0"},
+                                 {"left out", "no FILES.BBS that could be read"}}));
+  EXPECT_EQ(lines[4], ReportRow({{"number", "2"},
+                                 {"directory", "D:\\UTILS\\"},
+                                 {"outcome", "made"},
+                                 {"area", "UTILS"},
+                                 {"list file", "C:\\CDLIST\\DISC2.BBS"},
+                                 {"entries", "1"},
+                                 {"not found", "0"}}));
   EXPECT_EQ(lines[5],
             "#end\t0\tcompleted\t2 areas made, 3 entries written; 1 listed file not found, 1 entry "
             "without a description and 1 directory without a list; --describe keeps the entries "
@@ -140,8 +156,8 @@ TEST_F(ReportTest, AppendedRunsStayApart) {
                                              "#columns", "0", "1", "2", "#end"}));
   // The second run found the lists written and went after their lines.
   std::vector<std::string> second = DirectoryLines(report);
-  EXPECT_EQ(FieldsOf(second[3])[2], "appended");
-  EXPECT_EQ(FieldsOf(second[5])[2], "appended");
+  EXPECT_EQ(FieldsOf(second[3])[ReportColumn("outcome")], "appended");
+  EXPECT_EQ(FieldsOf(second[5])[ReportColumn("outcome")], "appended");
 }
 
 TEST_F(ReportTest, OnStandardOutputTheReportIsAllThereIs) {

@@ -18,6 +18,7 @@
 #include "datafiles/file_area_record.h"
 #include "doubles/console_texts.h"
 #include "doubles/disc_images.h"
+#include "doubles/list_entries.h"
 #include "process_support.h"
 
 namespace vorn::testing {
@@ -125,9 +126,10 @@ TEST_F(RunTest, ContinuationLines) {
   // Each entry keeps its own lines; a long one wraps, its word too long for
   // a line cut and counted.
   EXPECT_EQ(tree_.ReadFile("bbs/CDLIST/DISC0.BBS"),
-            CrLf({"GAMEPACK.ZIP   123456 03/05/94 [00] Arcade games", " +more text", " +more text",
-                  " +| x", " ++ x", " +", " +" + std::string(78, 'c'), " +" + std::string(12, 'c'),
-                  "README.TXT         10 11/30/95 [00] the text below its name"}));
+            CrLf({EntryLine("GAMEPACK.ZIP", "123456", "03/05/94", "Arcade games"), " +more text",
+                  " +more text", " +| x", " ++ x", " +", " +" + std::string(78, 'c'),
+                  " +" + std::string(12, 'c'),
+                  EntryLine("README.TXT", "10", "11/30/95", "the text below its name")}));
   EXPECT_NE(result.err.find("1 word longer than a line (cut)"), std::string::npos) << result.err;
 }
 
@@ -139,14 +141,14 @@ TEST_F(RunTest, LowerCaseCdAndLongDescription) {
   ProcessResult result = RunDefault();
   EXPECT_EQ(result.status, 0) << result.err;
   std::string list = tree_.ReadFile("bbs/CDLIST/DISC0.BBS");
-  EXPECT_EQ(list.substr(0, 36), "TINY.COM            7 02/03/01 [00] ");
+  EXPECT_EQ(list.substr(0, kDescriptionAt), EntryStart("TINY.COM", "7", "02/03/01"));
   // More than ten lines of 44: nothing is dropped.
   std::string joined;
   size_t lines = 0;
   for (size_t at = 0; at < list.size(); ++lines) {
     size_t end = list.find("\r\n", at);
     std::string line = list.substr(at, end - at);
-    joined += (lines == 0 ? line.substr(36) : line.substr(2)) + " ";
+    joined += (lines == 0 ? line.substr(kDescriptionAt) : line.substr(2)) + " ";
     at = end + 2;
   }
   EXPECT_GT(lines, 10u);
@@ -246,7 +248,7 @@ TEST_F(RunTest, ExistingListEndingInCtrlZ) {
   ProcessResult result = RunDefault();
   EXPECT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(tree_.ReadFile("bbs/CDLIST/DISC0.BBS"),
-            "OLD LINE\r\nTINY.COM          512 07/04/03 [00] x\r\n");
+            "OLD LINE\r\n" + EntryLine("TINY.COM", "512", "07/04/03", "x") + "\r\n");
 }
 
 TEST_F(RunTest, NameFieldNeverLeavesItsDirectory) {
@@ -260,7 +262,7 @@ TEST_F(RunTest, NameFieldNeverLeavesItsDirectory) {
   ProcessResult result = RunDefault();
   EXPECT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(tree_.ReadFile("bbs/CDLIST/DISC0.BBS"),
-            CrLf({"OK.TXT              5 01/01/99 [00] fine"}));
+            CrLf({EntryLine("OK.TXT", "5", "01/01/99", "fine")}));
 }
 
 TEST_F(RunTest, LinksBackIntoTheTreeAreCollectedOnce) {

@@ -16,6 +16,7 @@
 #include "cd_and_bbs.h"
 #include "datafiles/file_area_record.h"
 #include "doubles/host_locks.h"
+#include "doubles/list_entries.h"
 #include "output_invariants.h"
 #include "process_support.h"
 
@@ -151,9 +152,10 @@ TEST_F(SafeRunTest, ListWithLfLineEndsGivesItsEntries) {
   tree_.MakeFile("cd/GAMES/TINY.COM", 512, 2003, 7, 4);
   ProcessResult result = RunWith("C:\\CDLIST\\DISC");
   EXPECT_EQ(result.status, 0) << result.err;
-  EXPECT_EQ(tree_.ReadFile("bbs/CDLIST/DISC0.BBS"),
-            CrLf({"GAME.ZIP         1000 06/01/95 [00] A game", " +TINY.COM     a continuation",
-                  "TINY.COM          512 07/04/03 [00] x\ry"}));
+  EXPECT_EQ(
+      tree_.ReadFile("bbs/CDLIST/DISC0.BBS"),
+      CrLf({EntryLine("GAME.ZIP", "1000", "06/01/95", "A game"), " +TINY.COM     a continuation",
+            EntryLine("TINY.COM", "512", "07/04/03", "x\ry")}));
 }
 
 // A second import under the same prefix warns once per list file that held

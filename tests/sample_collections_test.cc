@@ -11,6 +11,7 @@
 
 #include "cd_and_bbs.h"
 #include "datafiles/file_area_record.h"
+#include "doubles/list_entries.h"
 #include "process_support.h"
 
 namespace vorn::testing {
@@ -112,10 +113,8 @@ TEST_F(SampleCollectionsTest, UtilitiesCollectionInOneDirectory) {
     std::string name = line.substr(0, line.find(' '));
     ASSERT_TRUE(by_dos_name.count(name)) << line;
     uint64_t size = by_dos_name[name];
-    std::string column = size == 0 ? std::string(8, ' ') : std::to_string(size);
-    column.insert(0, 8 - column.size(), ' ');
-    EXPECT_EQ(line.substr(13, 8), column) << line;
-    EXPECT_EQ(line.substr(22, 14), "06/15/96 [00] ") << line;
+    const std::string start = EntryStart(name, size == 0 ? "" : std::to_string(size), "06/15/96");
+    EXPECT_EQ(line.substr(0, kDescriptionAt), start) << line;
   }
   EXPECT_GT(entries, 800u);
   EXPECT_EQ(entries, expected_entries);
@@ -153,8 +152,11 @@ TEST_F(SampleCollectionsTest, DocumentationCdWithLongAndNonAsciiNames) {
   std::string list = tree_.ReadFile("bbs/CDLIST/S0.BBS");
   ExpectWellFormed(list);
   EXPECT_EQ(Lines(list, "\r\n").size(), 1u) << list;
-  EXPECT_EQ(list.substr(0, 22), "FILES.BBS        5927 ") << list;
-  EXPECT_EQ(list.substr(31), "[00] Description File\r\n") << list;
+  EXPECT_EQ(list.substr(0, kDateAt), EntryStart("FILES.BBS", "5927", "").substr(0, kDateAt))
+      << list;
+  EXPECT_EQ(list.substr(kCounterAt),
+            std::string(ListLineColumns::kCounter) + "Description File\r\n")
+      << list;
 }
 
 }  // namespace

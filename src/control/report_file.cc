@@ -1,5 +1,7 @@
 #include "control/report_file.h"
 
+#include <iterator>
+
 #include "datafiles/import_file.h"
 #include "datafiles/text_file_name.h"
 #include "platform/dos/dos_error.h"
@@ -12,9 +14,10 @@
 namespace vorn {
 namespace {
 
-constexpr std::string_view kColumns =
-    "#columns\tnumber\tdirectory\toutcome\tarea\tlist file\tentries\tnot found\tnames not "
-    "found\tleft out";
+constexpr std::string_view kColumns[] = {
+    "number",  "directory", "outcome",         "area",     "list file",
+    "entries", "not found", "names not found", "left out",
+};
 
 // A field as it is written: escaped, and "-" for none.
 std::string Field(std::string_view text) {
@@ -86,6 +89,8 @@ bool PlainShellByte(char c) {
 
 }  // namespace
 
+std::span<const std::string_view> ReportColumns() { return kColumns; }
+
 std::string DirectoryLine(const ReportedDirectory& directory) {
   static const AreaOutcome kNone;
   ReportedDirectory shown = directory;
@@ -95,18 +100,23 @@ std::string DirectoryLine(const ReportedDirectory& directory) {
   std::string_view names = outcome.names_not_found;
   while (!names.empty() && names.back() == ' ') names.remove_suffix(1);
 
-  std::string line = std::to_string(shown.number);
-  for (const std::string& field : {
-           Field(shown.path),
-           std::string(OutcomeWord(shown)),
-           Field(made ? shown.name : ""),
-           Field(made ? std::string_view(outcome.list_file) : ""),
-           std::to_string(outcome.entries_written),
-           std::to_string(outcome.files_not_found),
-           Field(names),
-           Field(LeftOut(shown)),
-       }) {
-    line.append("\t").append(field);
+  const std::string fields[] = {
+      std::to_string(shown.number),
+      Field(shown.path),
+      std::string(OutcomeWord(shown)),
+      Field(made ? shown.name : ""),
+      Field(made ? std::string_view(outcome.list_file) : ""),
+      std::to_string(outcome.entries_written),
+      std::to_string(outcome.files_not_found),
+      Field(names),
+      Field(LeftOut(shown)),
+  };
+  static_assert(sizeof(fields) / sizeof(fields[0]) == std::size(kColumns),
+                "a field for every column the #columns line names");
+  std::string line;
+  for (const std::string& field : fields) {
+    if (!line.empty()) line.push_back('\t');
+    line.append(field);
   }
   return line;
 }
@@ -162,7 +172,9 @@ void ReportFile::Start(std::string_view command, std::string_view disc) {
   if (started_) return;
   started_ = true;
   Write("#run\t" + LocalTimeNow() + "\t" + Field(command) + "\t" + Field(disc));
-  Write(kColumns);
+  std::string columns = "#columns";
+  for (std::string_view column : kColumns) columns.append("\t").append(column);
+  Write(columns);
 }
 
 void ReportFile::Reached(size_t number, std::string_view path) {

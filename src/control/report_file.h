@@ -32,6 +32,7 @@
 #include <cstddef>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -49,6 +50,10 @@ struct ReportedDirectory {
   bool imported_before = false;
   const AreaOutcome* outcome = nullptr;  // when it was processed
 };
+
+// The columns of a directory's line, in their order, as the "#columns" line
+// names them.
+std::span<const std::string_view> ReportColumns();
 
 // The line of one directory, without its line end.
 std::string DirectoryLine(const ReportedDirectory& directory);

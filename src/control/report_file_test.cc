@@ -7,6 +7,7 @@
 
 #include "control/run_outcome.h"
 #include "doubles/host_files.h"
+#include "doubles/report_rows.h"
 #include "platform/dos/dos_error.h"
 
 namespace vorn {
@@ -28,6 +29,17 @@ std::vector<std::string> Lines(const std::string& text) {
   return lines;
 }
 
+// The line of directory 3, D:\GAMES\, that made no area.
+std::string Unmade(const std::string& outcome, const std::string& left_out) {
+  return ReportRow({{"number", "3"},
+                    {"directory", "D:\\GAMES\\"},
+                    {"outcome", outcome},
+                    {"entries", "0"},
+                    {"not found", "0"},
+                    {"left out", left_out}});
+}
+
+// The first case holds a line byte for byte.
 TEST(ReportFileTest, ADirectorysLineInItsColumns) {
   AreaOutcome made;
   made.area = AreaOutcome::Area::kMade;
@@ -56,15 +68,18 @@ TEST(ReportFileTest, ADirectorysLineInItsColumns) {
        "3\tD:\\GAMES\\\tmade\tGAMES\tC:\\BBS\\CDLIST\\DISC3.BBS\t12\t2\tgone.zip LOST.ARJ\t1 entry "
        "without a description"},
       {&appended, false,
-       "3\tD:\\GAMES\\\tappended\tGAMES\tC:\\BBS\\CDLIST\\DISC3.BBS\t12\t0\t-\tthe rest of "
-       "FILES.BBS: reading it failed (Input/output error)"},
-      {&no_list, false, "3\tD:\\GAMES\\\tno list\t-\t-\t0\t0\t-\tno FILES.BBS that could be read"},
+       ReportRow({{"number", "3"},
+                  {"directory", "D:\\GAMES\\"},
+                  {"outcome", "appended"},
+                  {"area", "GAMES"},
+                  {"list file", "C:\\BBS\\CDLIST\\DISC3.BBS"},
+                  {"entries", "12"},
+                  {"not found", "0"},
+                  {"left out", "the rest of FILES.BBS: reading it failed (Input/output error)"}})},
+      {&no_list, false, Unmade("no list", "no FILES.BBS that could be read")},
       {&too_long, false,
-       "3\tD:\\GAMES\\\tlist name too long\t-\t-\t0\t0\t-\tthe name of its FILES.BBS is over 65 "
-       "characters"},
-      {nullptr, true,
-       "3\tD:\\GAMES\\\timported before\t-\t-\t0\t0\t-\tFILECFG.PRO holds its area from an "
-       "earlier run"},
+       Unmade("list name too long", "the name of its FILES.BBS is over 65 characters")},
+      {nullptr, true, Unmade("imported before", "FILECFG.PRO holds its area from an earlier run")},
   };
   for (const Case& c : cases) {
     ReportedDirectory directory;
@@ -90,10 +105,10 @@ TEST(ReportFileTest, NamesFromTheDiscCannotSplitAColumn) {
   directory.cd_list_name = "FILES.BBS";
   directory.outcome = &made;
   std::vector<std::string> fields = Fields(DirectoryLine(directory));
-  ASSERT_EQ(fields.size(), 9u);
-  EXPECT_EQ(fields[1], "D:\\\\x82T\\");
-  EXPECT_EQ(fields[3], "\\x82T");
-  EXPECT_EQ(fields[7], "A\\x09B\\x9B");
+  ASSERT_EQ(fields.size(), ReportColumns().size());
+  EXPECT_EQ(fields[ReportColumn("directory")], "D:\\\\x82T\\");
+  EXPECT_EQ(fields[ReportColumn("area")], "\\x82T");
+  EXPECT_EQ(fields[ReportColumn("names not found")], "A\\x09B\\x9B");
 }
 
 TEST(ReportFileTest, ACommandAsAShellTakesItBack) {

@@ -11,6 +11,7 @@
 #include "control/switches.h"
 #include "datafiles/file_area_record.h"
 #include "doubles/console_texts.h"
+#include "doubles/list_entries.h"
 #include "doubles/memory_file_system.h"
 #include "doubles/recording_screen.h"
 #include "doubles/string_console.h"
@@ -122,12 +123,12 @@ TEST(RunMainTest, EveryDirectoryWithAListBecomesAnArea) {
                                  {"GAMES", "C:\\BBS\\CDLIST\\DISC1.BBS", "D:\\GAMES\\"},
                                  {"DEEP", "C:\\BBS\\CDLIST\\DISC3.BBS", "D:\\NOLIST\\DEEP\\"}}));
   EXPECT_EQ(*t.fs.Content("C:\\BBS\\CDLIST\\DISC0.BBS"),
-            "PIC.GIF             3 03/05/94 [00] A picture\r\n");
+            EntryLine("PIC.GIF", "3", "03/05/94", "A picture") + "\r\n");
   EXPECT_EQ(*t.fs.Content("C:\\BBS\\CDLIST\\DISC1.BBS"),
-            "GAME.ZIP         1234 03/05/94 [00] Arcade games\r\n");
+            EntryLine("GAME.ZIP", "1234", "03/05/94", "Arcade games") + "\r\n");
   EXPECT_FALSE(t.fs.Exists("C:\\BBS\\CDLIST\\DISC2.BBS"));
   EXPECT_EQ(*t.fs.Content("C:\\BBS\\CDLIST\\DISC3.BBS"),
-            "X.TXT                 03/05/94 [00] Deep down\r\n");
+            EntryLine("X.TXT", "", "03/05/94", "Deep down") + "\r\n");
 
   const RunCounts& summary = t.outcome.counts;
   EXPECT_TRUE(t.outcome.checked);
@@ -160,7 +161,7 @@ TEST(RunMainTest, SkipImportedCompletesWhatAnEarlierRunLeft) {
             earlier + Records({{"DEEP", "C:\\BBS\\CDLIST\\DISC3.BBS", "D:\\NOLIST\\DEEP\\"}}));
   EXPECT_EQ(*t.fs.Content("C:\\BBS\\CDLIST\\DISC0.BBS"), "kept\r\n");
   EXPECT_EQ(*t.fs.Content("C:\\BBS\\CDLIST\\OLD1.BBS"),
-            "GAME.ZIP         1234 03/05/94 [00] Arcade games\r\n");
+            EntryLine("GAME.ZIP", "1234", "03/05/94", "Arcade games") + "\r\n");
   EXPECT_FALSE(t.fs.Exists("C:\\BBS\\CDLIST\\DISC1.BBS"));
   // Passed over without a word on the console.
   EXPECT_EQ(t.console.bytes.find("D:\\ART\\"), std::string::npos);

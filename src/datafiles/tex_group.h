@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "datafiles/fields.h"
+#include "datafiles/list_line_columns.h"
 
 namespace vorn {
 
@@ -27,5 +28,10 @@ struct TexGroup {
     DESC.Clear();
   }
 };
+
+// A description line passes through DESC on its way into the list: a wider
+// description column would be cut there.
+static_assert(decltype(TexGroup::DESC)::kMaxLength >= ListLineColumns::kDescription,
+              "one line of the description column fits TexGroup::DESC");
 
 }  // namespace vorn
