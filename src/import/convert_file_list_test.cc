@@ -7,6 +7,7 @@
 
 #include "datafiles/import_file.h"
 #include "doubles/archive_tools.h"
+#include "doubles/list_entries.h"
 #include "doubles/memory_file_system.h"
 #include "doubles/string_console.h"
 #include "doubles/string_notes.h"
@@ -18,12 +19,6 @@ namespace {
 constexpr std::string_view kDir = "D:\\CD\\";
 constexpr std::string_view kList = "C:\\L0.BBS";
 constexpr uint16_t kJan2000 = 0x2821;
-
-// A size as its column shows it.
-std::string Right(size_t size) {
-  std::string digits = std::to_string(size);
-  return std::string(8 - digits.size(), ' ') + digits;
-}
 
 class ConvertFileListTest : public ::testing::Test {
  protected:
@@ -90,12 +85,12 @@ TEST_F(ConvertFileListTest, ListLinesBecomeBbsLines) {
     std::vector<std::string> lines;
     std::vector<std::string> written;
   };
-  const std::string a_entry = "A.ZIP               1 01/01/00 [00] ";
+  const std::string a_entry = EntryStart("A.ZIP", "1", "01/01/00");
   const std::vector<Case> cases = {
       {"an entry", {"A.ZIP         first"}, {a_entry + "first"}},
       {"size right-justified, name as found",
        {"big.exe       a program"},
-       {"BIG.EXE          1234 01/01/00 [00] a program"}},
+       {EntryLine("BIG.EXE", "1234", "01/01/00", "a program")}},
       {"a continuation with a bar",
        {"A.ZIP         first", "                           | more text"},
        {a_entry + "first", " +more text"}},
@@ -117,7 +112,7 @@ TEST_F(ConvertFileListTest, ListLinesBecomeBbsLines) {
       {"hidden files and directories are not listed", {"HIDDEN.ZIP    h", "SUB           s"}, {}},
       {"a wildcard finds the first match",
        {"*.TXT         w"},
-       {"A.TXT               1 00/00/80 [00] w"}},
+       {EntryLine("A.TXT", "1", "00/00/80", "w")}},
       {"a long description goes on in continuation lines",
        {"A.ZIP         Twenty classic arcade games for DOS, with sound card and joystick"},
        {a_entry + "Twenty classic arcade games for DOS, with", " +sound card and joystick"}},
@@ -132,8 +127,8 @@ TEST_F(ConvertFileListTest, EachEntryKeepsItsOwnLines) {
     std::vector<std::string> lines;
     std::vector<std::string> written;
   };
-  const std::string a_entry = "A.ZIP               1 01/01/00 [00] ";
-  const std::string b_entry = "B.TXT               2 00/00/80 [00] ";
+  const std::string a_entry = EntryStart("A.ZIP", "1", "01/01/00");
+  const std::string b_entry = EntryStart("B.TXT", "2", "00/00/80");
   const std::vector<Case> cases = {
       {"an absent file takes its lines with it",
        {"A.ZIP         first", "GONE.ZIP      gone", "   | its text", "B.TXT         second"},
@@ -175,7 +170,7 @@ TEST_F(ConvertFileListTest, EachEntryKeepsItsOwnLines) {
 // A continuation line wraps onto further lines at a blank; a word longer
 // than a line is cut there, and counted.
 TEST_F(ConvertFileListTest, LongContinuationLinesWrap) {
-  const std::string a_entry = "A.ZIP               1 01/01/00 [00] ";
+  const std::string a_entry = EntryStart("A.ZIP", "1", "01/01/00");
   const std::string words =
       "compatible soundcards and more words that run on past the end of "
       "the line of the BBS";
@@ -213,8 +208,8 @@ TEST_F(ConvertFileListTest, LongContinuationLinesWrap) {
 // --columns=auto: the description after the list's own columns; headings
 // and directories are no entries, and no files not found.
 TEST_F(ConvertFileListTest, ListsReadByTheirOwnColumns) {
-  const std::string a_entry = "A.ZIP               1 01/01/00 [00] ";
-  const std::string b_entry = "B.TXT               2 00/00/80 [00] ";
+  const std::string a_entry = EntryStart("A.ZIP", "1", "01/01/00");
+  const std::string b_entry = EntryStart("B.TXT", "2", "00/00/80");
   struct Case {
     std::string what;
     std::vector<std::string> lines;
@@ -269,7 +264,7 @@ TEST_F(ConvertFileListTest, TheNamesNotFoundAreThoseOfTheirListOnly) {
 
 TEST_F(ConvertFileListTest, StartColumnOneTakesTheNameIntoTheDescription) {
   EXPECT_EQ(Convert({"A.ZIP  first"}, 1),
-            (std::vector<std::string>{"A.ZIP               1 01/01/00 [00] A.ZIP  first"}));
+            (std::vector<std::string>{EntryLine("A.ZIP", "1", "01/01/00", "A.ZIP  first")}));
 }
 
 // Entries without a description take the one found for their file, as if
@@ -287,9 +282,9 @@ TEST_F(ConvertFileListTest, EntriesWithoutADescriptionAreDescribed) {
                                std::string(90, 'x') + "\r\n" + "compatible sound cards " +
                                std::string(60, 'y') + "\r\nlast\r\n\r\n"}}));
   fs_.AddFile("D:\\CD\\SDI.ZIP", StoredZip({{"DESC.SDI", "from DESC.SDI\r\n"}}));
-  const std::string a_entry = "A.ZIP               1 01/01/00 [00] ";
+  const std::string a_entry = EntryStart("A.ZIP", "1", "01/01/00");
   const std::string arc_entry =
-      "ARC.LZH      " + Right(fs_.Content("D:\\CD\\ARC.LZH")->size()) + " 00/00/80 [00] ";
+      EntryStart("ARC.LZH", std::to_string(fs_.Content("D:\\CD\\ARC.LZH")->size()), "00/00/80");
   struct Case {
     std::string what;
     std::vector<std::string> lines;
@@ -305,12 +300,12 @@ TEST_F(ConvertFileListTest, EntriesWithoutADescriptionAreDescribed) {
       {"wrapped as a list's description",
        {"BIG.EXE"},
        14,
-       {"BIG.EXE          1234 01/01/00 [00] Twenty classic arcade games for DOS, with",
+       {EntryLine("BIG.EXE", "1234", "01/01/00", "Twenty classic arcade games for DOS, with"),
         " +sound card and joystick"}},
       {"a multi-line DESCRIPT.ION comment as lines",
        {"A.TXT"},
        14,
-       {"A.TXT               1 00/00/80 [00] Total", " +  Commander"}},
+       {EntryLine("A.TXT", "1", "00/00/80", "Total"), " +  Commander"}},
       {"FILE_ID.DIZ lines keep their shape and wrap at a blank",
        {"ARC.LZH"},
        14,
@@ -324,12 +319,12 @@ TEST_F(ConvertFileListTest, EntriesWithoutADescriptionAreDescribed) {
       {"DESC.SDI read as FILE_ID.DIZ is",
        {"SDI.ZIP"},
        14,
-       {"SDI.ZIP      " + Right(fs_.Content("D:\\CD\\SDI.ZIP")->size()) +
-        " 00/00/80 [00] from DESC.SDI"}},
+       {EntryLine("SDI.ZIP", std::to_string(fs_.Content("D:\\CD\\SDI.ZIP")->size()), "00/00/80",
+                  "from DESC.SDI")}},
       {"no description found: listed without one",
        {"B.TXT", "    "},
        14,
-       {"B.TXT               2 00/00/80 [00]"}},
+       {EntryLine("B.TXT", "2", "00/00/80", "")}},
       {"an absent file is not described", {"GONE.ZIP"}, 14, {}},
       {"a wide start column", {"A.ZIP"}, 40, {a_entry + "from     DESCRIPT.ION"}},
   };

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "datafiles/file_area_record.h"
+#include "doubles/list_entries.h"
 #include "doubles/memory_file_system.h"
 #include "doubles/string_console.h"
 #include "doubles/string_notes.h"
@@ -161,7 +162,7 @@ TEST_F(ProcessDirectoryTest, StartColumnOneRepeatsTheName) {
   state_.StartColumn = 1;
   Process("CD", "D:\\CD\\", 0);
   EXPECT_EQ(*fs_.Content("C:\\BBS\\LISTS\\L0.BBS"),
-            "A.ZIP               1 01/01/00 [00] A.ZIP  first\r\n");
+            EntryLine("A.ZIP", "1", "01/01/00", "A.ZIP  first") + "\r\n");
 }
 
 TEST_F(ProcessDirectoryTest, HiddenFilesAndDirectoriesAreNotListed) {
@@ -172,7 +173,8 @@ TEST_F(ProcessDirectoryTest, HiddenFilesAndDirectoriesAreNotListed) {
   fs_.AddFile("D:\\CD\\A.TXT", "a");
   Process("CD", "D:\\CD\\", 0);
   // A wildcard name finds the first match, as a DOS search does.
-  EXPECT_EQ(*fs_.Content("C:\\BBS\\LISTS\\L0.BBS"), "A.TXT               1 00/00/80 [00] w\r\n");
+  EXPECT_EQ(*fs_.Content("C:\\BBS\\LISTS\\L0.BBS"),
+            EntryLine("A.TXT", "1", "00/00/80", "w") + "\r\n");
 }
 
 }  // namespace
