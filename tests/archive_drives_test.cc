@@ -108,7 +108,7 @@ TEST_F(ArchiveDrivesTest, ADamagedArchive) {
 
   // A file that no reader takes is named by what it is not.
   tree_.WriteFile("notes.txt", "neither an image nor an archive\r\n");
-  RunOutcome unknown = RunOn(tree_.Path("notes.txt"));
+  DriveImport unknown = RunOn(tree_.Path("notes.txt"));
   EXPECT_EQ(unknown.result.status, unmapped.result.status) << unknown.result.err;
   EXPECT_EQ(unknown.filecfg, unmapped.filecfg);
   EXPECT_NE(unknown.result.err.find("is mapped to " + tree_.Path("notes.txt") +
@@ -123,7 +123,7 @@ TEST_F(ArchiveDrivesTest, ADamagedArchive) {
     std::string arj = tree_.ReadFile("cut.arj");
     arj.resize(arj.size() * 3 / 4);
     tree_.WriteFile("cut.arj", arj);
-    RunOutcome cut_arj = RunOn(tree_.Path("cut.arj"));
+    DriveImport cut_arj = RunOn(tree_.Path("cut.arj"));
     EXPECT_EQ(cut_arj.result.status, 1) << cut_arj.result.err;
     EXPECT_NE(cut_arj.result.err.find("is damaged after its first"), std::string::npos)
         << cut_arj.result.err;
