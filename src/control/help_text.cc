@@ -139,7 +139,11 @@ summary (areas made, entries written, entries left out by cause, directories
 without a list or over a limit) go to standard error. The text screen is
 drawn only when standard output is a terminal that can show it (not
 TERM=dumb) and the run is in its foreground; otherwise a window's lines go
-to standard error, answered at once.
+to standard error, answered at once. With standard output sent to a file
+or a pipe and standard error a terminal, the run shows its progress there
+on one line rewritten in place (directories done of those found so far,
+areas made, what a slow disc keeps it waiting for) and takes it off at the
+end; in the background, with --quiet or without a terminal, there is none.
 
 Exit status:
   0    the run completed; also --help, -h, /?, --version and -V, --undo

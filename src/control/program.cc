@@ -6,6 +6,7 @@
 
 #include "control/area_commands.h"
 #include "control/help_text.h"
+#include "control/progress_line.h"
 #include "control/report_file.h"
 #include "control/run_drives.h"
 #include "control/run_main.h"
@@ -14,10 +15,12 @@
 #include "import/process_directory.h"
 #include "platform/dos/directory_search.h"
 #include "platform/dos/dry_run_file_system.h"
+#include "platform/dos/watched_file_system.h"
 #include "platform/drives/host_file_system.h"
 #include "platform/host/mount_table.h"
 #include "platform/host/output_stream.h"
 #include "platform/host/run_lock.h"
+#include "platform/host/thread_clock.h"
 #include "platform/paths/drive_map.h"
 #include "ui/diagnostics.h"
 #include "ui/end_run.h"
@@ -225,8 +228,20 @@ int RunProgram(int argc, char** argv) {
     report_file->Start(ShellWords(argc, argv),
                        DiscOf(CommandTail(arguments.dos_arguments), pieces.drives));
   }
+  // The progress line watches the run's calls on the disc.
+  std::unique_ptr<WatchedFileSystem> watched;
+  std::unique_ptr<ProgressLine> progress;
+  if (ProgressLineWanted(options.quiet, output.has_screen())) {
+    watched = std::make_unique<WatchedFileSystem>(*pieces.host);
+    progress = std::make_unique<ProgressLine>(outcome.position, *watched);
+    output.ShowProgress(
+        [line = progress.get()](size_t columns) { return line->Line(MonotonicNs(), columns); });
+    // Registered last, so it runs first: the line is gone before the notes
+    // and the summary of the end.
+    AtEndRun([] { ClearStatusLine(true, kExitWriteMs); });
+  }
   RunLock& lock = pieces.lock;
-  RunHost host{*pieces.host,
+  RunHost host{watched ? static_cast<FileSystem&>(*watched) : *pieces.host,
                pieces.host->creations(),
                output.console(),
                output.screen(),

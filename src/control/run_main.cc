@@ -267,7 +267,7 @@ int ImportRun::CollectAndProcess() {
       namer_.AreaMade(area_name_.empty() ? state_.DirName.Trimmed() : area_name_, path);
     }
     ReportVisit(visit);
-    outcome_.position.Left(outcome_.counts.areas_made);
+    outcome_.position.Left(outcome_.counts.areas_made, position, queue_.Count());
   });
   if (refused != 0) return refused;
   namer_.NoteSharedNames();

@@ -17,6 +17,8 @@ RunPosition& RunPosition::operator=(const RunPosition& other) {
   checked_ = other.checked_;
   finished_ = other.finished_;
   areas_made_ = other.areas_made_;
+  directories_done_ = other.directories_done_;
+  directories_found_ = other.directories_found_;
   dir_ = other.dir_;
   return *this;
 }
@@ -31,10 +33,17 @@ void RunPosition::Entering(std::string_view dir) {
   dir_.assign(dir);
 }
 
-void RunPosition::Left(uint64_t areas_made) {
+void RunPosition::Left(uint64_t areas_made, uint64_t done, uint64_t found) {
   std::lock_guard<std::mutex> lock(mutex_);
   areas_made_ = areas_made;
+  directories_done_ = done;
+  directories_found_ = found;
   dir_.clear();
+}
+
+RunPosition::Figures RunPosition::figures() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return {directories_done_, directories_found_, areas_made_};
 }
 
 void RunPosition::Finished() {

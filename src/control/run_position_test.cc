@@ -36,13 +36,13 @@ TEST(RunPositionTest, TheEndingNoteSaysHowFarTheRunCame) {
        [](RunPosition& p) {
          p.Checked();
          p.Entering("D:\\A\\");
-         p.Left(1);
+         p.Left(1, 1, 5);
        },
        false, "ended by SIGTERM after 1 area was made" + kComplete},
       {"in the third",
        [](RunPosition& p) {
          p.Checked();
-         p.Left(2);
+         p.Left(2, 2, 5);
          p.Entering("D:\\A\\C\\");
        },
        false,
@@ -52,7 +52,7 @@ TEST(RunPositionTest, TheEndingNoteSaysHowFarTheRunCame) {
       {"after the last",
        [](RunPosition& p) {
          p.Checked();
-         p.Left(3);
+         p.Left(3, 3, 5);
          p.Finished();
        },
        false, "ended by SIGTERM at the end of the run, once every directory was imported"},

@@ -18,7 +18,21 @@ struct DiagnosticsState {
   Console* console_first = nullptr;
   bool hold = false;
   std::string held;
+  std::string status;  // the status line shown, empty when none
+  bool status_closed = false;
 };
+
+// The longest the painter waits to write the status line.
+constexpr int kStatusWriteMs = 100;
+
+// Takes the status line off the terminal: blanks over it, the cursor back
+// at its start.
+void AppendErase(std::string_view status, std::string* out) {
+  if (status.empty()) return;
+  out->push_back('\r');
+  out->append(status.size(), ' ');
+  out->push_back('\r');
+}
 
 DiagnosticsState& State() {
   static DiagnosticsState state;
@@ -49,9 +63,41 @@ void WriteStandardError(std::string_view text) {
   std::lock_guard<std::timed_mutex> lock(state.mutex);
   if (state.hold) {
     state.held.append(text);
+  } else if (!state.status.empty()) {
+    // The note goes where the status line stood, the line below it again.
+    std::string out;
+    AppendErase(state.status, &out);
+    out.append(text).append(state.status);
+    state.err.Write(out);
   } else {
     state.err.Write(text);
   }
+}
+
+void ShowStatusLine(std::string_view line) {
+  DiagnosticsState& state = State();
+  std::unique_lock<std::timed_mutex> lock(state.mutex, std::chrono::milliseconds(kStatusWriteMs));
+  if (!lock.owns_lock() || state.hold || state.status_closed || line == state.status) return;
+  std::string out = "\r";
+  out.append(line);
+  if (line.size() < state.status.size()) {
+    out.append(state.status.size() - line.size(), ' ');
+    out.push_back('\r');
+    out.append(line);
+  }
+  state.status.assign(line);
+  state.err.WriteWithin(out, kStatusWriteMs);
+}
+
+void ClearStatusLine(bool for_good, int timeout_ms) {
+  DiagnosticsState& state = State();
+  std::unique_lock<std::timed_mutex> lock(state.mutex, std::chrono::milliseconds(timeout_ms));
+  if (!lock.owns_lock()) return;
+  state.status_closed = state.status_closed || for_good;
+  std::string out;
+  AppendErase(state.status, &out);
+  state.status.clear();
+  if (!out.empty()) state.err.WriteWithin(out, timeout_ms);
 }
 
 void FlushBeforeStandardError(Console* console) { State().console_first = console; }

@@ -32,6 +32,18 @@ void FlushDiagnosticsWithin(int timeout_ms);
 // follows; dropped when the lock is not had within `timeout_ms`.
 void DiagnoseWithin(std::string_view line, int timeout_ms);
 
+// A line below what standard error shows, rewritten in place with a
+// carriage return (the run's progress, when standard error is a terminal):
+// a note written meanwhile goes above it. `line` must be plain text no wider
+// than the terminal. Nothing while the text is held, or once it is cleared
+// for good. From the painter's thread: bounded in time, so a terminal that
+// takes nothing (stopped with XOFF) cannot hold it up; a line that cannot
+// be written at once waits for the next.
+void ShowStatusLine(std::string_view line);
+// Blanks the line out, within `timeout_ms`; for good: no line is shown
+// again.
+void ClearStatusLine(bool for_good, int timeout_ms);
+
 // The notes of the program, as a sink to hand to the code that makes them:
 // each one goes through Diagnose.
 Notes& ProgramNotes();

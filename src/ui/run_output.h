@@ -21,6 +21,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "platform/host/exit_signals.h"
@@ -53,9 +54,16 @@ class RunOutput {
   // in the order they were added.
   void OnSignalEnd(std::function<void(int signal_number)> action);
   Screen& screen() { return *screen_; }
+  bool has_screen() const { return terminal_ != nullptr; }
+  // A status line on standard error that the painter asks `line` for a
+  // few times a second (the run's progress, at most `columns` wide) and
+  // shows while the run is in the terminal's foreground; it is taken off
+  // at the end of the run. Not with a screen.
+  void ShowProgress(std::function<std::string(size_t columns)> line);
 
  private:
   void Watch();
+  void PaintProgress();
   // The end of the run on the run's own thread (its end, EndRun).
   void Finish();
   [[noreturn]] void EndBySignal(int signal_number);
@@ -69,6 +77,10 @@ class RunOutput {
   Screen* screen_;
   std::mutex on_signal_end_mutex_;
   std::vector<std::function<void(int)>> on_signal_end_;
+  std::mutex progress_mutex_;
+  std::function<std::string(size_t columns)> progress_;
+  int64_t progress_from_ns_ = 0;  // not shown before, so a short run shows none
+  int64_t progress_painted_ns_ = 0;
   std::atomic<bool> stop_{false};
   BackgroundThread thread_;
 };
