@@ -26,6 +26,8 @@ FAILED = re.compile(r"^(.*?):(\d+):\d+: (?:fatal )?error: (.*)$", re.MULTILINE)
 DROPPED_WITH_VALUE = {"-o", "-MF", "-MT", "-MQ"}
 DROPPED = {"-c", "-MD", "-MMD", "-M", "-MM", "-MP", "-Werror"}
 BATCH = 12
+# The folders of the project's files: the program and the test doubles.
+FOLDERS = ("src", os.path.join("tests", "doubles"))
 
 
 class Include:
@@ -105,11 +107,11 @@ def composed_units(top):
 
 
 def in_project(top, path):
-    return any(path.startswith(os.path.join(top, d) + os.sep) for d in ("src", "tests/doubles"))
+    return any(path.startswith(os.path.join(top, d) + os.sep) for d in FOLDERS)
 
 
 def project_files(top):
-    for folder in ("src", os.path.join("tests", "doubles")):
+    for folder in FOLDERS:
         for base, _, names in os.walk(os.path.join(top, folder)):
             for name in sorted(names):
                 if name.endswith((".h", ".cc")):
@@ -205,8 +207,15 @@ def read_includes(top, units):
     read |= {f for u in units for f in u.files}
     # And what no unit read: headers, and a source the build does not know yet.
     rest = [f for f in project_files(top) if f not in read]
-    if rest and units:
-        first = next((u for u in units if u.files and "/src/" in u.files[0]), units[0])
-        headers = Unit(first.compiler, first.flags, first.directory, rest, headers=True)
-        run([(headers, rest[i:i + BATCH]) for i in range(0, len(rest), BATCH)])
+    batches = []
+    for folder in FOLDERS:
+        base = os.path.join(top, folder) + os.sep
+        files = [f for f in rest if f.startswith(base)]
+        if not files or not units:
+            continue
+        # With the flags of the unit that holds most of that folder's files.
+        like = max(units, key=lambda u: sum(f.startswith(base) for f in u.files))
+        alone = Unit(like.compiler, like.flags, like.directory, files, headers=True)
+        batches += [(alone, files[i:i + BATCH]) for i in range(0, len(files), BATCH)]
+    run(batches)
     return sorted(includes.values(), key=lambda i: (i.path, i.line)), stops
