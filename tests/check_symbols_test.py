@@ -124,7 +124,8 @@ class CheckSymbolsTest(unittest.TestCase):
         for symbol, name in [("__read_chk", "read"), ("open64", "open"), ("__open_2", "open"),
                              ("__fxstat64", "fstat"), ("readdir64@GLIBC_2.2.5", "readdir"),
                              ("__isoc23_strtol", "strtol"), ("memcpy@GLIBC_2.14", "memcpy"),
-                             ("__cxa_atexit", "__cxa_atexit")]:
+                             ("__openat64_2", "openat"), ("__cxa_atexit", "__cxa_atexit"),
+                             ("__asan_stack_malloc_2", "__asan_stack_malloc_2")]:
             self.assertEqual(SCRIPT_MODULE.call_name(symbol), name)
         self.assertEqual(SCRIPT_MODULE.source_of("b/CMakeFiles/vorn_core.dir/src/ui/x.cc.o"),
                          "src/ui/x.cc")
