@@ -218,7 +218,9 @@ Names MatchesInOrder(const std::vector<DirEntry>& listing, std::string_view patt
   Names names;
   for (const DirEntry& entry : listing) {
     if ((entry.attributes & (kAttrHidden | kAttrSystem | kAttrDirectory) & ~mask) != 0) continue;
-    if (MatchesDosPattern(pattern, entry.name)) names.push_back(entry.host_name);
+    if (MatchesFields(ToShortNameFields(pattern), ToShortNameFields(entry.name))) {
+      names.push_back(entry.host_name);
+    }
   }
   return names;
 }

@@ -204,10 +204,6 @@ bool MatchesFields(const ShortNameFields& pattern, const ShortNameFields& name) 
   return true;
 }
 
-bool MatchesDosPattern(std::string_view pattern, std::string_view name) {
-  return MatchesFields(ToShortNameFields(pattern), ToShortNameFields(name));
-}
-
 uint16_t DosDate(int year, int month, int day) {
   if (year < kFirstYear) return DosDate(kFirstYear, 1, 1);
   if (year > kLastYear) return DosDate(kLastYear, 12, 31);

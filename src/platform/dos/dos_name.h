@@ -89,7 +89,6 @@ bool HasWildcards(std::string_view pattern);
 // Position by position; "?" in the pattern matches any character, also the
 // padding.
 bool MatchesFields(const ShortNameFields& pattern, const ShortNameFields& name);
-bool MatchesDosPattern(std::string_view pattern, std::string_view name);
 
 // The DOS date word of a date, clamped to 1 Jan 1980 .. 31 Dec 2107.
 uint16_t DosDate(int year, int month, int day);

@@ -126,7 +126,8 @@ TEST(DosNameTest, Match) {
       {"?.?", "AB.C", false},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(MatchesDosPattern(c.pattern, c.name), c.match) << c.pattern << " " << c.name;
+    EXPECT_EQ(MatchesFields(ToShortNameFields(c.pattern), ToShortNameFields(c.name)), c.match)
+        << c.pattern << " " << c.name;
   }
   EXPECT_TRUE(HasWildcards("A?.TXT"));
   EXPECT_TRUE(HasWildcards("*"));

@@ -11,11 +11,8 @@ namespace vorn {
 // for a file the run would have made), and the size its writes would give it.
 class DryRunFileSystem::DryFile : public File {
  public:
-  DryFile(std::unique_ptr<File> on_disk, uint64_t size, uint64_t* bytes_written)
-      : on_disk_(std::move(on_disk)),
-        size_(size),
-        disk_size_(size),
-        bytes_written_(bytes_written) {}
+  DryFile(std::unique_ptr<File> on_disk, uint64_t size)
+      : on_disk_(std::move(on_disk)), size_(size), disk_size_(size) {}
 
   int16_t Read(char* buffer, size_t size, size_t* count) override {
     *count = 0;
@@ -31,7 +28,6 @@ class DryRunFileSystem::DryFile : public File {
   int16_t Write(const char*, size_t size) override {
     position_ += size;
     size_ = std::max(size_, position_);
-    *bytes_written_ += size;
     return kDosOk;
   }
   int16_t Seek(uint64_t offset) override {
@@ -53,7 +49,6 @@ class DryRunFileSystem::DryFile : public File {
   uint64_t size_;
   uint64_t disk_size_;
   uint64_t position_ = 0;
-  uint64_t* bytes_written_;
 };
 
 int16_t DryRunFileSystem::Open(std::string_view dos_name, OpenMode mode,
@@ -68,7 +63,7 @@ int16_t DryRunFileSystem::Open(std::string_view dos_name, OpenMode mode,
     }
     if (int16_t error = on_disk->Size(&size); error != kDosOk) return error;
   }
-  file->reset(new (std::nothrow) DryFile(std::move(on_disk), size, &bytes_written_));
+  file->reset(new (std::nothrow) DryFile(std::move(on_disk), size));
   return *file ? int16_t{kDosOk} : int16_t{kDosInsufficientMemory};
 }
 

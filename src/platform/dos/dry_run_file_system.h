@@ -3,8 +3,7 @@
 // A run that writes nothing (--dry-run): reads go to the file system below as
 // they are; a writing open opens the file for reading only and takes no lock,
 // and its writes and cuts move a size of its own, not the file; a create
-// makes nothing, and the open that follows gets an empty file. It counts what
-// a real run would have written, so the run's summary can say it.
+// makes nothing, and the open that follows gets an empty file.
 
 #include <cstdint>
 #include <memory>
@@ -48,10 +47,6 @@ class DryRunFileSystem : public FileSystem {
   const DiscProblems& problems() const override { return real_.problems(); }
   int host_error() const override { return real_.host_error(); }
 
-  // What a real run would have done.
-  uint64_t bytes_written() const { return bytes_written_; }
-  uint64_t files_created() const { return created_.size(); }
-
  private:
   class DryFile;
 
@@ -59,7 +54,6 @@ class DryRunFileSystem : public FileSystem {
   // Files a real run would have made, by the name they were created under:
   // they exist for the opens that follow.
   std::set<std::string, std::less<>> created_;
-  uint64_t bytes_written_ = 0;
 };
 
 }  // namespace vorn

@@ -22,7 +22,7 @@ class DryRunFileSystemTest : public ::testing::Test {
   DryRunFileSystem dry_{real_};
 };
 
-TEST_F(DryRunFileSystemTest, WritesChangeNothingButAreCounted) {
+TEST_F(DryRunFileSystemTest, WritesChangeNothingButTheSizeTheyWouldGive) {
   std::unique_ptr<File> file;
   ASSERT_EQ(dry_.Open("C:\\BBS\\FILECFG.PRO", OpenMode::kReadWriteDenyWrite, &file), kDosOk);
   uint64_t size = 0;
@@ -39,7 +39,6 @@ TEST_F(DryRunFileSystemTest, WritesChangeNothingButAreCounted) {
   file.reset();
   EXPECT_EQ(dry_.Remove("C:\\BBS\\FILECFG.PRO"), kDosAccessDenied);
   EXPECT_EQ(real_.Content("C:\\BBS\\FILECFG.PRO"), "RECORDS");
-  EXPECT_EQ(dry_.bytes_written(), 10u);
 }
 
 TEST_F(DryRunFileSystemTest, NothingIsLockedForWriting) {
@@ -56,9 +55,17 @@ TEST_F(DryRunFileSystemTest, ACreatedFileExistsForTheRunOnly) {
   EXPECT_EQ(dry_.Create(name), kDosOk);
   ASSERT_EQ(dry_.Open(name, OpenMode::kReadWriteDenyWrite, &file), kDosOk);
   EXPECT_EQ(file->Write("LINE\r\n", 6), kDosOk);
+  uint64_t size = 0;
+  EXPECT_EQ(file->Size(&size), kDosOk);
+  EXPECT_EQ(size, 6u);
+  EXPECT_EQ(ReadAll(*file), "");  // the would-be bytes are not kept
   EXPECT_FALSE(real_.Exists(name));
-  EXPECT_EQ(dry_.files_created(), 1u);
-  EXPECT_EQ(dry_.bytes_written(), 6u);
+  // Made again, it is empty again.
+  file.reset();
+  EXPECT_EQ(dry_.Create(name), kDosOk);
+  ASSERT_EQ(dry_.Open(name, OpenMode::kReadWriteDenyWrite, &file), kDosOk);
+  EXPECT_EQ(file->Size(&size), kDosOk);
+  EXPECT_EQ(size, 0u);
 }
 
 TEST_F(DryRunFileSystemTest, FailuresAreTheRealOnes) {
@@ -69,7 +76,6 @@ TEST_F(DryRunFileSystemTest, FailuresAreTheRealOnes) {
   real_.FailOpen("C:\\BBS\\FILECFG.PRO", kDosAccessDenied);
   EXPECT_EQ(dry_.Open("C:\\BBS\\FILECFG.PRO", OpenMode::kReadWriteDenyWrite, &file),
             kDosAccessDenied);
-  EXPECT_EQ(dry_.files_created(), 0u);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "doubles/host_files.h"
 #include "doubles/host_locks.h"
 #include "doubles/host_tree_test_base.h"
+#include "doubles/older_kernel.h"
 #include "platform/dos/directory_search.h"
 #include "platform/dos/dos_error.h"
 #include "platform/drives/host_file_system.h"
@@ -286,9 +287,7 @@ TEST_F(HostDirectoryDriveTest, LinksLeadingOutsideTheDriveAreAbsent) {
   fs::create_directory_symlink(root_ / "outside/dir", root_ / "cd/rootlnk");
 
   // With openat2, and by the walk that stands in for it on an older kernel.
-  for (bool openat2 : {true, false}) {
-    SCOPED_TRACE(openat2 ? "openat2" : "walk");
-    DriveRootFd::UseOpenat2(openat2);
+  auto links = [&] {
     host_.reset();
     notes_.clear();
     std::vector<DirEntry> entries;
@@ -309,8 +308,13 @@ TEST_F(HostDirectoryDriveTest, LinksLeadingOutsideTheDriveAreAbsent) {
     EXPECT_EQ(Host().problems().links_outside, 3u);
     EXPECT_EQ(Host().problems().disc_errors, 0u);
     EXPECT_EQ(notes_.size(), 3u);
+  };
+  {
+    SCOPED_TRACE("openat2");
+    links();
   }
-  DriveRootFd::UseOpenat2(true);
+  SCOPED_TRACE("without openat2");
+  EXPECT_EXIT(RunWithoutOpenat2(links), ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(HostDirectoryDriveTest, CreateNamesTheFileInUpperCaseOrCutsTheExistingOne) {

@@ -52,11 +52,6 @@ class HostFileSystem : public FileSystem, public DirectoriesAhead {
   HostFileSystem(const HostFileSystem&) = delete;
   HostFileSystem& operator=(const HostFileSystem&) = delete;
 
-  // The current drive's letter: the mapped drive whose directory holds the
-  // working directory (the deepest one); 0 when none does and "\" is the
-  // host's root.
-  char current_drive() const { return drives_.current().drive; }
-
   int16_t Open(std::string_view dos_name, OpenMode mode, std::unique_ptr<File>* file) override;
   // The file stays open, locked and empty, until the next Open, Create or
   // ListDirectory: the read/write Open of the same name that follows a

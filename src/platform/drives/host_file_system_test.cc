@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <thread>
@@ -97,7 +98,9 @@ TEST_F(HostFileSystemTest, CurrentDriveIsTheDeepestHoldingTheWorkingDirectory) {
   Write("bbs/node/sub/deep.txt", "deep");
   HostFileSystem host({{'C', (root_ / "bbs").string()}, {'E', (root_ / "bbs/node").string()}},
                       (root_ / "bbs/node/sub").string(), nullptr);
-  EXPECT_EQ(host.current_drive(), 'E');
+  std::string host_dir, dos_dir;
+  host.WorkingDirectory(&host_dir, &dos_dir);
+  EXPECT_EQ(dos_dir, "E:\\sub");  // a component of the working directory as it stands
   std::unique_ptr<File> file;
   struct Case {
     const char* name;
@@ -117,7 +120,12 @@ TEST_F(HostFileSystemTest, CurrentDriveIsTheDeepestHoldingTheWorkingDirectory) {
 TEST_F(HostFileSystemTest, WithoutCurrentDriveTheHostRootStandsForIt) {
   Write("work/list.txt", "here");
   HostFileSystem host({{'D', (root_ / "cd").string()}}, (root_ / "work").string(), nullptr);
-  EXPECT_EQ(host.current_drive(), 0);
+  std::string host_dir, dos_dir;
+  host.WorkingDirectory(&host_dir, &dos_dir);
+  // No letter: the working directory is a path from the host's root.
+  std::string from_root = (root_ / "work").string();
+  std::replace(from_root.begin(), from_root.end(), '/', '\\');
+  EXPECT_EQ(dos_dir, from_root);
   std::unique_ptr<File> file;
   ASSERT_EQ(host.Open("LIST.TXT", OpenMode::kRead, &file), kDosOk);
   EXPECT_EQ(ReadAll(*file), "here");

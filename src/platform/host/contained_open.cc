@@ -51,8 +51,6 @@ bool InRoot(std::string_view root, std::string_view real) {
 
 DriveRootFd::DriveRootFd(std::string root) : root_(std::move(root)) {}
 
-void DriveRootFd::UseOpenat2(bool use) { no_openat2.store(!use, std::memory_order_relaxed); }
-
 bool DriveRootFd::Relative(std::string_view path, std::string* relative) const {
   if (!InRoot(root_, path)) return false;
   std::string_view rest = root_ == "/" ? path : path.substr(root_.size());

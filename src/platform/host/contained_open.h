@@ -23,9 +23,6 @@ class DriveRootFd {
   explicit DriveRootFd(std::string root);
 
   const std::string& root() const { return root_; }
-  // Whether openat2 is tried (where the kernel lacks it, it is left off by
-  // itself), so the walk can be tested on any kernel.
-  static void UseOpenat2(bool use);
 
   // Opens the absolute host `path`, which lies in root() as a string, with
   // open(2) `flags` (no O_CREAT): -1 with errno set when it cannot, EXDEV

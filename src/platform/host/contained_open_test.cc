@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "doubles/host_files.h"
+#include "doubles/older_kernel.h"
 
 namespace vorn {
 namespace {
@@ -14,8 +15,8 @@ namespace {
 namespace fs = std::filesystem;
 
 // A drive (drive/) beside a host directory on no drive (outside/), with
-// links of every kind in it; each case is opened with openat2 and with the
-// walk that stands in for it on a kernel without.
+// links of every kind in it; each case is opened with openat2 and, on a
+// kernel without it, by the walk that stands in for it.
 class ContainedOpenTest : public ::testing::TestWithParam<bool> {
  protected:
   ContainedOpenTest() {
@@ -30,9 +31,18 @@ class ContainedOpenTest : public ::testing::TestWithParam<bool> {
     fs::create_directory_symlink("../outside", drive / "out_dir");
     fs::create_directory_symlink("/", drive / "host_root");
     fs::create_symlink("/proc/self/root/etc/hostname", drive / "magic");
-    DriveRootFd::UseOpenat2(GetParam());
   }
-  ~ContainedOpenTest() override { DriveRootFd::UseOpenat2(true); }
+
+  // Runs `body` as this way has it: on this kernel, or on one without
+  // openat2.
+  template <typename Body>
+  void InWay(Body body) {
+    if (GetParam()) {
+      body();
+    } else {
+      EXPECT_EXIT(RunWithoutOpenat2(body), ::testing::ExitedWithCode(0), "");
+    }
+  }
 
   std::string Drive() const { return fs::canonical(dir_.path() / "drive").string(); }
 
@@ -50,28 +60,32 @@ TEST_P(ContainedOpenTest, LinksAreFollowedOnlyWithinTheDrive) {
       {"out_dir/secret", EXDEV}, {"host_root/etc", EXDEV}, {"magic", EXDEV},
       {"missing", ENOENT},
   };
-  DriveRootFd root(Drive());
-  for (const Case& c : cases) {
-    errno = 0;
-    UniqueFd fd = root.Open(Drive() + "/" + c.path, O_RDONLY | O_CLOEXEC);
-    EXPECT_EQ(fd ? 0 : errno, c.error) << c.path;
-  }
+  InWay([&] {
+    DriveRootFd root(Drive());
+    for (const Case& c : cases) {
+      errno = 0;
+      UniqueFd fd = root.Open(Drive() + "/" + c.path, O_RDONLY | O_CLOEXEC);
+      EXPECT_EQ(fd ? 0 : errno, c.error) << c.path;
+    }
+  });
 }
 
 TEST_P(ContainedOpenTest, FromAnOpenDirectoryALinkMayLeadUpWithinTheDrive) {
-  DriveRootFd root(Drive());
-  const std::string sub = Drive() + "/sub";
-  UniqueFd dir(::open(sub.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  ASSERT_TRUE(dir);
-  EXPECT_TRUE(root.OpenAt(dir.get(), sub, "up.txt", O_RDONLY | O_CLOEXEC));
   fs::create_symlink("../../outside/secret", dir_.path() / "drive/sub/out");
-  errno = 0;
-  EXPECT_FALSE(root.OpenAt(dir.get(), sub, "out", O_RDONLY | O_CLOEXEC));
-  EXPECT_EQ(errno, EXDEV);
+  InWay([&] {
+    DriveRootFd root(Drive());
+    const std::string sub = Drive() + "/sub";
+    UniqueFd dir(::open(sub.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    ASSERT_TRUE(dir);
+    EXPECT_TRUE(root.OpenAt(dir.get(), sub, "up.txt", O_RDONLY | O_CLOEXEC));
+    errno = 0;
+    EXPECT_FALSE(root.OpenAt(dir.get(), sub, "out", O_RDONLY | O_CLOEXEC));
+    EXPECT_EQ(errno, EXDEV);
+  });
 }
 
 std::string WayName(const ::testing::TestParamInfo<bool>& info) {
-  return info.param ? "Openat2" : "Walk";
+  return info.param ? "ThisKernel" : "WithoutOpenat2";
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, ContainedOpenTest, ::testing::Bool(), WayName);

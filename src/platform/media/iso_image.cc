@@ -241,15 +241,6 @@ int16_t IsoImage::Find(const std::vector<std::string>& components, IsoEntry* ent
   return kDosOk;
 }
 
-int16_t IsoImage::FindDirectory(const std::vector<std::string>& components,
-                                IsoDirectory* dir) const {
-  IsoEntry entry;
-  int16_t error = Find(components, &entry);
-  if (error != kDosOk || !entry.directory) return kDosPathNotFound;
-  *dir = entry.AsDirectory();
-  return kDosOk;
-}
-
 int16_t IsoImage::ReadFile(const IsoEntry& file, uint64_t offset, char* buffer, size_t size,
                            size_t* count) const {
   *count = 0;

@@ -83,8 +83,6 @@ class IsoImage {
   // is missing, kDosPathNotFound when a directory on the way is missing or
   // cannot be read.
   int16_t Find(const std::vector<std::string>& components, IsoEntry* entry) const;
-  // The same for a directory: kDosPathNotFound also when it is a file.
-  int16_t FindDirectory(const std::vector<std::string>& components, IsoDirectory* dir) const;
 
   // Up to `size` bytes of `file` from `offset`; *count is 0 at its end.
   // kDosAccessDenied when its data lies outside the image.

@@ -173,9 +173,10 @@ TEST_F(DamagedImageTest, ALoopOfDirectoriesShowsByItsIdentity) {
   std::string why;
   std::unique_ptr<IsoImage> image = Open(bytes, &why);
   ASSERT_TRUE(image) << why;
-  IsoDirectory docs, looped;
-  ASSERT_EQ(image->FindDirectory({"DOCS"}, &docs), kDosOk);
-  ASSERT_EQ(image->FindDirectory({"DOCS", "INNER", "INNER", "INNER"}, &looped), kDosOk);
+  IsoEntry docs, looped;
+  ASSERT_EQ(image->Find({"DOCS"}, &docs), kDosOk);
+  ASSERT_EQ(image->Find({"DOCS", "INNER", "INNER", "INNER"}, &looped), kDosOk);
+  EXPECT_TRUE(looped.directory);
   EXPECT_EQ(looped.extent, docs.extent);
 }
 

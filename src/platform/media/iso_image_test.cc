@@ -57,11 +57,12 @@ std::unique_ptr<IsoImage> OpenOrFail(const fs::path& path) {
 }
 
 IsoEntries List(const IsoImage& image, const std::vector<std::string>& path) {
-  IsoDirectory dir;
-  EXPECT_EQ(image.FindDirectory(path, &dir), kDosOk);
+  IsoEntry dir;
+  EXPECT_EQ(image.Find(path, &dir), kDosOk);
+  EXPECT_TRUE(dir.directory);
   std::shared_ptr<const IsoEntries> entries;
   std::string why;
-  EXPECT_EQ(image.ReadDirectory(dir, &entries, &why), kDosOk) << why;
+  EXPECT_EQ(image.ReadDirectory(dir.AsDirectory(), &entries, &why), kDosOk) << why;
   return entries ? *entries : IsoEntries{};
 }
 
@@ -154,9 +155,11 @@ TEST_F(IsoImageTest, FindsNamesWithoutRegardToCase) {
     IsoEntry entry;
     EXPECT_EQ(image->Find(c.path, &entry), c.error) << c.path.back();
   }
-  IsoDirectory dir;
-  EXPECT_EQ(image->FindDirectory({"SECRET.TXT"}, &dir), kDosPathNotFound);
-  EXPECT_EQ(image->FindDirectory({}, &dir), kDosOk);
+  IsoEntry dir;
+  ASSERT_EQ(image->Find({"SECRET.TXT"}, &dir), kDosOk);
+  EXPECT_FALSE(dir.directory);
+  ASSERT_EQ(image->Find({}, &dir), kDosOk);
+  EXPECT_TRUE(dir.directory);
   EXPECT_EQ(dir.extent, image->root().extent);
 
   IsoEntries entries = {{"read.me"}, {"READ.ME"}, {"Read.Me"}};
