@@ -131,8 +131,8 @@ Options (taken before the switches are read; they never change a switch;
                         error with why (status 1); writes nothing
       --columns auto    read each list's own columns: its descriptions start
                         after the name and any size, date, time and | mark
-                        most of its entries carry; headings and <DIR> lines
-                        are no entries (without it, /C says where)
+                        half of its lines with columns carry; headings and
+                        <DIR> lines are no entries (without it, /C says where)
 
 Notes (what was left out or looks mistyped, and why) and, at the end, the
 summary (areas made, entries written, entries left out by cause, directories
