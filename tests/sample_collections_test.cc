@@ -121,6 +121,25 @@ TEST_F(SampleCollectionsTest, UtilitiesCollectionInOneDirectory) {
   EXPECT_NE(list.find("\r\n +2all v1.00\r\n"), std::string::npos);
 }
 
+// Read by its own columns, each entry's date, time and size are no part of
+// its description: the text below the line is.
+TEST_F(SampleCollectionsTest, UtilitiesCollectionReadByItsColumns) {
+  LayOut(tree_, "bfds", "BFDS");
+  ProcessResult result =
+      RunVorn({"--columns=auto", "/A10", "/G2", "/PD:", "/NC:\\CDLIST\\B"}, options_);
+  ASSERT_EQ(result.status, 0) << result.err;
+  std::string list = tree_.ReadFile("bbs/CDLIST/B0.BBS");
+  ExpectWellFormed(list);
+  size_t entries = 0;
+  for (const std::string& line : Lines(list, "\r\n")) {
+    if (line.substr(0, 2) == " +") continue;
+    ++entries;
+    EXPECT_EQ(line.find("Bytes"), std::string::npos) << line;
+  }
+  EXPECT_GT(entries, 800u);
+  EXPECT_EQ(list.substr(0, 48), "2ALL.ZIP        11258 06/15/96 [00] 2all v1.00\r\n");
+}
+
 TEST_F(SampleCollectionsTest, DocumentationCdWithLongAndNonAsciiNames) {
   std::map<std::string, uint64_t> files = LayOut(tree_, "superhacker", "SH");
   ProcessResult result = RunVorn({"/A10", "/G2", "/PD:", "/NC:\\CDLIST\\S"}, options_);
