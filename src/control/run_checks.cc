@@ -303,8 +303,7 @@ int RunChecks::CheckListsOfOtherAreas(std::string_view prefix) {
 // areas; empty when none does.
 std::string RunChecks::UnusedPrefixExample(std::string_view prefix) const {
   const uint64_t needed = plan_.last_number + 1;
-  for (int cut = 0; cut <= 1; ++cut) {
-    if (cut > static_cast<int>(prefix.size())) break;
+  for (size_t cut = 0; cut <= 1 && cut <= prefix.size(); ++cut) {
     for (char letter = 'A'; letter <= 'Z'; ++letter) {
       std::string candidate = std::string(prefix.substr(0, prefix.size() - cut)) + letter;
       if (candidate == prefix || ListFileCapacity(candidate) < needed) continue;
