@@ -103,9 +103,10 @@ StartedRun StartVorn(const std::vector<std::string>& args, const RunOptions& opt
       close(options.start_gate_reader);
     }
     std::vector<char*> argv;
-    std::string program = VORN_BINARY;
-    argv.push_back(program.data());
-    std::vector<std::string> copies = args;
+    std::vector<std::string> copies = options.program;
+    if (copies.empty()) copies.push_back(VORN_BINARY);
+    const std::string program = copies.front();
+    copies.insert(copies.end(), args.begin(), args.end());
     for (std::string& arg : copies) argv.push_back(arg.data());
     argv.push_back(nullptr);
     execv(program.c_str(), argv.data());

@@ -60,6 +60,9 @@ struct RunOptions {
   // When not zero, the program may use only the first this many of the
   // processors the test may use.
   int processors = 0;
+  // When not empty, the command that runs in place of the built vorn, the
+  // arguments after it (wine and vorn.exe).
+  std::vector<std::string> program;
 };
 
 // A run started but not yet waited for.

@@ -16,5 +16,7 @@ namespace vorn {
 bool IsAbsoluteHostPath(std::string_view path);
 // The program's form of the user's `path`.
 std::string HostPathFromUser(std::string_view path);
+// The host path as a library that opens files by name takes it (libcdio).
+std::string NativePath(const std::string& host_path);
 
 }  // namespace vorn

@@ -12,6 +12,7 @@
 
 #include "platform/dos/dos_name.h"
 #include "platform/host/entry_calls.h"
+#include "platform/host/host_path_syntax.h"
 #include "platform/host/unique_fd.h"
 #include "platform/host/whole_host_file.h"
 #include "platform/media/cue_sheet.h"
@@ -116,7 +117,7 @@ std::unique_ptr<ImageBlocks> OpenCdImage(const std::string& path, uint64_t* bloc
   }
   // Tolerance for where the volume descriptor's "CD001" lies in a sector.
   constexpr uint16_t kFuzz = 16;
-  iso9660_t* iso = iso9660_open_fuzzy_ext(file.c_str(), ISO_EXTENSION_NONE, kFuzz);
+  iso9660_t* iso = iso9660_open_fuzzy_ext(NativePath(file).c_str(), ISO_EXTENSION_NONE, kFuzz);
   UniqueFd fd = OpenForReading(file);
   uint32_t data_offset = 0;
   if (iso == nullptr || !fd || !FindDataOffset(fd, sheet.sector_size, &data_offset)) {
@@ -131,7 +132,7 @@ std::unique_ptr<ImageBlocks> OpenCdImage(const std::string& path, uint64_t* bloc
 
 std::unique_ptr<ImageBlocks> OpenIsoFile(const std::string& path, uint64_t file_size,
                                          uint64_t* blocks, std::string* why) {
-  iso9660_t* iso = iso9660_open_ext(path.c_str(), ISO_EXTENSION_NONE);
+  iso9660_t* iso = iso9660_open_ext(NativePath(path).c_str(), ISO_EXTENSION_NONE);
   if (iso == nullptr) {
     *why = "not an ISO 9660 image";
     return nullptr;

@@ -38,4 +38,18 @@ std::string HostPathFromUser(std::string_view path) {
   return host;
 }
 
+std::string NativePath(const std::string& host_path) {
+  std::string path = host_path;
+  if (path.size() >= 3 && path[0] == '/' && path[2] == ':') {
+    path.erase(0, 1);
+    if (path.size() == 2) path.push_back('/');
+  } else if (path.starts_with("/UNC/")) {
+    path = "/" + path.substr(4);
+  }
+  for (char& c : path) {
+    if (c == '/') c = '\\';
+  }
+  return path;
+}
+
 }  // namespace vorn

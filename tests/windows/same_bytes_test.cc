@@ -1,0 +1,155 @@
+// vorn.exe under wine against the Linux build, on the same trees: the same
+// FILECFG.PRO, the same lists, the same standard output and exit status,
+// for plain runs, --describe, disc images, archives and the errors.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "doubles/archive_tools.h"
+#include "doubles/disc_images.h"
+#include "windows/wine_run.h"
+
+namespace vorn::testing {
+namespace {
+
+// The sample disc of sample/: its lists, and each file of its manifest as
+// a sparse file of its size and date.
+void SampleDisc(const TempTree& tree, const std::string& to) {
+  const std::string sample = std::string(VORN_SOURCE_DIR) + "/sample";
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(sample + "/cd")) {
+    if (!entry.is_regular_file()) continue;
+    const std::string relative = std::filesystem::relative(entry.path(), sample + "/cd").string();
+    tree.WriteFile(to + "/" + relative, ReadHostFile(entry.path()));
+  }
+  std::ifstream manifest(sample + "/manifest.tsv");
+  std::string size;
+  std::string date;
+  std::string path;
+  while (std::getline(manifest, size, '\t') && std::getline(manifest, date, '\t') &&
+         std::getline(manifest, path)) {
+    tree.MakeFile(to + "/" + path, std::stoull(size), std::stoi(date.substr(0, 4)),
+                  std::stoi(date.substr(5, 2)), std::stoi(date.substr(8, 2)));
+  }
+}
+
+void Sample(const TempTree& tree) { SampleDisc(tree, "cd"); }
+
+// A disc whose lists are made from DESCRIPT.ION and an archive's FILE_ID.DIZ.
+void Described(const TempTree& tree) {
+  tree.WriteFile("cd/TOOLS/DESCRIPT.ION", "EDIT.EXE A small editor\r\nLONG.TXT Notes\r\n");
+  tree.MakeFile("cd/TOOLS/EDIT.EXE", 4242, 1995, 3, 4);
+  tree.MakeFile("cd/TOOLS/LONG.TXT", 17, 1996, 5, 6);
+  tree.WriteFile("pack/FILE_ID.DIZ", "A packed tool\r\nthat does much\r\n");
+  tree.WriteFile("pack/TOOL.COM", std::string(300, 'x'));
+  RunIn(tree.Path("pack"), "zip -q -X ../cd/TOOLS/PACKED.ZIP FILE_ID.DIZ TOOL.COM");
+  SetNoonDate(tree.Path("cd/TOOLS/PACKED.ZIP"), 1997, 7, 8);
+}
+
+// The sample disc packed by `command`, run in the disc's directory with
+// the archive's name after it, as drive D:.
+std::function<void(const TempTree&)> Packed(const std::string& command) {
+  return [command](const TempTree& tree) {
+    SampleDisc(tree, "src");
+    RunIn(tree.Path("src"), command);
+  };
+}
+
+void Iso(const TempTree& tree) {
+  SampleDisc(tree, "src");
+  MakeIsoImage(tree.Path("src"), tree.Path("disc.iso"), "-iso-level 1");
+}
+
+void BinCue(const TempTree& tree) {
+  Iso(tree);
+  MakeBinCue(tree.Path("disc.iso"), tree.Path("disc.cue"), 1);
+}
+
+struct Case {
+  const char* name;
+  std::function<void(const TempTree&)> lay_out;
+  std::string drive_d;  // what D: is, in the tree
+  std::vector<std::string> args;
+  const char* needs = nullptr;  // a program the tree is made with
+};
+
+const std::vector<std::string> kSampleArgs = {"/A35", "/G1", "/PD:", "/NC:\\CDLIST\\DISC"};
+
+std::vector<Case> Cases() {
+  return {
+      {"Plain", Sample, "cd", kSampleArgs},
+      {"OneDirectory", Sample, "cd", {"/A10", "/G2", "/PD:\\GAMES", "/NC:\\CDLIST\\G"}},
+      {"Describe", Described, "cd", {"--describe", "/A1", "/G1", "/PD:", "/NC:\\CDLIST\\T"}},
+      {"DryRun", Sample, "cd", {"--dry-run", "/A35", "/G1", "/PD:", "/NC:\\CDLIST\\DISC"}},
+      {"IsoImage", Iso, "disc.iso", kSampleArgs, "genisoimage"},
+      {"BinCue", BinCue, "disc.cue", kSampleArgs, "genisoimage"},
+      {"Zip", Packed("zip -q -X -r ../disc.zip ."), "disc.zip", kSampleArgs, "zip"},
+      {"SevenZip", Packed("7z a -bd ../disc.7z ."), "disc.7z", kSampleArgs, "7z"},
+      {"Tar", Packed("tar -cf ../disc.tar ."), "disc.tar", kSampleArgs},
+      {"TarGz", Packed("tar -czf ../disc.tgz ."), "disc.tgz", kSampleArgs},
+      {"Arj", Packed("arj a -r ../disc.arj '*'"), "disc.arj", kSampleArgs, "arj"},
+      // The errors: each stops the run with its own status and text.
+      {"Usage", Sample, "cd", {"/A35"}},
+      {"BadSwitch", Sample, "cd", {"/A35", "/G1", "/PD:", "/NC:\\CDLIST\\DISC", "/Q"}},
+      {"NoSuchPath", Sample, "cd", {"/A35", "/G1", "/PD:\\NOWHERE", "/NC:\\CDLIST\\DISC"}},
+      {"UnmappedDrive", Sample, "cd", {"/A35", "/G1", "/PE:", "/NC:\\CDLIST\\DISC"}},
+      {"NoListDirectory", Sample, "cd", {"/A35", "/G1", "/PD:", "/NC:\\NOLISTS\\DISC"}},
+      {"Help", Sample, "cd", {"--help"}},
+  };
+}
+
+void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
+
+class SameBytesTest : public ::testing::TestWithParam<Case> {};
+
+TEST_P(SameBytesTest, AsTheLinuxBuild) {
+  REQUIRE_WINDOWS_BUILD();
+  const Case& c = GetParam();
+  if (c.needs != nullptr && !HaveProgram(c.needs)) GTEST_SKIP() << c.needs << " is missing";
+  BothRuns runs;
+  LayOutBoth(c.lay_out, c.drive_d, &runs);
+  RunBoth(c.args, &runs);
+  ExpectSameBytes(runs);
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, SameBytesTest, ::testing::ValuesIn(Cases()),
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
+
+// Without FILECFG.PRO, and with it holding this disc's areas already: the
+// run is refused before it writes, as on Linux.
+TEST(SameBytesBbsTest, WithoutFilecfgAndOnASecondImport) {
+  REQUIRE_WINDOWS_BUILD();
+  BothRuns missing;
+  LayOutBoth(Sample, "cd", &missing);
+  std::filesystem::remove(missing.linux_tree.Path("bbs/FILECFG.PRO"));
+  std::filesystem::remove(missing.windows_tree.Path("bbs/FILECFG.PRO"));
+  RunBoth(kSampleArgs, &missing);
+  ExpectSameBytes(missing);
+  EXPECT_NE(missing.linux_result.status, 0);
+
+  BothRuns twice;
+  LayOutBoth(Sample, "cd", &twice);
+  RunBoth(kSampleArgs, &twice);
+  RunBoth(kSampleArgs, &twice);
+  ExpectSameBytes(twice);
+  EXPECT_NE(twice.linux_result.status, 0);
+}
+
+// A directory where the first list is to be made: the run stops there, as
+// on Linux.
+TEST(SameBytesBbsTest, ADirectoryWhereTheListShouldBe) {
+  REQUIRE_WINDOWS_BUILD();
+  BothRuns runs;
+  LayOutBoth(Sample, "cd", &runs);
+  runs.linux_tree.MakeDirectory("bbs/CDLIST/DISC0.BBS");
+  runs.windows_tree.MakeDirectory("bbs/CDLIST/DISC0.BBS");
+  RunBoth(kSampleArgs, &runs);
+  ExpectSameBytes(runs);
+  EXPECT_NE(runs.linux_result.status, 0);
+}
+
+}  // namespace
+}  // namespace vorn::testing
