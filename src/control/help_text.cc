@@ -56,6 +56,9 @@ image file as the drive instead.
     vorn /A35 /G1 /PD: '/NC:\BBS\CDLIST\DISC'
 In a Unix shell, put values with backslashes in single quotes or double each
 backslash (/NC:\\BBS\\CDLIST\\DISC).
+On Windows (vorn.exe) VORN_DRIVE_X takes a Windows path: D:\, a folder,
+an image or archive file (E:\ISO\SIMTEL.ISO) or a share (\\SERVER\CDS);
+every image and archive above is read there too.
 
 Options (taken before the switches are read; they never change a switch;
 -- ends them; a value follows its option as --report FILE or --report=FILE;

@@ -68,6 +68,12 @@ void BinCue(const TempTree& tree) {
   MakeBinCue(tree.Path("disc.iso"), tree.Path("disc.cue"), 1);
 }
 
+// An LZH archive of one directory with its list.
+void Lzh(const TempTree& tree) {
+  tree.WriteFile("disc.lzh", LzhArchive({{"FILES/FILES.BBS", "TOOL.COM  A tool\r\n"},
+                                         {"FILES/TOOL.COM", std::string(99, 't')}}));
+}
+
 struct Case {
   const char* name;
   std::function<void(const TempTree&)> lay_out;
@@ -91,6 +97,7 @@ std::vector<Case> Cases() {
       {"Tar", Packed("tar -cf ../disc.tar ."), "disc.tar", kSampleArgs},
       {"TarGz", Packed("tar -czf ../disc.tgz ."), "disc.tgz", kSampleArgs},
       {"Arj", Packed("arj a -r ../disc.arj '*'"), "disc.arj", kSampleArgs, "arj"},
+      {"Lzh", Lzh, "disc.lzh", {"/A1", "/G1", "/PD:", "/NC:\\CDLIST\\L"}},
       // The errors: each stops the run with its own status and text.
       {"Usage", Sample, "cd", {"/A35"}},
       {"BadSwitch", Sample, "cd", {"/A35", "/G1", "/PD:", "/NC:\\CDLIST\\DISC", "/Q"}},
@@ -149,6 +156,28 @@ TEST(SameBytesBbsTest, ADirectoryWhereTheListShouldBe) {
   RunBoth(kSampleArgs, &runs);
   ExpectSameBytes(runs);
   EXPECT_NE(runs.linux_result.status, 0);
+}
+
+// The drives of a DOSBox configuration whose mount lines name Windows
+// paths, given by VORN_DOSBOX_CONF.
+TEST(SameBytesBbsTest, TheDrivesOfADosboxConfiguration) {
+  REQUIRE_WINDOWS_BUILD();
+  if (!HaveProgram("genisoimage")) GTEST_SKIP() << "genisoimage is missing";
+  BothRuns runs;
+  LayOutBoth(Iso, "disc.iso", &runs);
+  auto configure = [](const TempTree& tree, RunOptions* options, auto path_of) {
+    tree.WriteFile("dosbox.conf", "[autoexec]\nmount c \"" + path_of(tree.root()) +
+                                      "\"\nimgmount d " + path_of(tree.Path("disc.iso")) +
+                                      " -t iso\n");
+    options->env.erase("VORN_DRIVE_C");
+    options->env.erase("VORN_DRIVE_D");
+    options->env["VORN_DOSBOX_CONF"] = tree.Path("dosbox.conf");
+  };
+  configure(runs.linux_tree, &runs.linux_options, [](const std::string& p) { return p; });
+  configure(runs.windows_tree, &runs.windows_options, WinePath);
+  RunBoth({"/A35", "/G1", "/PD:", "/NC:\\BBS\\CDLIST\\DISC"}, &runs);
+  ExpectSameBytes(runs);
+  EXPECT_EQ(runs.linux_result.status, 0) << runs.linux_result.err;
 }
 
 }  // namespace
