@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "control/area_listing.h"
 #include "control/long_options.h"
 #include "control/switches.h"
 #include "process_support.h"
@@ -437,6 +438,57 @@ TEST(CommandLineDocsTest, HelpAndManualPageListTheReadmesExitStatuses) {
   }
   EXPECT_EQ(Sorted(in_help), Sorted(readme)) << help.out;
   EXPECT_EQ(Sorted(in_page), Sorted(readme));
+}
+
+// --- --areas --------------------------------------------------------------
+
+// The lines of the README's section `heading` (a "## " heading).
+std::vector<std::string> ReadmeSection(const std::string& heading) {
+  std::vector<std::string> lines;
+  bool inside = false;
+  for (const std::string& line : LinesOf(ReadSource("README.md"))) {
+    if (line.rfind("## ", 0) == 0) {
+      inside = line == "## " + heading;
+    } else if (inside) {
+      lines.push_back(line);
+    }
+  }
+  return lines;
+}
+
+// The README's example of --areas is what the program shows for its two
+// areas, and the README and the manual page name every column of its report
+// lines.
+TEST(CommandLineDocsTest, TheAreasTableAndReportColumnsAreAsDocumented) {
+  const std::vector<std::string> section = ReadmeSection("The areas a BBS holds");
+  auto example = std::find(section.begin(), section.end(), "$ cd /srv/bbs && vorn --areas");
+  ASSERT_NE(example, section.end());
+  StoredAreas stored;
+  for (const std::string name : {"GAMES", "UTILS"}) {
+    StoredArea area;
+    area.name = name;
+    area.file_dir = "D:\\" + name + "\\";
+    area.list_file = std::string("C:\\BBS\\CDLIST\\DISC") + (name == "GAMES" ? "0" : "1") + ".BBS";
+    area.level = 35;
+    area.group = 1;
+    stored.areas.push_back(area);
+  }
+  const std::vector<std::string> table = AreaTableLines(stored, false);
+  EXPECT_EQ(std::vector<std::string>(example + 1, example + 1 + table.size()), table);
+
+  std::string readme;
+  for (const std::string& line : section) readme += line + " ";
+  const std::map<std::string, std::string> options =
+      ManEntries(ManSection(LinesOf(ReadSource("docs/vorn.1")), "OPTIONS"));
+  ASSERT_EQ(options.count("--areas"), 1u);
+  const std::string& page = options.at("--areas");
+  const std::string columns = AreaReportLines(stored).at(0);
+  ASSERT_EQ(columns.rfind("#columns\t", 0), 0u);
+  std::istringstream names(columns.substr(columns.find('\t') + 1));
+  for (std::string name; std::getline(names, name, '\t');) {
+    EXPECT_TRUE(Has(readme, "`" + name + "`")) << name;
+    EXPECT_TRUE(Has(page, name)) << name << ": " << page;
+  }
 }
 
 }  // namespace
