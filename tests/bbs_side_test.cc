@@ -82,7 +82,8 @@ TEST_F(BbsSideTest, LinksOnTheBbsSide) {
   } cases[] = {
       // Not read through a link that leads out: moved aside, it is replaced.
       {"a journal linked out", "VORNRUN.JNL", outside, 5, "VORNRUN.JNL"},
-      {"a journal linked in", "VORNRUN.JNL", "CDLIST/DISC1.BBS", 0, "Done!!!"},
+      // What it leads to is no journal.
+      {"a journal linked in", "VORNRUN.JNL", "CDLIST/DISC1.BBS", 5, "VORNRUN.JNL"},
       {"a list linked out", "CDLIST/DISC0.BBS", outside, 5, "DISC0.BBS"},
       {"a list linked to a device", "CDLIST/DISC0.BBS", "/dev/null", 5, "DISC0.BBS"},
       {"FILECFG.PRO linked out", "FILECFG.PRO", outside, 5, "FILECFG.PRO"},
@@ -100,11 +101,14 @@ TEST_F(BbsSideTest, LinksOnTheBbsSide) {
     EXPECT_NE((result.out + result.err).find(c.named), std::string::npos) << result.err;
     EXPECT_EQ(tree_.ReadFile("outside.txt"), "keep");
     struct stat st;
-    if (std::string(c.link) == "VORNRUN.JNL" && c.status == 0) {
-      // The journal is a file of its own now; what the link led to is kept.
+    if (std::string(c.link) == "VORNRUN.JNL") {
+      // Nothing written through it; moved aside, the next run makes its own.
+      EXPECT_TRUE(Files().lists.at("DISC1.BBS") == before.lists.at("DISC1.BBS"));
+      unlink(link.c_str());
+      ProcessResult next = RunVorn(kSmallBbsArgs, options_);
+      EXPECT_EQ(next.status, 0) << next.err;
       ASSERT_EQ(lstat(link.c_str(), &st), 0);
       EXPECT_TRUE(S_ISREG(st.st_mode));
-      EXPECT_TRUE(Files().lists.at("DISC1.BBS").starts_with(before.lists.at("DISC1.BBS")));
     } else if (std::string(c.link) != "FILECFG.PRO") {
       EXPECT_EQ(Files().config.size(), before.config.size());
     }

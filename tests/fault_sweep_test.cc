@@ -167,7 +167,7 @@ TEST(ListDirectoryNames, AFailedReadIsToldAsTheHostGaveIt) {
       {"EINTR", 0, ""},
       {"EIO", 5, "C:\\CDLIST\\DISC0.BBS could not be opened: Input/output error"},
       {"EACCES", 5, "Error: 5 - Access Denied"},
-      {"ENOMEM", 8, "Error: 8 - Insufficient M"},
+      {"ENOMEM", 8, "C:\\CDLIST\\DISC0.BBS could not be opened: "},
   };
   for (const auto& c : cases) {
     TempTree tree;

@@ -18,6 +18,7 @@
 #include "datafiles/run_state.h"
 #include "platform/dos/dos_error.h"
 #include "platform/dos/dos_name.h"
+#include "platform/host/host_error.h"
 #include "scan/dir_queue.h"
 #include "scan/directory_tree.h"
 #include "ui/end_run.h"
@@ -315,7 +316,15 @@ void ImportRun::AnnounceComing(size_t position) {
   if (int16_t error = vorn::AnnounceComing(*journal_, position, queue_,
                                            state_.ListNamePrefix.Trimmed(), imported_);
       error != kDosOk) {
-    parts_.notes.Note(JournalWriteFailure(error));
+    // No list is announced from a failed look at it: the run ends before
+    // any of the coming areas is written.
+    const std::string& list = journal_->failed_list();
+    const int host_error = parts_.fs.host_error();
+    parts_.notes.Note(list.empty()
+                          ? JournalWriteFailure(error)
+                          : list + " could not be opened: " +
+                                (host_error != 0 ? HostReason(host_error) : DosErrorReason(error)) +
+                                "; the areas from here on are not written");
     EndRun(error);
   }
 }

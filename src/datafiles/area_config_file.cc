@@ -16,8 +16,11 @@ int16_t AreaConfigFile::Create() { return kDosNoCreateAttribute; }
 
 int16_t AreaConfigFile::Close() {
   if (!file_) return kDosFileNotOpen;
+  // A close that fails is a write that failed: the record may not be there.
+  const int16_t result = file_->Close();
+  if (result != kDosOk) KeepWriteFailure(*file_);
   file_.reset();
-  return kDosOk;
+  return result;
 }
 
 int16_t AreaConfigFile::Append(const FileAreaRecord& record) {

@@ -105,6 +105,11 @@ int16_t ExportFile::Create() {
 int16_t ExportFile::Close() {
   if (!file_) return kDosFileNotOpen;
   int16_t result = Flush();
+  // A close that fails is a write that failed: the lines may not be there.
+  if (int16_t closed = file_->Close(); closed != kDosOk && result == kDosOk) {
+    KeepWriteFailure(*file_);
+    result = closed;
+  }
   file_.reset();
   return result;
 }

@@ -22,12 +22,19 @@
 //   journal describes (or one torn short); past the journal's last mark,
 //   records that name the last batch's lists in order (a power cut may lose
 //   marks the disk kept the writes of).
+// - Every list of the last batch that differs from how the batch found it
+//   goes back too, named by a mark or a record or not: a power cut may keep
+//   a list's write while it loses the Begin before it and the record.
 // - Anything else found (a file longer than the journal explains, bytes
 //   that differ from the journal's CRCs, a list shorter than before the
 //   run) is another program's change: nothing is cut, and the plan says
 //   what was found.
 //
-// An undo takes back every area of the run (those a recovery kept), when
+// A damaged journal (datafiles/journal_format.h) takes nothing back: the
+// plan refuses.
+//
+// An undo takes back every area of the run (those a recovery kept, and
+// those of the runs that completed it), when
 // FILECFG.PRO still ends with the run's records and each list with the
 // run's lines; otherwise it refuses and changes nothing.
 
@@ -67,6 +74,9 @@ struct JournalPlan {
   JournalEnd end = JournalEnd::kNone;
   uint32_t kept = 0;
   RunJournalContents journal;
+  // With the error of a plan that could not be made: the file whose read
+  // failed.
+  std::string unread;
 };
 
 // Before a run: what it takes to put back a run or an undo that did not end.

@@ -112,9 +112,10 @@ TEST_F(RunJournalTest, EachStepIsSyncedBeforeTheWritesItGuards) {
     if (event.name != kJournal) continue;
     steps += event.kind == Kind::kSync ? "S" : event.kind == Kind::kWrite ? "W" : "C";
   }
-  // The Batch synced, taking the Start with it; Begin written; Done goes out
-  // with the End, which is not synced.
-  EXPECT_EQ(steps, "CWWSWW");
+  // The Batch synced, taking the Start with it; Begin written; at the end
+  // the Done written, everything put on the disk, the End synced, and only
+  // then the head's count of ends, synced.
+  EXPECT_EQ(steps, "CWWSWWSWSWS");
 }
 
 TEST_F(RunJournalTest, StepsOutOfOrderAreRefused) {
@@ -146,7 +147,8 @@ TEST_F(RunJournalTest, ProbedListsSayHowTheyStood) {
       {"C:\\BBS\\L\\ADIR.BBS", true, true, 0, 0},
   };
   for (const Case& c : cases) {
-    const AnnouncedList list = ProbeList(fs_, c.name);
+    AnnouncedList list;
+    ASSERT_EQ(ProbeList(fs_, c.name, &list), kDosOk) << c.name;
     EXPECT_EQ(list.existed, c.existed) << c.name;
     EXPECT_EQ(list.unreadable, c.unreadable) << c.name;
     EXPECT_EQ(list.old_length, c.old_length) << c.name;

@@ -169,7 +169,9 @@ void AreaImport::AppendAreaRecord() {
   if (int16_t error = data_.area_config_file.Append(record); error != kDosOk) {
     EndOnWriteFailure(data_.area_config_file, error);
   }
-  data_.area_config_file.Close();
+  if (int16_t error = data_.area_config_file.Close(); error != kDosOk) {
+    EndOnWriteFailure(data_.area_config_file, error);
+  }
 }
 
 bool AreaImport::OpenListFile() {

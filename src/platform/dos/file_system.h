@@ -81,6 +81,18 @@ class File {
   // with it (fsync): a write that must not reach the disk before this one
   // waits for it. Nothing to do for a file that is only read.
   virtual int16_t Sync() { return kDosOk; }
+  // Returns once everything written to the file system that holds the file
+  // is on the disk, by anyone (syncfs): one call for all the files a run
+  // wrote there.
+  virtual int16_t SyncFileSystem() { return Sync(); }
+  // Returns once what was written to the file, by anyone, is on the disk
+  // (fdatasync), open for writing or only for reading.
+  virtual int16_t SyncData() { return Sync(); }
+  // Closes the file now, saying what the host said: on a network file
+  // system a write that failed on its way to the server shows here. The
+  // file is closed whatever the answer; destroying it closes it too, with
+  // the answer unheard.
+  virtual int16_t Close() { return kDosOk; }
 };
 
 enum class OpenMode {

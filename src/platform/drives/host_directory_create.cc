@@ -86,9 +86,11 @@ int16_t HostDirectoryDrive::Remove(const DosPath& path) {
   if (path.components.empty()) return resolver.RootAsFile(path);
   const std::string& name = path.components.back();
   const size_t count = path.components.size() - 1;
+  // A removal is on the disk when Remove returns: the journal's undo
+  // says it is done only then.
   auto unlink_in = [this](const std::string& in, std::string_view host_name) {
     JoinHostPath(&shared_.host_path, in, host_name);
-    return RemoveFile(shared_.host_path);
+    return RemoveFile(shared_.host_path) && (SyncDirectory(in) || errno == EINVAL);
   };
   bool removed = false;
   const bool by_case = resolver.PrefersCase(letter_);

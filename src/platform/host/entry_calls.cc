@@ -47,6 +47,16 @@ bool CutToEmpty(int fd) {
 
 bool RemoveFile(const std::string& path) { return ::unlink(path.c_str()) == 0; }
 
+bool SyncDirectory(const std::string& dir) {
+  UniqueFd fd = OpenRetrying(AT_FDCWD, dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (!fd) return false;
+  int result;
+  do {
+    result = ::fsync(fd.get());
+  } while (result != 0 && errno == EINTR);
+  return result == 0;
+}
+
 bool MayWriteIn(const std::string& dir) { return ::access(dir.c_str(), W_OK) == 0; }
 
 UniqueFd OpenToRead(const std::string& path) {

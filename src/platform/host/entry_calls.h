@@ -37,6 +37,9 @@ bool LockExclusive(const UniqueFd& fd);
 bool CutToEmpty(int fd);
 // Removes the file `path` (unlink; a directory fails with EISDIR).
 bool RemoveFile(const std::string& path);
+// Puts the names of the directory `dir` on the disk (fsync of it): a
+// removal made there stays made after a power cut.
+bool SyncDirectory(const std::string& dir);
 // Whether this process may make files in the directory `dir` (access).
 bool MayWriteIn(const std::string& dir);
 

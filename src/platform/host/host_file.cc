@@ -20,24 +20,31 @@ namespace {
 // Held by every write for its whole length.
 std::timed_mutex writes;
 std::atomic<bool> writes_stopped{false};
+thread_local bool stopped_writes_here = false;
 
 }  // namespace
 
 void StopHostFileWrites(int timeout_ms) {
+  stopped_writes_here = true;
   writes_stopped = true;
   // Never released: the process is about to end.
   (void)writes.try_lock_for(std::chrono::milliseconds(timeout_ms));
 }
 
 WholeHostWrite::WholeHostWrite() {
+  // The stopping thread holds the lock already, or gave up waiting for it.
+  if (stopped_writes_here) return;
   writes.lock();
   if (writes_stopped) {
     writes.unlock();
     for (;;) pause();
   }
+  locked_ = true;
 }
 
-WholeHostWrite::~WholeHostWrite() { writes.unlock(); }
+WholeHostWrite::~WholeHostWrite() {
+  if (locked_) writes.unlock();
+}
 
 HostFile::HostFile(UniqueFd fd, bool writable, std::optional<uint64_t> size, bool append)
     : fd_(std::move(fd)),
@@ -191,6 +198,35 @@ int16_t HostFile::Sync() {
     return kDosAccessDenied;
   }
   return kDosOk;
+}
+
+int16_t HostFile::SyncFileSystem() {
+  if (::syncfs(fd_.get()) != 0) {
+    error_ = errno;
+    return kDosAccessDenied;
+  }
+  return kDosOk;
+}
+
+int16_t HostFile::SyncData() {
+  int result;
+  do {
+    result = ::fdatasync(fd_.get());
+  } while (result < 0 && errno == EINTR);
+  if (result != 0) {
+    error_ = errno;
+    return kDosAccessDenied;
+  }
+  return kDosOk;
+}
+
+int16_t HostFile::Close() {
+  if (!fd_) return kDosOk;
+  // Not tried again, even after EINTR: Linux has closed the descriptor, and
+  // what became of the data no second call tells.
+  if (::close(fd_.release()) == 0 || !writable_) return kDosOk;
+  error_ = errno;
+  return kDosAccessDenied;
 }
 
 }  // namespace vorn

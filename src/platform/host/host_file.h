@@ -23,13 +23,18 @@ namespace vorn {
 void StopHostFileWrites(int timeout_ms);
 
 // Held by a write of a host file for its whole length; once the writes are
-// stopped, the thread that would start one waits for the process's end.
+// stopped, the thread that would start one waits for the process's end. The
+// thread that stopped them still writes: the last marks of the run's
+// journal, on its way out.
 class WholeHostWrite {
  public:
   WholeHostWrite();
   ~WholeHostWrite();
   WholeHostWrite(const WholeHostWrite&) = delete;
   WholeHostWrite& operator=(const WholeHostWrite&) = delete;
+
+ private:
+  bool locked_ = false;
 };
 
 class HostFile : public File {
@@ -61,6 +66,11 @@ class HostFile : public File {
   // it where the file system commits the directory with the file (ext4,
   // XFS, btrfs do).
   int16_t Sync() override;
+  int16_t SyncFileSystem() override;
+  int16_t SyncData() override;
+  // A file only read closes without a word; one written says a failure of
+  // close(2) as a write's failure.
+  int16_t Close() override;
 
  private:
   // Takes back the `done` bytes written at `start` before the failure, the
