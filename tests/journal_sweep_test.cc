@@ -104,6 +104,10 @@ void SweepInterrupts(const TempTree& cd, int areas, int interrupts) {
     TempTree bbs;
     RunOptions options;
     MakeBbs(bbs, cd.Path("cd"), &options);
+    // A kill loses no write that returned: the syncs change nothing here
+    // (the power-cut sweep is theirs), and would only make it slow.
+    PreloadFaultShim(&options);
+    options.env["VORN_FAULT_NO_SYNC"] = "1";
     ProcessResult first =
         InterruptRun(kSmallBbsArgs, options, bbs.Path("bbs/FILECFG.PRO"),
                      static_cast<off_t>(before.config.size() + records * kFileAreaRecordSize),

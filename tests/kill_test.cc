@@ -65,6 +65,9 @@ TEST_P(KillTest, LeavesWholeRecordsAndLines) {
     TempTree bbs;
     RunOptions options;
     MakeBbs(bbs, cd_->Path("cd"), &options);
+    // A kill loses no write that returned: the syncs change nothing here.
+    PreloadFaultShim(&options);
+    options.env["VORN_FAULT_NO_SYNC"] = "1";
     // A moment: after so many records, then a few more yields of the CPU.
     const int records = std::uniform_int_distribution<int>(0, kAreas)(random);
     const int yields = std::uniform_int_distribution<int>(0, 200)(random);

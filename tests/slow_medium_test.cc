@@ -109,6 +109,8 @@ Outcome RunOn(const Medium& medium) {
   outcome.result = RunVorn(args, options);
   for (const auto& entry : std::filesystem::directory_iterator(tree.Path("cd/ZBBS"))) {
     const std::string name = entry.path().filename();
+    // The journal says when its run started, which is all that differs.
+    if (name == "VORNRUN.JNL") continue;
     outcome.bbs[name] = tree.ReadFile("cd/ZBBS/" + name);
   }
   if (tree.Exists("counts")) outcome.counts = tree.ReadFile("counts");

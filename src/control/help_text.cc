@@ -94,6 +94,10 @@ Options (taken before the switches are read; they never change a switch;
                         is); otherwise status 5 and nothing changed; no
                         switches needed; with --dry-run, say what it would
                         take back
+      --no-journal      run without the journal VORNRUN.JNL (a BBS directory
+                        that cannot hold it, a damaged one to leave alone):
+                        a run cut off is then not completed by the next,
+                        and --undo cannot take it back
       --no-read-ahead   read the CD from the run's own thread alone, one
                         request at a time (for a FUSE server that fails when
                         several threads read it at once)

@@ -13,14 +13,30 @@ namespace {
 
 std::string FromJournal() { return std::string(kRunJournalName) + ": "; }
 
+// The way out of a journal that cannot be used.
+std::string WayOut(const JournalPlan& plan, std::string_view refused) {
+  if (!plan.journal.damaged) return std::string(refused);
+  return "nothing was changed: move " + std::string(kRunJournalName) +
+         " aside (the run it was of is then not put back), or give --no-journal to import "
+         "without reading it";
+}
+
 // Says what the plan finds and does, and does it, unless this is a dry run.
-// 0, or the status the run stops with.
+// What is taken back is told even under --quiet: files the sysop had are
+// cut. 0, or the status the run stops with.
 int CarryOut(FileSystem& fs, Notes& notes, bool dry_run, const JournalPlan& plan,
              std::string_view refused) {
   const std::string from = FromJournal();
-  for (const std::string& line : plan.lines) notes.Note(from + line);
+  const bool changes = plan.verdict == JournalPlan::Verdict::kTakeBack && !dry_run;
+  for (const std::string& line : plan.lines) {
+    if (changes) {
+      notes.NoteAlways(from + line);
+    } else {
+      notes.Note(from + line);
+    }
+  }
   if (plan.verdict == JournalPlan::Verdict::kRefused) {
-    notes.Note(from + std::string(refused));
+    notes.Note(from + WayOut(plan, refused));
     return kDosAccessDenied;
   }
   if (plan.verdict == JournalPlan::Verdict::kNothing) return 0;
@@ -36,13 +52,19 @@ int CarryOut(FileSystem& fs, Notes& notes, bool dry_run, const JournalPlan& plan
   return 0;
 }
 
+// A plan that could not be made, for a read that failed.
+void CouldNotRead(Notes& notes, const JournalPlan& plan, int16_t error, std::string_view what) {
+  const std::string file = plan.unread.empty() ? std::string(kRunJournalName) : plan.unread;
+  notes.Note(file + " could not be read (" + DosErrorReason(error) + ") to see what " +
+             std::string(kRunJournalName) + " would take back: " + std::string(what));
+}
+
 }  // namespace
 
 int PutBackUnfinishedRun(FileSystem& fs, Notes& notes, bool dry_run) {
   JournalPlan plan;
   if (int16_t error = PlanRecovery(fs, &plan); error != kDosOk) {
-    notes.Note(std::string(kRunJournalName) + " could not be read (" + DosErrorReason(error) +
-               "): nothing was written");
+    CouldNotRead(notes, plan, error, "nothing was written");
     return error;
   }
   return CarryOut(fs, notes, dry_run, plan,
@@ -54,9 +76,15 @@ int PutBackUnfinishedRun(FileSystem& fs, Notes& notes, bool dry_run) {
 int UndoLastRun(FileSystem& fs, Notes& notes, bool dry_run) {
   JournalPlan plan;
   if (int16_t error = PlanUndo(fs, &plan); error != kDosOk) {
-    notes.Note(std::string(kRunJournalName) + " could not be read (" + DosErrorReason(error) +
-               "): nothing was taken back");
+    CouldNotRead(notes, plan, error, "nothing was taken back");
     return error;
+  }
+  if (plan.verdict == JournalPlan::Verdict::kNothing && !plan.journal.present) {
+    // Where it looked: run elsewhere, an undo finds no journal.
+    std::string host;
+    std::string dos;
+    fs.WorkingDirectory(&host, &dos);
+    if (!host.empty()) plan.lines.back() += " in " + host;
   }
   if (int status = CarryOut(fs, notes, dry_run, plan,
                             "the last run can be taken back only while FILECFG.PRO and "
@@ -65,7 +93,7 @@ int UndoLastRun(FileSystem& fs, Notes& notes, bool dry_run) {
     return status;
   }
   if (plan.verdict == JournalPlan::Verdict::kTakeBack && !dry_run) {
-    notes.Note("the last run is taken back");
+    notes.NoteAlways("the last run is taken back");
   }
   return 0;
 }

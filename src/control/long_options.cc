@@ -27,6 +27,7 @@ constexpr OptionDefinition kOptions[] = {
          "append to a FILECFG.PRO whose length is not a whole number"),
     Flag("--wait", "", &LongOptions::wait, "wait for another run on the same BBS to end"),
     Flag("--undo", "", &LongOptions::undo, "take the last run back"),
+    Flag("--no-journal", "", &LongOptions::no_journal, "run without the journal VORNRUN.JNL"),
     Flag("--no-read-ahead", "", &LongOptions::no_read_ahead,
          "read the CD from the run's own thread alone"),
     WithValue("--dosbox-conf", "FILE", &LongOptions::dosbox_conf,

@@ -27,6 +27,7 @@ struct LongOptions {
   bool allow_misaligned = false;
   bool wait = false;
   bool undo = false;
+  bool no_journal = false;
   bool no_read_ahead = false;
   bool describe = false;
   bool areas = false;        // show the areas FILECFG.PRO holds instead of importing

@@ -166,9 +166,19 @@ int RunOnHost(const CommandLineArguments& arguments, const RunHost& host, RunOut
   AreaImport import(data, search, host.console, host.screen, host.notes);
   if (options.wait) import.WaitForLockedLists();
   PrepareScreen(host.screen);
-  RunParts parts{
-      fs,         data,       search,          import,        host.console,          host.screen,
-      host.notes, area_names, host.read_ahead, host.lock_bbs, host.directories_ahead};
+  RunParts parts{fs,
+                 data,
+                 search,
+                 import,
+                 host.console,
+                 host.screen,
+                 host.notes,
+                 area_names,
+                 host.read_ahead,
+                 host.lock_bbs,
+                 host.directories_ahead,
+                 host.unlock_bbs,
+                 host.on_signal_end};
   return RunMain(CommandTail(arguments.dos_arguments), options, parts, outcome);
 }
 
@@ -241,14 +251,17 @@ int RunProgram(int argc, char** argv) {
     AtEndRun([] { ClearStatusLine(true, kExitWriteMs); });
   }
   RunLock& lock = pieces.lock;
-  RunHost host{watched ? static_cast<FileSystem&>(*watched) : *pieces.host,
-               pieces.host->creations(),
-               output.console(),
-               output.screen(),
-               notes,
-               pieces.read_ahead.get(),
-               [&lock](bool wait) { return lock.Acquire(".", wait); },
-               pieces.host.get()};
+  RunHost host{
+      watched ? static_cast<FileSystem&>(*watched) : *pieces.host,
+      pieces.host->creations(),
+      output.console(),
+      output.screen(),
+      notes,
+      pieces.read_ahead.get(),
+      [&lock](bool wait) { return lock.Acquire(".", wait); },
+      pieces.host.get(),
+      [&lock] { lock.Release(); },
+      [&output](std::function<void(int)> action) { output.OnSignalEnd(std::move(action)); }};
   outcome.status = RunOnHost(arguments, host, outcome);
   outcome.completed = true;
   FinishRun();

@@ -35,6 +35,9 @@ struct RunHost {
   std::function<int16_t(bool wait)> lock_bbs;
   // Told how many directories are still ahead (RunParts::directories_ahead).
   DirectoriesAhead* directories_ahead = nullptr;
+  std::function<void()> unlock_bbs;  // RunParts::unlock_bbs
+  // RunParts::on_signal_end.
+  std::function<void(std::function<void(int signal_number)>)> on_signal_end;
 };
 
 // The run of the split command line on `host`: for --dry-run a file system

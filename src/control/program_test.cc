@@ -34,13 +34,22 @@ struct MemoryHost {
     CommandLineArguments arguments;
     arguments.options = options;
     arguments.dos_arguments = {"/A35", "/G1", "/PD:", "/NC:\\BBS\\CDLIST\\DISC"};
-    RunHost host{fs, fs.creations(), console, screen, notes, nullptr, [this](bool wait) {
+    RunHost host{fs,
+                 fs.creations(),
+                 console,
+                 screen,
+                 notes,
+                 nullptr,
+                 [this](bool wait) {
                    lock_calls.push_back(wait);
                    if (lock_answers.empty()) return static_cast<int16_t>(kDosOk);
                    int16_t answer = lock_answers.front();
                    lock_answers.erase(lock_answers.begin());
                    return answer;
-                 }};
+                 },
+                 nullptr,
+                 nullptr,
+                 nullptr};
     return RunOnHost(arguments, host, outcome);
   }
 
@@ -82,8 +91,9 @@ TEST(ProgramTest, TheOptionsReachTheRun) {
   LongOptions skip_imported;
   skip_imported.skip_imported = true;
   const std::vector<Case> cases = {
-      // Nothing is written or locked, and the console shows the same run.
-      {"--dry-run", dry_run, {}, "", "", {}, "", false, 1},
+      // Nothing is written, the lock only tried, and the console shows the
+      // same run.
+      {"--dry-run", dry_run, {}, "", "", {false}, "", false, 1},
       {"--wait", wait, {kDosFileLocked, kDosOk}, "", "", {false, true}, record, true, 1},
       {"--skip-imported", skip_imported, {}, record, "kept\r\n", {false}, record, false, 0},
   };

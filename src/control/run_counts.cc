@@ -115,6 +115,11 @@ std::vector<std::string> SummaryLines(const RunCounts& summary, bool dry_run) {
     lines.push_back(described);
   }
 
+  if (summary.without_journal) {
+    lines.push_back(
+        "run without a journal (--no-journal): a run cut off is not completed by "
+        "the next, and --undo cannot take this one back");
+  }
   if (summary.lists_appended != 0) {
     lines.push_back(Counted({summary.lists_appended, "list file already held lines and was",
                              "list files already held lines and were"}) +

@@ -28,6 +28,8 @@ struct RunCounts {
   // --describe: lists made from their directories, descriptions found by
   // source, made entries without one, archives whose FILE_ID.DIZ was not read.
   bool describing = false;
+  // --no-journal: the run kept no journal.
+  bool without_journal = false;
   uint64_t lists_made = 0;
   uint64_t described_from_descript_ion = 0;
   uint64_t described_from_diz = 0;

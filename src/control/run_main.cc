@@ -1,5 +1,6 @@
 #include "control/run_main.h"
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,12 +20,16 @@
 #include "platform/dos/dos_error.h"
 #include "platform/dos/dos_name.h"
 #include "platform/host/host_error.h"
+#include "platform/host/wall_clock.h"
 #include "scan/dir_queue.h"
 #include "scan/directory_tree.h"
 #include "ui/end_run.h"
 
 namespace vorn {
 namespace {
+
+// How long the end by a signal waits for the journal's call in progress.
+constexpr int kJournalExitMs = 500;
 
 void WriteLine(Console& console, std::string_view text) {
   ConsoleWrite(console, text);
@@ -39,7 +44,7 @@ class ImportRun;
 
 // Who ends the journal on an EndRun: the run, while it is there.
 struct JournalEnding {
-  ImportRun* run = nullptr;
+  std::atomic<ImportRun*> run{nullptr};
 };
 
 class ImportRun {
@@ -62,8 +67,16 @@ class ImportRun {
   int Run(std::string_view command_tail) {
     if (int status = ReadTheSwitches(command_tail); status != 0) return status;
     if (int status = LockTheBbs(); status != 0) return status;
-    // A run that did not end is put back before anything else.
-    if (int status = PutBackUnfinishedRun(parts_.fs, parts_.notes, options_.dry_run); status != 0) {
+    if (options_.no_journal) {
+      // The journal is left as it is, for a run with it to put back.
+      if (options_.undo) {
+        parts_.notes.Note("--undo takes back what the journal says, and --no-journal reads none");
+        return 1;
+      }
+      outcome_.counts.without_journal = true;
+    } else if (int status = PutBackUnfinishedRun(parts_.fs, parts_.notes, options_.dry_run);
+               status != 0) {
+      // A run that did not end is put back before anything else.
       return status;
     }
     if (options_.undo) return UndoLastRun(parts_.fs, parts_.notes, options_.dry_run);
@@ -77,6 +90,8 @@ class ImportRun {
 
   // EndRun while the areas are written: the journal's end.
   void EndedEarly();
+  // From the thread that ends the run on a signal.
+  void EndedBySignal(int signal_number);
 
  private:
   int ReadTheSwitches(std::string_view command_tail);
@@ -155,12 +170,20 @@ int ImportRun::ReadTheSwitches(std::string_view command_tail) {
 // The BBS's directory, the one that holds FILECFG.PRO, is the current one.
 // 0, or 32 when another run holds it. A directory that cannot be locked at
 // all (a network file system without flock) leaves the run to the locks of
-// the files themselves, as before, with a note. A dry run writes nothing and
-// takes no lock.
+// the files themselves, as before, with a note. A dry run writes nothing:
+// it only tries the lock, and ends as the real run would while another
+// holds it (whose journal it would read half written).
 int ImportRun::LockTheBbs() {
-  if (options_.dry_run || !parts_.lock_bbs) return 0;
+  if (!parts_.lock_bbs) return 0;
   Notes& notes = parts_.notes;
   int16_t error = parts_.lock_bbs(false);
+  if (options_.dry_run) {
+    if (error == kDosOk && parts_.unlock_bbs) parts_.unlock_bbs();
+    if (error != kDosFileLocked) return 0;
+    notes.Note("another run is importing into this BBS: the directory of FILECFG.PRO is locked (" +
+               DosErrorReason(error) + "); a real run now would end so too");
+    return error;
+  }
   if (error == kDosFileLocked && options_.wait) {
     notes.Note("another run is importing into this BBS: waiting for it to end");
     error = parts_.lock_bbs(true);
@@ -205,19 +228,38 @@ int ImportRun::CheckBeforeFirstArea() {
 // journal: a normal end and an EndRun say so in it; only a signal or a kill
 // leaves it unfinished, for the next run to put back.
 int ImportRun::StartJournal() {
-  if (options_.dry_run) return 0;
+  if (options_.dry_run || options_.no_journal) return 0;
   journal_ = std::make_unique<RunJournal>(parts_.fs);
-  if (int16_t error = journal_->Start(); error != kDosOk) {
+  const JournalRun run{LocalTimeNow(), std::string(TrimTrailingBlanks(start_)),
+                       std::string(state_.ListNamePrefix.Trimmed())};
+  if (int16_t error = journal_->Start(run, options_.skip_imported); error != kDosOk) {
     journal_.reset();
-    parts_.notes.Note(JournalWriteFailure(error) + ": nothing was imported");
+    parts_.notes.Note(JournalWriteFailure(error) +
+                      ": nothing was imported. The journal lets the next run complete one that "
+                      "is cut off, and --undo take it back; give --no-journal to import without "
+                      "one");
     return error;
+  }
+  if (journal_->completes_earlier_run()) {
+    parts_.notes.Note(std::string(kRunJournalName) +
+                      ": this run completes the last one, which stopped: --undo takes back both");
   }
   parts_.import.SetJournal(journal_.get());
   ending_->run = this;
   AtEndRun([ending = ending_] {
-    if (ending->run != nullptr) ending->run->EndedEarly();
+    if (ImportRun* live = ending->run.load()) live->EndedEarly();
   });
+  // A signal's end keeps the marks of the areas that ended.
+  if (parts_.on_signal_end) {
+    parts_.on_signal_end([ending = ending_](int signal_number) {
+      if (ImportRun* live = ending->run.load()) live->EndedBySignal(signal_number);
+    });
+  }
   return 0;
+}
+
+void ImportRun::EndedBySignal(int signal_number) {
+  journal_->EndBySignal(static_cast<uint32_t>(128 + signal_number), kJournalExitMs);
 }
 
 // An area being written when the run ends is taken back by the journal, its
@@ -230,7 +272,8 @@ void ImportRun::EndedEarly() {
   Notes& notes = parts_.notes;
   const std::string from = std::string(kRunJournalName) + ": ";
   if (!journal_->area_open()) {
-    if (int16_t error = journal_->Finish(static_cast<uint32_t>(EndRunStatus())); error != kDosOk) {
+    if (int16_t error = journal_->Finish(static_cast<uint32_t>(EndRunStatus()), true);
+        error != kDosOk) {
       notes.Note(from + "could not be written (" + DosErrorReason(error) +
                  "): the next run puts back what it cannot tell was whole");
     }

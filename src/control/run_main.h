@@ -53,6 +53,11 @@ struct RunParts {
   std::function<int16_t(bool wait)> lock_bbs;
   // Told how many directories are still ahead, before each; none when null.
   DirectoriesAhead* directories_ahead = nullptr;
+  // Lets the lock go again (a dry run only tries it); empty: none.
+  std::function<void()> unlock_bbs;
+  // Registers what to do, from the thread that ends the run on a signal
+  // once the host's writes are stopped; empty: nothing can be.
+  std::function<void(std::function<void(int signal_number)>)> on_signal_end;
 };
 
 // Runs the job for the command tail as the long options say (--area-names

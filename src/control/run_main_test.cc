@@ -68,7 +68,8 @@ struct CdRun {
   }
 
   int Run(const std::string& tail, const LongOptions& options = {}) {
-    RunParts parts{fs, data, search, import, console, screen, notes, area_names, nullptr, lock};
+    RunParts parts{fs,         data,    search, import,  console, screen, notes,
+                   area_names, nullptr, lock,   nullptr, nullptr, nullptr};
     return RunMain(tail, options, parts, outcome);
   }
 
@@ -347,7 +348,7 @@ TEST(RunMainTest, TheLockIsWaitedForOrDoneWithout) {
        false,
        {false},
        "cannot be locked for the whole run (5 - Access Denied)"},
-      {"--dry-run takes none", {kDosFileLocked}, false, true, {}, ""},
+      {"--dry-run tries it", {kDosOk}, false, true, {false}, ""},
   };
   for (const Case& c : cases) {
     CdRun t;
@@ -364,6 +365,13 @@ TEST(RunMainTest, TheLockIsWaitedForOrDoneWithout) {
       EXPECT_TRUE(t.NoteHas(c.note)) << c.what << ": " << testing::PrintToString(t.notes.lines);
     }
   }
+  // A dry run beside a live one ends as the real run would.
+  CdRun t;
+  t.lock_answers = {kDosFileLocked};
+  LongOptions dry_run;
+  dry_run.dry_run = true;
+  EXPECT_EQ(t.Run(kTail, dry_run), kDosFileLocked);
+  EXPECT_TRUE(t.NoteHas("a real run now would end so too"));
 }
 
 }  // namespace

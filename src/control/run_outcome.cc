@@ -31,6 +31,11 @@ void RunNotes::Note(std::string_view line) {
   }
 }
 
+void RunNotes::NoteAlways(std::string_view line) {
+  ++count_;
+  Diagnose(line);
+}
+
 void RunNotes::Release(bool write) {
   if (write) {
     for (const std::string& line : held_) Diagnose(line);

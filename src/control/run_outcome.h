@@ -26,6 +26,7 @@ class RunNotes : public Notes {
   explicit RunNotes(bool hold) : hold_(hold) {}
 
   void Note(std::string_view line) override;
+  void NoteAlways(std::string_view line) override;
   size_t count() const { return count_; }
   // Writes the held notes, or drops them.
   void Release(bool write);

@@ -110,7 +110,7 @@ bool WholeEntryFrom(std::string_view bytes, size_t from) {
 }
 
 bool TakeRun(Reader& in, JournalRun* run) {
-  run->started = static_cast<int64_t>(in.Get(8));
+  run->started = in.Text();
   run->start_dir = in.Text();
   run->list_prefix = in.Text();
   return in.whole();
@@ -305,8 +305,7 @@ std::string Frame(EntryKind kind, const std::string& payload) {
 
 std::string RunPayload(const JournalRun& run) {
   std::string payload;
-  Put(&payload, static_cast<uint64_t>(run.started), 8);
-  for (const std::string* text : {&run.start_dir, &run.list_prefix}) {
+  for (const std::string* text : {&run.started, &run.start_dir, &run.list_prefix}) {
     Put(&payload, text->size(), 2);
     payload.append(*text);
   }

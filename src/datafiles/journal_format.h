@@ -40,8 +40,9 @@
 //   5 Undo     none: an undo of the ended run has begun
 //   6 End      u8 how (JournalEnd), u32 the run's status, u32 how many
 //              areas, from the first, its files still hold
-//   7 Run      i64 when it started (seconds since 1970), u16 length and the
-//              /P directory, u16 length and the /N prefix: whose run it is
+//   7 Run      u16 length and when it started, local time
+//              ("2026-12-25 23:40:01 +0100"), u16 length and the /P
+//              directory, u16 length and the /N prefix: whose run it is
 //   8 Resume   as Run: a run that completes the one before it (a stopped
 //              run, or one put back after a cut) goes on in its journal,
 //              so that both are one import to --undo
@@ -91,7 +92,7 @@ enum class JournalEnd : uint8_t {
 
 // Whose run the journal is.
 struct JournalRun {
-  int64_t started = 0;  // seconds since 1970; 0 when not known
+  std::string started;  // local time, to the second; empty when not known
   std::string start_dir;
   std::string list_prefix;
 };

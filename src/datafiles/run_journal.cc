@@ -115,7 +115,6 @@ int16_t RunJournal::Start(const JournalRun& run, bool completing) {
   }
   if (int16_t error = config->Size(&next_record_); error != kDosOk) return error;
   config_ = std::move(config);
-  pending_.clear();
   begun_ = false;
   lists_.clear();
   one_by_one_ = true;
@@ -232,7 +231,9 @@ int16_t RunJournal::EndArea(uint32_t slot, uint64_t list_length, uint32_t append
   Put(&payload, slot_base_ + slot, 4);
   Put(&payload, list_length, 8);
   Put(&payload, appended_crc, 4);
-  pending_ = Frame(kDone, payload);
+  // Written at once: a run ended now, by a signal too, leaves the area
+  // whole in the journal as it is in the files.
+  if (int16_t error = WriteEntry(Frame(kDone, payload)); error != kDosOk) return error;
   KeepToSync(names_[slot]);
   return kDosOk;
 }
@@ -266,18 +267,17 @@ int16_t RunJournal::Finish(uint32_t status, bool stopped) {
 }
 
 void RunJournal::EndBySignal(uint32_t status, int timeout_ms) {
-  // The run's thread holds the lock only inside a call of its own, which
-  // the stopped writes let end; past the time, it is left as it stands.
+  // The Done of every area that ended is in the journal already. The run's
+  // thread holds the lock only inside a call of its own, and one whose
+  // write the stopped writes hold never lets go: then the End is left to
+  // the next run, which finds the areas whole by their marks.
   std::unique_lock<std::timed_mutex> hold(lock_, std::chrono::milliseconds(timeout_ms));
-  if (!hold.owns_lock() || !file_) return;
-  if (begun_) {
-    // The half-written area is the next run's to take back; the areas
-    // before it are whole.
-    if (!pending_.empty()) (void)WriteEntry({});
-  } else {
-    (void)WriteEnd(status, JournalEnd::kStopped);
-  }
-  file_.reset();
+  if (!hold.owns_lock()) return;
+  // A half-written area is the next run's to take back, with no End.
+  if (file_ && !begun_) (void)WriteEnd(status, JournalEnd::kStopped);
+  // Never let go: the run's thread, at its next call, waits for the
+  // process's end instead of writing past the End.
+  (void)hold.release();
 }
 
 void RunJournal::CloseUnfinished() {
@@ -286,11 +286,8 @@ void RunJournal::CloseUnfinished() {
 }
 
 int16_t RunJournal::WriteEnd(uint32_t status, JournalEnd how) {
-  // The pending Done first, then the data of every area on the disk: an End
-  // never reaches it before what it ends.
-  if (!pending_.empty()) {
-    if (int16_t error = WriteEntry({}); error != kDosOk) return error;
-  }
+  // The data of every area on the disk first: an End never reaches it
+  // before what it ends.
   if (int16_t error = SyncWrites(); error != kDosOk) return error;
   const std::string end = Frame(kEnd, EndPayload(how, status, areas_base_ + areas_));
   if (int16_t error = WriteEntry(end); error != kDosOk) return error;
@@ -317,12 +314,10 @@ int16_t RunJournal::SyncWrites() {
   return kDosOk;
 }
 
-int16_t RunJournal::WriteEntry(std::string entry) {
-  entry.insert(0, pending_);
+int16_t RunJournal::WriteEntry(const std::string& entry) {
   if (int16_t error = file_->Seek(end_); error != kDosOk) return error;
   if (int16_t error = file_->Write(entry.data(), entry.size()); error != kDosOk) return error;
   end_ += entry.size();
-  pending_.clear();
   return kDosOk;
 }
 

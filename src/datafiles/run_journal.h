@@ -17,10 +17,10 @@
 //      first one puts the Start on the disk too, and each one the Begin and
 //      Done marks of the batches before it.
 //   3. Begin, written (not synced) before the area's record and list.
-//   4. Done, written after the area's list is closed; it waits for the next
-//      Begin, Batch or End and goes out in one write with it, so an area
-//      costs the journal one write. An area whose Done was not yet written
-//      is one that did not end.
+//   4. Done, written (not synced) after the area's list is closed: an area
+//      whose Done was not yet written is one that did not end. Written at
+//      once, so a run ended by a signal keeps every area it told of as
+//      made.
 //   5. Before End: everything the run wrote is put on the disk (syncfs of
 //      the journal's file system and of each list directory's), then End,
 //      synced, then the head's count of ends, synced. A power cut therefore
@@ -105,9 +105,8 @@ class RunJournal {
   // failure, with no area half written).
   int16_t Finish(uint32_t status, bool stopped = false);
   // From the thread that ends the run on a signal, the host's writes
-  // stopped: the Done of every area that ended, and, when none is half
-  // written, the End. Waits for the run's own call in progress at most
-  // `timeout_ms`.
+  // stopped: when no area is half written, the End. Waits for the run's own
+  // call in progress at most `timeout_ms`.
   void EndBySignal(uint32_t status, int timeout_ms);
   // Whether an area was begun and has not ended: a run that stops now
   // leaves it half written.
@@ -120,8 +119,8 @@ class RunJournal {
  private:
   int16_t StartNew(const JournalRun& run);
   int16_t GoOn(const RunJournalContents& before, const JournalRun& run);
-  // Writes what is pending and then `entry` in one write.
-  int16_t WriteEntry(std::string entry);
+  // Writes `entry` at the journal's end.
+  int16_t WriteEntry(const std::string& entry);
   // The data of the run on the disk, then End, then the head.
   int16_t WriteEnd(uint32_t status, JournalEnd how);
   // The files the run wrote on the disk.
@@ -132,7 +131,6 @@ class RunJournal {
   std::timed_mutex lock_;
   std::unique_ptr<File> file_;
   uint64_t end_ = 0;         // the journal's length
-  std::string pending_;      // a Done not yet written
   uint32_t slot_base_ = 0;   // slots of the run it completes
   uint32_t areas_base_ = 0;  // areas that run kept
   uint32_t slots_ = 0;

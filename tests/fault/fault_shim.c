@@ -4,7 +4,8 @@
 //   VORN_FAULT_CALL=pwrite   the call to fail: write pwrite read pread open
 //                            openat close stat fstat fstatat statx getdents64
 //                            ftruncate flock opendir readdir fsync (openat also
-//                            stands for openat2, made through syscall)
+//                            stands for openat2, made through syscall; fsync
+//                            for fdatasync and syncfs)
 //   VORN_FAULT_NTH=17        its 17th call (counted from 1) fails
 //   VORN_FAULT_ERRNO=EIO     with this errno (a name below or a number)
 //   VORN_FAULT_MODE=fail     fail: the call does nothing and returns -1
@@ -25,6 +26,9 @@
 //                            holding these bytes are counted and failed
 //   VORN_FAULT_CREATING=1    only opens that may create (O_CREAT, O_TMPFILE)
 //                            are counted and failed
+//   VORN_FAULT_NO_SYNC=1     fsync, fdatasync and syncfs return at once, as
+//                            a disk with a write cache says done (for
+//                            sweeps of kills, which no sync changes)
 //   VORN_FAULT_COUNT=FILE    at exit, one line per call name to FILE:
 //                            "NAME COUNT", then "fired NAME N" once the fault
 //                            was injected, and "ahead N": the calls the
@@ -98,6 +102,7 @@ static const char* path_filter;
 static int creating_only;
 static const char* count_file;
 static const char* stalled_file;
+static int no_sync;
 static long stall_ms = 200;
 static long counts[kCallCount];
 static long fired_at;
@@ -151,6 +156,8 @@ __attribute__((constructor)) static void Start(void) {
   path_filter = getenv("VORN_FAULT_PATH");
   if (path_filter != NULL && *path_filter == '\0') path_filter = NULL;
   count_file = getenv("VORN_FAULT_COUNT");
+  const char* sync = getenv("VORN_FAULT_NO_SYNC");
+  no_sync = sync != NULL && *sync == '1';
   active = 1;
 }
 
@@ -426,7 +433,19 @@ int ftruncate(int fd, off_t length) {
 int fsync(int fd) {
   REAL(fsync);
   if (Decide(kFsync, FdMatches(fd))) return -1;
-  return real_fsync(fd);
+  return no_sync ? 0 : real_fsync(fd);
+}
+
+int fdatasync(int fd) {
+  REAL(fdatasync);
+  if (Decide(kFsync, FdMatches(fd))) return -1;
+  return no_sync ? 0 : real_fdatasync(fd);
+}
+
+int syncfs(int fd) {
+  REAL(syncfs);
+  if (Decide(kFsync, FdMatches(fd))) return -1;
+  return no_sync ? 0 : real_syncfs(fd);
 }
 
 int flock(int fd, int operation) {

@@ -12,6 +12,9 @@ class Notes {
  public:
   virtual ~Notes() = default;
   virtual void Note(std::string_view line) = 0;
+  // A note told even where notes are held back (--quiet): what the run
+  // changed of what was there before it.
+  virtual void NoteAlways(std::string_view line) { Note(line); }
 };
 
 }  // namespace vorn

@@ -25,6 +25,8 @@ class RunLock {
   // the DOS number of what kept the directory from being opened.
   int16_t Acquire(const std::string& host_dir, bool wait);
   bool held() const { return static_cast<bool>(fd_); }
+  // Lets it go: another run may take it.
+  void Release() { fd_.reset(); }
 
  private:
   UniqueFd fd_;
