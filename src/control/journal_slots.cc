@@ -46,6 +46,9 @@ SlotRange ComingSlots(size_t announced, size_t position, size_t queued, uint64_t
 
 int16_t AnnounceComing(RunJournal& journal, size_t position, const DirQueue& queue,
                        std::string_view prefix, const SkipImported& imported) {
+  // Most directories were announced with an earlier batch: nothing to
+  // reckon for them.
+  if (position - 1 < journal.slots_announced()) return kDosOk;
   const SlotRange range = ComingSlots(journal.slots_announced(), position, queue.Count(),
                                       imported.empty() ? ListFileCapacity(prefix) : 0);
   if (range.first > range.last) return kDosOk;
