@@ -54,7 +54,7 @@ bool RunCounts::LeftEntriesOut() const {
          0;
 }
 
-void AddDiscProblems(const DiscProblems& problems, RunCounts* summary) {
+void AddDiscProblems(const DiscTroubleCounts& problems, RunCounts* summary) {
   summary->links_outside += problems.links_outside;
   summary->case_duplicates += problems.case_duplicates;
   summary->disc_errors += problems.disc_errors;

@@ -55,7 +55,7 @@ struct RunCounts {
 
 // Adds what the file system met on the disc (links leading out, names that
 // differ only in case, disc errors) to the summary's counts.
-void AddDiscProblems(const DiscProblems& problems, RunCounts* summary);
+void AddDiscProblems(const DiscTroubleCounts& problems, RunCounts* summary);
 
 // The summary's lines, without prefix or line end. `dry_run` words it as
 // what would have been made.

@@ -108,7 +108,7 @@ TEST(RunCountsTest, EveryKindOfLossCounts) {
 TEST(RunCountsTest, DiscProblemsAreLeftOutAndCounted) {
   RunCounts summary;
   summary.disc_errors = 1;
-  DiscProblems problems;
+  DiscTroubleCounts problems;
   problems.links_outside = 2;
   problems.case_duplicates = 1;
   problems.disc_errors = 3;

@@ -66,8 +66,8 @@ void CountVisit(const DirectoryVisit& visit, std::string_view path, RunCounts& s
   if (outcome.list_appended) ++summary.lists_appended;
 }
 
-void CountEnd(const DiscProblems& problems, const DescriptionStats* describing, RunCounts& summary,
-              Notes& notes) {
+void CountEnd(const DiscTroubleCounts& problems, const DescriptionStats* describing,
+              RunCounts& summary, Notes& notes) {
   AddDiscProblems(problems, &summary);
   if (describing == nullptr) return;
   summary.describing = true;

@@ -35,8 +35,8 @@ void CountVisit(const DirectoryVisit& visit, std::string_view path, RunCounts& s
 // At the end of the walk: what the disc gave trouble with, and with
 // --describe (`describing` not null) the archives whose FILE_ID.DIZ was not
 // read, noted past those named on the way.
-void CountEnd(const DiscProblems& problems, const DescriptionStats* describing, RunCounts& summary,
-              Notes& notes);
+void CountEnd(const DiscTroubleCounts& problems, const DescriptionStats* describing,
+              RunCounts& summary, Notes& notes);
 
 // A disc not mounted, or the wrong /P or /F: the run made nothing.
 bool NothingImported(const RunCounts& summary);

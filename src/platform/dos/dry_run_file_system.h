@@ -44,7 +44,7 @@ class DryRunFileSystem : public FileSystem {
   void WorkingDirectory(std::string* host, std::string* dos) const override {
     real_.WorkingDirectory(host, dos);
   }
-  const DiscProblems& problems() const override { return real_.problems(); }
+  const DiscTroubleCounts& problems() const override { return real_.problems(); }
   int host_error() const override { return real_.host_error(); }
 
  private:

@@ -111,7 +111,7 @@ inline bool Writes(OpenMode mode) {
 
 // What went wrong on the disc that a run passed over: each told once in a
 // note when it was met, counted here for the run's summary and status.
-struct DiscProblems {
+struct DiscTroubleCounts {
   uint64_t links_outside = 0;    // links leading outside their drive
   uint64_t case_duplicates = 0;  // host names that differ only in case
   uint64_t disc_errors = 0;      // directories or files the disc failed to give
@@ -122,7 +122,7 @@ class FileSystem {
   virtual ~FileSystem() = default;
 
   // kRead opens, listings and Examine reach the CD: what they met there.
-  virtual const DiscProblems& problems() const { return problems_; }
+  virtual const DiscTroubleCounts& problems() const { return problems_; }
   // The host's errno behind the last Open or Create that failed, where its
   // words say more than the DOS number (an EIO, a full disk); else 0.
   virtual int host_error() const { return host_error_; }
@@ -184,7 +184,7 @@ class FileSystem {
   }
 
  protected:
-  DiscProblems problems_;
+  DiscTroubleCounts problems_;
   int host_error_ = 0;
 };
 

@@ -24,7 +24,7 @@ class WatchedFileSystem : public FileSystem {
   // made) and its path; false between calls.
   bool InProgress(uint64_t* call, std::string* what) const;
 
-  const DiscProblems& problems() const override { return real_.problems(); }
+  const DiscTroubleCounts& problems() const override { return real_.problems(); }
   int host_error() const override { return real_.host_error(); }
   int16_t Open(std::string_view dos_name, OpenMode mode, std::unique_ptr<File>* file) override;
   int16_t Create(std::string_view dos_name) override;

@@ -28,7 +28,7 @@ int16_t HostDirectoryDrive::Create(const DosPath& path, std::unique_ptr<File>* m
   });
   if (error != kDosOk) return error;
   if (names == nullptr) return NamesFailure(names_error);
-  if (shared_.held.dir() == dir) shared_.held.Drop();  // it would not show the new name
+  if (shared_.lookup.dir() == dir) shared_.lookup.Drop();  // it would not show the new name
 
   std::string host_name = component;
   bool existed = false;
@@ -103,7 +103,7 @@ int16_t HostDirectoryDrive::Remove(const DosPath& path) {
     return removed;
   });
   if (error != kDosOk) return error;
-  if (shared_.held.dir() == dir) shared_.held.Drop();
+  if (shared_.lookup.dir() == dir) shared_.lookup.Drop();
   if (removed) return kDosOk;
   if (errno == ENOENT) {
     std::string host_name;

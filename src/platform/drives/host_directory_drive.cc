@@ -69,13 +69,13 @@ int16_t HostDirectoryDrive::HostFailure(int error) {
 UniqueFd HostDirectoryDrive::OpenIn(const std::string& dir, std::string_view name, int flags,
                                     mode_t mode) {
   std::string& host_path = shared_.host_path;
-  if (shared_.listed.fd && dir == shared_.listed.dir) {
+  if (shared_.delivered.fd && dir == shared_.delivered.dir) {
     host_path.assign(name);
-    return OpenRetrying(shared_.listed.fd.get(), host_path.c_str(), flags, mode);
+    return OpenRetrying(shared_.delivered.fd.get(), host_path.c_str(), flags, mode);
   }
-  if (shared_.held.Holds(dir)) {
+  if (shared_.lookup.Holds(dir)) {
     host_path.assign(name);
-    return OpenRetrying(shared_.held.fd(), host_path.c_str(), flags, mode);
+    return OpenRetrying(shared_.lookup.fd(), host_path.c_str(), flags, mode);
   }
   JoinHostPath(&host_path, dir, name);
   return OpenRetrying(AT_FDCWD, host_path.c_str(), flags, mode);
@@ -97,13 +97,13 @@ UniqueFd HostDirectoryDrive::OpenFor(OpenMode mode, const std::string& dir,
                                      std::string_view host_name, int flags) {
   if (mode != OpenMode::kRead) return OpenBbsFile(dir, host_name, flags);
   // What is read from the CD is reached within its drive.
-  if (shared_.listed.fd && dir == shared_.listed.dir) {
-    return Root().OpenAt(shared_.listed.fd.get(), dir, host_name, flags);
+  if (shared_.delivered.fd && dir == shared_.delivered.dir) {
+    return Root().OpenAt(shared_.delivered.fd.get(), dir, host_name, flags);
   }
-  if (shared_.held.Holds(dir)) return Root().OpenAt(shared_.held.fd(), dir, host_name, flags);
+  if (shared_.lookup.Holds(dir)) return Root().OpenAt(shared_.lookup.fd(), dir, host_name, flags);
   // Its directory is listed next, as a rule: on a medium that is asked for
   // each component of a path, the path is walked once for both.
-  OpenedDirectory& opened = shared_.opened;
+  PreopenedDirectory& opened = shared_.preopened;
   if (!opened.Holds(dir)) {
     opened.dir = dir;
     opened.fd = Root().Open(dir, kDirectoryFlags);
@@ -123,11 +123,11 @@ int16_t HostDirectoryDrive::FindByCase(const std::string& dir, const std::string
   // stands) is in the BBS's directories, whose names the resolver keeps up
   // to date across our own creations.
   PathResolver& resolver = shared_.resolver;
-  HeldListing& held = shared_.held;
+  LookupListing& lookup = shared_.lookup;
   if (IsValidShortName(name) && !bbs_file) {
-    if (!held.Holds(dir)) held.Read(Root(), dir, shared_.reader);
-    if (held.held() && held.complete()) {
-      if (int16_t error = held.Find(name, host_name); error != kDosOk) return error;
+    if (!lookup.Holds(dir)) lookup.Read(Root(), dir, shared_.reader);
+    if (lookup.held() && lookup.complete()) {
+      if (int16_t error = lookup.Find(name, host_name); error != kDosOk) return error;
       resolver.NoteSpelling(letter_, name, *host_name);
       return kDosOk;
     }
@@ -165,7 +165,7 @@ int16_t HostDirectoryDrive::Open(const DosPath& path, OpenMode mode, std::unique
   // or the drive is not to be read ahead.
   uint64_t size = 0;
   if (may_be_fetched && error == kDosOk && (*file)->Size(&size) == kDosOk &&
-      size >= FetchedTakeOver::kLongList && shared_.held.dir() != shared_.dir &&
+      size >= FetchedTakeOver::kLongList && shared_.lookup.dir() != shared_.dir &&
       read_ahead_use() == ReadAheadUse::kFetch) {
     shared_.take_over.AskForWideDirectory(DosDirectoryText(path, count), path.components.back());
   }
@@ -250,25 +250,25 @@ int16_t HostDirectoryDrive::ListDirectory(const DosPath& path, std::vector<DirEn
   PathResolver& resolver = shared_.resolver;
   std::string& dir = shared_.dir;
   const size_t count = path.components.size();
-  OpenedDirectory opened = std::move(shared_.opened);
-  shared_.opened.Close();
+  PreopenedDirectory opened = std::move(shared_.preopened);
+  shared_.preopened.Close();
   if (shared_.take_over.active() &&
-      shared_.take_over.TakeListing(DosDirectoryText(path, count), entries, &shared_.listed)) {
-    shared_.held.Drop();
+      shared_.take_over.TakeListing(DosDirectoryText(path, count), entries, &shared_.delivered)) {
+    shared_.lookup.Drop();
     resolver.NoteListing(path, count, *entries);
     return kDosOk;
   }
-  if (shared_.held.held()) {
+  if (shared_.lookup.held()) {
     // Read moments ago to look a name up in it: that read is this one.
     bool sure = false;
-    if (resolver.LocateDirectory(path, count, &dir, &sure) == kDosOk && shared_.held.Holds(dir)) {
+    if (resolver.LocateDirectory(path, count, &dir, &sure) == kDosOk && shared_.lookup.Holds(dir)) {
       std::vector<DirectoryReader::Trouble> troubles;
-      shared_.held.Deliver(entries, &shared_.listed, &troubles);
+      shared_.lookup.Deliver(entries, &shared_.delivered, &troubles);
       shared_.trouble.Troubles(DosDirectoryText(path, count), troubles);
       resolver.NoteListing(path, count, *entries);
       return kDosOk;
     }
-    shared_.held.Drop();
+    shared_.lookup.Drop();
   }
   DriveRootFd& root = Root();
   UniqueFd fd;
@@ -293,7 +293,7 @@ int16_t HostDirectoryDrive::ListDirectory(const DosPath& path, std::vector<DirEn
   shared_.trouble.Troubles(DosDirectoryText(path, count), reader.troubles());
   resolver.NoteListing(path, count, *entries);
   // Kept open: the entries are examined next, through it.
-  ListedDirectory& listed = shared_.listed;
+  DeliveredListing& listed = shared_.delivered;
   listed.fd = std::move(fd);
   listed.dir = dir;
   listed.id = id;
@@ -304,10 +304,10 @@ int16_t HostDirectoryDrive::ListDirectory(const DosPath& path, std::vector<DirEn
 
 int16_t HostDirectoryDrive::Examine(const DosPath& path, const DirEntry& entry, FileInfo* info) {
   // Kept only while the run is in that directory.
-  if (!shared_.opened_ahead.empty() && shared_.listed.dir != shared_.opened_ahead_dir) {
+  if (!shared_.opened_ahead.empty() && shared_.delivered.dir != shared_.opened_ahead_dir) {
     shared_.opened_ahead.clear();
   }
-  if (!shared_.opened_ahead.empty() && entry.listing == shared_.listed.id) {
+  if (!shared_.opened_ahead.empty() && entry.listing == shared_.delivered.id) {
     auto ahead = shared_.opened_ahead.find(entry.host_name);
     if (ahead != shared_.opened_ahead.end() &&
         !shared_.take_over.Wrote(ahead->second.device, ahead->second.inode)) {
@@ -315,7 +315,7 @@ int16_t HostDirectoryDrive::Examine(const DosPath& path, const DirEntry& entry, 
       return kDosOk;
     }
   }
-  const bool listed = shared_.listed.fd && entry.listing == shared_.listed.id;
+  const bool listed = shared_.delivered.fd && entry.listing == shared_.delivered.id;
   struct stat st;
   if (int16_t error = StatEntry(path, entry, listed, &st); error != kDosOk) return error;
   *info = InfoOfStat(st);
@@ -327,7 +327,7 @@ int16_t HostDirectoryDrive::StatEntry(const DosPath& path, const DirEntry& entry
   bool done;
   if (listed) {
     // The listing followed a link only within the drive.
-    done = StatIn(shared_.listed.fd.get(), entry.host_name.c_str(), st);
+    done = StatIn(shared_.delivered.fd.get(), entry.host_name.c_str(), st);
   } else {
     std::string& dir = shared_.dir;
     int16_t error = shared_.resolver.ResolveDirectory(path, path.components.size(), &dir);
@@ -359,7 +359,7 @@ int16_t HostDirectoryDrive::IdentifyDirectory(const DosPath& path, uint64_t* dev
 std::vector<char> HostDirectoryDrive::ReadListedFiles(const std::vector<DirEntry>& entries,
                                                       const FileSystem::ReadListed& read) {
   std::vector<char> handed(entries.size(), 0);
-  const ListedDirectory& listed = shared_.listed;
+  const DeliveredListing& listed = shared_.delivered;
   // Open by its exact name, each is the file Open finds first; where names
   // are looked up by case, or the run wrote nothing down to tell its own
   // files, the run opens them itself.

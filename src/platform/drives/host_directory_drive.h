@@ -9,13 +9,13 @@
 // following a link outside the drive's host directory
 // (platform/host/contained_open.h): such a link is absent, with a note. A failure
 // there other than "absent" is told in a note with the host's reason; both
-// are counted (platform/drives/disc_trouble.h).
+// are counted (platform/drives/disc_trouble_notes.h).
 //
 // A run makes millions of calls, so the common ones are kept to the system
 // calls they need: beyond what the resolver saves, the last directory listed
 // stays open so its entries are examined and opened through it, and a
 // directory read to look a name up by case is held for the listing of it
-// that follows (platform/readahead/held_listing.h). In a directory we create many
+// that follows (platform/readahead/kept_listings.h). In a directory we create many
 // files in, once watched, a writable open is answered from its names without
 // trying the exact bytes first. With a read-ahead, what its workers fetched
 // (Fetch, in host_directory_fetch.cc) is taken in place of the list file's
@@ -35,7 +35,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/drives/disc_trouble.h"
+#include "platform/drives/disc_trouble_notes.h"
 #include "platform/drives/drive.h"
 #include "platform/host/chunked_work.h"
 #include "platform/host/contained_open.h"
@@ -44,7 +44,7 @@
 #include "platform/paths/drive_map.h"
 #include "platform/paths/path_resolver.h"
 #include "platform/readahead/fetched_take_over.h"
-#include "platform/readahead/held_listing.h"
+#include "platform/readahead/kept_listings.h"
 
 namespace vorn {
 
@@ -54,16 +54,16 @@ struct HostDriveShared {
 
   // A listing is asked for, on any drive: the one delivered before is over.
   void ListingAsked() {
-    listed.Close();
+    delivered.Close();
     take_over.ListingAsked();
   }
 
   PathResolver resolver;
   DirectoryReader reader;
-  DiscTrouble trouble;
-  ListedDirectory listed;
-  HeldListing held;
-  OpenedDirectory opened;
+  DiscTroubleNotes trouble;
+  DeliveredListing delivered;
+  LookupListing lookup;
+  PreopenedDirectory preopened;
   FetchedTakeOver take_over;
   // Where a worker's fetches share out the stats of a wide directory, and
   // the run's ReadListedFiles its files; null without a read-ahead.

@@ -90,10 +90,10 @@ bool HostDirectoryDrive::Fetch(const DosPath& dir, const DosPath& list, FetchedD
 
   // The listing first, then the list file, then the files it names.
   shared_.ListingAsked();
-  const bool have_listing = ListDirectory(dir, &out->entries) == kDosOk && shared_.listed.fd;
+  const bool have_listing = ListDirectory(dir, &out->entries) == kDosOk && shared_.delivered.fd;
   FetchList(dir, list, have_listing, out);
   if (have_listing) FetchStats(dir, out);
-  shared_.listed.Close();
+  shared_.delivered.Close();
   return true;
 }
 
@@ -123,7 +123,7 @@ void HostDirectoryDrive::FetchList(const DosPath& dir, const DosPath& list, bool
     // Read to past its size: a size the lookup brought out of date leaves
     // the list to the run.
     error = Opened(list, OpenMode::kRead,
-                   OpenFor(OpenMode::kRead, shared_.listed.dir, list_entry->host_name, flags),
+                   OpenFor(OpenMode::kRead, shared_.delivered.dir, list_entry->host_name, flags),
                    &file, true);
   } else if (beside && complete) {
     error = kDosFileNotFound;  // a complete listing names every file there
@@ -140,7 +140,7 @@ void HostDirectoryDrive::FetchList(const DosPath& dir, const DosPath& list, bool
 }
 
 void HostDirectoryDrive::FetchStats(const DosPath& dir, FetchedDirectory* out) {
-  const ListedDirectory& listed = shared_.listed;
+  const DeliveredListing& listed = shared_.delivered;
   out->listed = true;
   out->host_dir = listed.dir;
   out->listing = listed.id;

@@ -67,7 +67,7 @@ uint64_t HostFileSystem::unreadable_directories() const {
   return count;
 }
 
-const DiscProblems& HostFileSystem::problems() const {
+const DiscTroubleCounts& HostFileSystem::problems() const {
   told_ = host_.trouble.problems();
   told_.disc_errors += unreadable_directories();
   return told_;

@@ -72,7 +72,7 @@ class HostFileSystem : public FileSystem, public DirectoriesAhead {
   int host_error() const override { return host_.host_error; }
   // What the disc gave trouble with, the directories that drives left out
   // as unreadable among its disc errors.
-  const DiscProblems& problems() const override;
+  const DiscTroubleCounts& problems() const override;
 
   // Goes up with every file made, so a listing taken earlier is known stale.
   const CreationCount& creations() const { return creations_; }
@@ -124,7 +124,7 @@ class HostFileSystem : public FileSystem, public DirectoriesAhead {
   std::array<bool, 27> made_{};
   CreatedFileHandOff hand_off_;
   CreationCount creations_;
-  mutable DiscProblems told_;
+  mutable DiscTroubleCounts told_;
 
   // Reused from call to call, so the common calls allocate nothing.
   DosPath path_;

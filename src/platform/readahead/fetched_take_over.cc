@@ -37,7 +37,7 @@ bool FetchedTakeOver::TakeList(const std::string& dos_dir, const std::string& li
 }
 
 bool FetchedTakeOver::TakeListing(const std::string& dos_dir, std::vector<DirEntry>* entries,
-                                  ListedDirectory* listed) {
+                                  DeliveredListing* listed) {
   FetchedDirectory* fetched = FetchedFor(dos_dir);
   if (fetched == nullptr || !fetched->listed ||
       writes_.HasDirectory(fetched->dir_device, fetched->dir_inode)) {

@@ -13,7 +13,7 @@
 
 #include "platform/dos/file_system.h"
 #include "platform/readahead/fetched_directory.h"
-#include "platform/readahead/held_listing.h"
+#include "platform/readahead/kept_listings.h"
 #include "platform/readahead/read_ahead.h"
 
 namespace vorn {
@@ -32,7 +32,7 @@ class FetchedTakeOver {
   // *listed (no descriptor: its files are examined from the fetch, or else
   // by their paths).
   bool TakeListing(const std::string& dos_dir, std::vector<DirEntry>* entries,
-                   ListedDirectory* listed);
+                   DeliveredListing* listed);
   // A listing is asked for: the fetched entries are examined from the fetch
   // only while theirs is the listing delivered last.
   void ListingAsked() {

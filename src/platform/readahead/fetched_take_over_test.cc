@@ -95,7 +95,7 @@ class FetchedTakeOverTest : public ::testing::Test {
   }
   bool TakeListing() {
     std::vector<DirEntry> entries;
-    ListedDirectory listed;
+    DeliveredListing listed;
     return take_.TakeListing("D:\\B\\", &entries, &listed);
   }
   // The run makes the file `relative` (a link to `same_as` when given, so

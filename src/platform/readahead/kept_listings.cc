@@ -1,4 +1,4 @@
-#include "platform/readahead/held_listing.h"
+#include "platform/readahead/kept_listings.h"
 
 #include <fcntl.h>
 
@@ -9,7 +9,7 @@
 
 namespace vorn {
 
-void HeldListing::Read(DriveRootFd& root, const std::string& dir, DirectoryReader& reader) {
+void LookupListing::Read(DriveRootFd& root, const std::string& dir, DirectoryReader& reader) {
   Drop();
   UniqueFd fd = root.Open(dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (!fd) return;
@@ -27,7 +27,7 @@ void HeldListing::Read(DriveRootFd& root, const std::string& dir, DirectoryReade
   troubles_ = reader.troubles();
 }
 
-int16_t HeldListing::Find(const std::string& name, std::string* host_name) const {
+int16_t LookupListing::Find(const std::string& name, std::string* host_name) const {
   // Sorted by upper-case name and then by host name.
   auto it = std::lower_bound(entries_.begin(), entries_.end(), name,
                              [](const DirEntry& e, const std::string& n) { return e.name < n; });
@@ -36,8 +36,8 @@ int16_t HeldListing::Find(const std::string& name, std::string* host_name) const
   return kDosOk;
 }
 
-void HeldListing::Deliver(std::vector<DirEntry>* entries, ListedDirectory* listed,
-                          std::vector<DirectoryReader::Trouble>* troubles) {
+void LookupListing::Deliver(std::vector<DirEntry>* entries, DeliveredListing* listed,
+                            std::vector<DirectoryReader::Trouble>* troubles) {
   *entries = std::move(entries_);
   *troubles = std::move(troubles_);
   listed->fd = std::move(fd_);

@@ -16,11 +16,11 @@
 
 namespace vorn {
 
-class DiscTrouble {
+class DiscTroubleNotes {
  public:
-  explicit DiscTrouble(NoteFunction note) : note_(std::move(note)) {}
+  explicit DiscTroubleNotes(NoteFunction note) : note_(std::move(note)) {}
 
-  const DiscProblems& problems() const { return problems_; }
+  const DiscTroubleCounts& problems() const { return problems_; }
 
   // A failure to reach `what` (a DOS name) with the host's `error`, unless
   // it is its absence: a link leading out (EXDEV) or a disc error.
@@ -34,7 +34,7 @@ class DiscTrouble {
   void Once(Problem problem, std::string_view what, const std::string& line);
 
   NoteFunction note_;
-  DiscProblems problems_;
+  DiscTroubleCounts problems_;
   std::set<std::string> noted_;
 };
 

@@ -1,12 +1,15 @@
 #pragma once
 
-// The listings the host directory drives keep from call to call, each with
-// its directory still open:
-// - the directory ListDirectory delivered last, whose entries are examined
-//   and opened through it next;
-// - a directory read to look a name up by case (a list file on a
-//   lower-case disc, or none there), held for the ListDirectory of it that
-//   follows, so it is read once.
+// The directories the host directory drives keep open from call to call:
+// - DeliveredListing: the listing ListDirectory delivered last, whose
+//   entries are examined and opened through its directory next;
+// - LookupListing: a directory read to look a name up by case (a list file
+//   on a lower-case disc, or none there), held for the ListDirectory of it
+//   that follows, so it is read once;
+// - PreopenedDirectory: the directory a CD file was opened through before
+//   that directory was listed, opened for the listing to come.
+// (What a read-ahead worker fetched of a directory is a FetchedDirectory,
+// platform/readahead/fetched_directory.h.)
 
 #include <cstdint>
 #include <string>
@@ -19,7 +22,7 @@
 
 namespace vorn {
 
-struct ListedDirectory {
+struct DeliveredListing {
   UniqueFd fd;  // none when its entries came from what the read-ahead fetched
   std::string dir;
   uint64_t id = 0;  // the listing's number, 0 when none is current
@@ -37,7 +40,7 @@ struct ListedDirectory {
 // of that directory, which as a rule comes next (a list file is opened
 // before its directory is listed), reads it without walking its path again.
 // Kept until the next listing of any directory.
-struct OpenedDirectory {
+struct PreopenedDirectory {
   UniqueFd fd;
   std::string dir;
 
@@ -48,12 +51,12 @@ struct OpenedDirectory {
   }
 };
 
-class HeldListing {
+class LookupListing {
  public:
   // Reads the host directory `dir` within `root` as ListDirectory reads it
   // (it is that listing); holds nothing when it cannot be read.
   void Read(DriveRootFd& root, const std::string& dir, DirectoryReader& reader);
-  void Drop() { *this = HeldListing{}; }
+  void Drop() { *this = LookupListing{}; }
 
   bool held() const { return static_cast<bool>(fd_); }
   // Whether the listing of `dir` is held.
@@ -68,7 +71,7 @@ class HeldListing {
   int16_t Find(const std::string& name, std::string* host_name) const;
   // Delivers the listing: its entries into *entries, its directory into
   // *listed, what reading it met into *troubles; nothing is held after.
-  void Deliver(std::vector<DirEntry>* entries, ListedDirectory* listed,
+  void Deliver(std::vector<DirEntry>* entries, DeliveredListing* listed,
                std::vector<DirectoryReader::Trouble>* troubles);
 
  private:

@@ -1,4 +1,4 @@
-#include "platform/drives/disc_trouble.h"
+#include "platform/drives/disc_trouble_notes.h"
 
 #include <errno.h>
 
@@ -7,7 +7,7 @@
 
 namespace vorn {
 
-void DiscTrouble::Once(Problem problem, std::string_view what, const std::string& line) {
+void DiscTroubleNotes::Once(Problem problem, std::string_view what, const std::string& line) {
   // A directory is met as "D:\X\" and as the entry "D:\X": one problem.
   if (what.size() > 1 && what.back() == '\\' && what[what.size() - 2] != ':') what.remove_suffix(1);
   std::string key(1, static_cast<char>('0' + static_cast<int>(problem)));
@@ -27,7 +27,7 @@ void DiscTrouble::Once(Problem problem, std::string_view what, const std::string
   if (note_) note_(line);
 }
 
-void DiscTrouble::Failure(const std::string& what, int error) {
+void DiscTroubleNotes::Failure(const std::string& what, int error) {
   if (error == ENOENT || error == ENOTDIR || error == ELOOP || error == ENAMETOOLONG) return;
   if (error == EXDEV) {
     Once(Problem::kLinkOutside, what, what + " is left out: a link there leads outside its drive");
@@ -36,8 +36,8 @@ void DiscTrouble::Failure(const std::string& what, int error) {
   }
 }
 
-void DiscTrouble::Troubles(const std::string& dir,
-                           const std::vector<DirectoryReader::Trouble>& troubles) {
+void DiscTroubleNotes::Troubles(const std::string& dir,
+                                const std::vector<DirectoryReader::Trouble>& troubles) {
   for (const DirectoryReader::Trouble& trouble : troubles) {
     const std::string name = DosUpper(trouble.host_name);
     switch (trouble.kind) {
