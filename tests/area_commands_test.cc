@@ -57,6 +57,14 @@ TEST_F(AreaCommandsTest, AreasShowsEveryRecordAsATableAndAsReportLines) {
             "1\tGAMES\t35\t1\tD:\\GAMES\\\tC:\\CDLIST\\DISC0.BBS\n"
             "2\tUTILS\t35\t1\tD:\\UTILS\\\tC:\\CDLIST\\DISC1.BBS\n"
             "3\tDISK\t35\t1\tD:\\UTILS\\DISK\\\tC:\\CDLIST\\DISC2.BBS\n");
+
+  // A report file is appended to, as a run's report is.
+  for (int i = 0; i < 2; ++i) {
+    const ProcessResult to_file = RunVorn({"--areas", "--report", "areas.tsv"}, options_);
+    EXPECT_EQ(to_file.status, 0) << to_file.err;
+    EXPECT_EQ(to_file.out, "");
+  }
+  EXPECT_EQ(tree_.ReadFile("bbs/areas.tsv"), report.out + report.out);
 }
 
 TEST_F(AreaCommandsTest, CheckAreasHoldsAfterTheImportAndNamesWhatWentSince) {
