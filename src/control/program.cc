@@ -182,6 +182,61 @@ int RunOnHost(const CommandLineArguments& arguments, const RunHost& host, RunOut
   return RunMain(CommandTail(arguments.dos_arguments), options, parts, outcome);
 }
 
+namespace {
+
+// The run on the host's pieces, made here and torn down when it returns:
+// the drives, the file system (watched for the progress line), the
+// read-ahead and the run lock. Returns the exit status.
+int RunOnHostPieces(int argc, char** argv, const CommandLineArguments& arguments, RunOutput& output,
+                    RunNotes& notes, ReportFile* report_file, RunOutcome& outcome) {
+  const LongOptions& options = arguments.options;
+  HostPieces pieces;
+  if (!MakeHostPieces(options, notes, &pieces)) {
+    outcome.status = 1;
+    outcome.completed = true;
+    if (report_file != nullptr) report_file->Start(ShellWords(argc, argv), "");
+    FinishRun();
+    return 1;
+  }
+  for (const std::string& note : DiscNameNotes(pieces.drives, ReadMountTable())) {
+    notes.Note(note);
+  }
+  if (report_file != nullptr) {
+    report_file->Start(ShellWords(argc, argv),
+                       DiscOf(CommandTail(arguments.dos_arguments), pieces.drives));
+  }
+  // The progress line watches the run's calls on the disc.
+  std::unique_ptr<WatchedFileSystem> watched;
+  std::unique_ptr<ProgressLine> progress;
+  if (ProgressLineWanted(options.quiet, output.has_screen())) {
+    watched = std::make_unique<WatchedFileSystem>(*pieces.host);
+    progress = std::make_unique<ProgressLine>(outcome.position, *watched);
+    output.ShowProgress(
+        [line = progress.get()](size_t columns) { return line->Line(MonotonicNs(), columns); });
+    // Registered last, so it runs first: the line is gone before the notes
+    // and the summary of the end.
+    AtEndRun([] { ClearStatusLine(true, kExitWriteMs); });
+  }
+  RunLock& lock = pieces.lock;
+  RunHost host{
+      watched ? static_cast<FileSystem&>(*watched) : *pieces.host,
+      pieces.host->creations(),
+      output.console(),
+      output.screen(),
+      notes,
+      pieces.read_ahead.get(),
+      [&lock](bool wait) { return lock.Acquire(".", wait); },
+      pieces.host.get(),
+      [&lock] { lock.Release(); },
+      [&output](std::function<void(int)> action) { output.OnSignalEnd(std::move(action)); }};
+  outcome.status = RunOnHost(arguments, host, outcome);
+  outcome.completed = true;
+  FinishRun();
+  return outcome.status;
+}
+
+}  // namespace
+
 int RunProgram(int argc, char** argv) {
   CommandLineArguments arguments;
   std::string problem;
@@ -223,49 +278,7 @@ int RunProgram(int argc, char** argv) {
   AtEndRun([&] { WriteNotesAndSummary(outcome, summary_settings, notes); });
   if (report_file) EndReportFileWithRun(*report_file, options.dry_run, output, notes, outcome);
 
-  HostPieces pieces;
-  if (!MakeHostPieces(options, notes, &pieces)) {
-    outcome.status = 1;
-    outcome.completed = true;
-    if (report_file) report_file->Start(ShellWords(argc, argv), "");
-    FinishRun();
-    return 1;
-  }
-  for (const std::string& note : DiscNameNotes(pieces.drives, ReadMountTable())) {
-    notes.Note(note);
-  }
-  if (report_file) {
-    report_file->Start(ShellWords(argc, argv),
-                       DiscOf(CommandTail(arguments.dos_arguments), pieces.drives));
-  }
-  // The progress line watches the run's calls on the disc.
-  std::unique_ptr<WatchedFileSystem> watched;
-  std::unique_ptr<ProgressLine> progress;
-  if (ProgressLineWanted(options.quiet, output.has_screen())) {
-    watched = std::make_unique<WatchedFileSystem>(*pieces.host);
-    progress = std::make_unique<ProgressLine>(outcome.position, *watched);
-    output.ShowProgress(
-        [line = progress.get()](size_t columns) { return line->Line(MonotonicNs(), columns); });
-    // Registered last, so it runs first: the line is gone before the notes
-    // and the summary of the end.
-    AtEndRun([] { ClearStatusLine(true, kExitWriteMs); });
-  }
-  RunLock& lock = pieces.lock;
-  RunHost host{
-      watched ? static_cast<FileSystem&>(*watched) : *pieces.host,
-      pieces.host->creations(),
-      output.console(),
-      output.screen(),
-      notes,
-      pieces.read_ahead.get(),
-      [&lock](bool wait) { return lock.Acquire(".", wait); },
-      pieces.host.get(),
-      [&lock] { lock.Release(); },
-      [&output](std::function<void(int)> action) { output.OnSignalEnd(std::move(action)); }};
-  outcome.status = RunOnHost(arguments, host, outcome);
-  outcome.completed = true;
-  FinishRun();
-  return outcome.status;
+  return RunOnHostPieces(argc, argv, arguments, output, notes, report_file.get(), outcome);
 }
 
 }  // namespace vorn
