@@ -81,7 +81,9 @@ void MakeChainCd(const TempTree& tree, const std::string& dir, int areas) {
 
 // `interrupts` runs on the CD `cd/` of `areas` areas, each interrupted at a
 // random record, then each followed by a run with --skip-imported.
-void SweepInterrupts(const TempTree& cd, int areas, int interrupts) {
+// `fast_syncs`: the syncs return at once (a kill loses no write that
+// returned, so they change nothing here but the time).
+void SweepInterrupts(const TempTree& cd, int areas, int interrupts, bool fast_syncs) {
   BbsFiles before;
   BbsFiles clean;
   {
@@ -104,10 +106,10 @@ void SweepInterrupts(const TempTree& cd, int areas, int interrupts) {
     TempTree bbs;
     RunOptions options;
     MakeBbs(bbs, cd.Path("cd"), &options);
-    // A kill loses no write that returned: the syncs change nothing here
-    // (the power-cut sweep is theirs), and would only make it slow.
-    PreloadFaultShim(&options);
-    options.env["VORN_FAULT_NO_SYNC"] = "1";
+    if (fast_syncs) {
+      PreloadFaultShim(&options);
+      options.env["VORN_FAULT_NO_SYNC"] = "1";
+    }
     ProcessResult first =
         InterruptRun(kSmallBbsArgs, options, bbs.Path("bbs/FILECFG.PRO"),
                      static_cast<off_t>(before.config.size() + records * kFileAreaRecordSize),
@@ -135,14 +137,16 @@ void SweepInterrupts(const TempTree& cd, int areas, int interrupts) {
 TEST(JournalSweep, InterruptThenSkipImportedIsOneCleanRun) {
   TempTree cd;
   MakeLargeCd(cd, "cd", kAreas);
-  SweepInterrupts(cd, kAreas, FromEnvironment("VORN_SWEEP_COUNT", 150));
+  SweepInterrupts(cd, kAreas, FromEnvironment("VORN_SWEEP_COUNT", 150), true);
 }
 
 TEST(JournalSweep, InterruptOnAChainThenSkipImportedIsOneCleanRun) {
   constexpr int kChainAreas = 24;
   TempTree cd;
   MakeChainCd(cd, "cd", kChainAreas);
-  SweepInterrupts(cd, kChainAreas, FromEnvironment("VORN_SWEEP_COUNT", 60));
+  // A short run: its syncs keep it long enough for the moments to fall
+  // inside it.
+  SweepInterrupts(cd, kChainAreas, FromEnvironment("VORN_SWEEP_COUNT", 60), false);
 }
 
 struct Fault {

@@ -54,9 +54,11 @@ int CarryOut(FileSystem& fs, Notes& notes, bool dry_run, const JournalPlan& plan
 
 // A plan that could not be made, for a read that failed.
 void CouldNotRead(Notes& notes, const JournalPlan& plan, int16_t error, std::string_view what) {
-  const std::string file = plan.unread.empty() ? std::string(kRunJournalName) : plan.unread;
+  const bool journal = plan.unread.empty() || plan.unread == kRunJournalName;
+  const std::string file = journal ? std::string(kRunJournalName) : plan.unread;
   notes.Note(file + " could not be read (" + DosErrorReason(error) + ") to see what " +
-             std::string(kRunJournalName) + " would take back: " + std::string(what));
+             std::string(kRunJournalName) + " would take back: " + std::string(what) +
+             (journal ? "; move it aside, or give --no-journal to run without it" : ""));
 }
 
 }  // namespace

@@ -91,6 +91,14 @@ void RunChecks::Plan(const RunState& state) {
   list_owners_.clear();
   passed_over_.clear();
   area_config_error_ = ReadAreaConfig(fs_, &area_config_);
+  // A passing fault (a network mount's EIO) is met once more; a read that
+  // fails again ends the run at the first area, before it writes anything
+  // (CheckAreaConfig): no plan, and no set of imported areas, is made from
+  // what it did not read. A signal's interruption the host's reads retry
+  // themselves.
+  if (area_config_error_ != kDosOk && area_config_error_ != kDosFileNotFound) {
+    area_config_error_ = ReadAreaConfig(fs_, &area_config_);
+  }
   const std::string prefix(state.ListNamePrefix.Trimmed());
   const std::string start(TrimTrailingBlanks(state.CurrentPath.value()));
   const uint64_t capacity = ListFileCapacity(prefix);
@@ -191,8 +199,20 @@ int RunChecks::CheckAreaConfig() {
   int16_t status = OpenFileOrReport(data_.area_config_file, data_, screen_, &notes_);
   if (status != kDosOk) return status;
   data_.area_config_file.Close();
-  // Unreadable a moment ago, openable now: read it again for what it holds.
-  if (area_config_error_ != kDosOk) area_config_error_ = ReadAreaConfig(fs_, &area_config_);
+  if (area_config_error_ != kDosOk && area_config_error_ != kDosFileNotFound) {
+    notes_.Note("FILECFG.PRO could not be read (" + DosErrorReason(area_config_error_) +
+                "), so what it holds cannot be checked" + std::string(kNothingWritten));
+    return area_config_error_;
+  }
+  // Not there a moment ago, there now: what it holds was not planned with.
+  if (area_config_error_ != kDosOk) {
+    area_config_error_ = ReadAreaConfig(fs_, &area_config_);
+    if (area_config_error_ == kDosOk && !area_config_.areas.empty()) {
+      notes_.Note("FILECFG.PRO appeared while the run began, holding areas: run again" +
+                  std::string(kNothingWritten));
+      return kDosAccessDenied;
+    }
+  }
   return 0;
 }
 
