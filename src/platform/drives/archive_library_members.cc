@@ -8,6 +8,7 @@
 #include "platform/dos/dos_error.h"
 #include "platform/dos/dos_name.h"
 #include "platform/dos/read_only_file.h"
+#include "platform/host/local_dates.h"
 
 namespace vorn {
 namespace {
@@ -110,7 +111,7 @@ ArchiveMembers::Listed ArchiveLibraryMembers::ListByLibarchive(File& archive, Me
     member.directory = type == AE_IFDIR;
     member.encrypted = archive_entry_is_encrypted(entry) != 0;
     member.size = StoredSize(entry);
-    member.date = archive_entry_mtime_is_set(entry) ? DosDateFromTime(archive_entry_mtime(entry))
+    member.date = archive_entry_mtime_is_set(entry) ? LocalDosDate(archive_entry_mtime(entry))
                                                     : FirstDosDate();
     member.id = number;
     tree->Add(name, member);

@@ -13,6 +13,7 @@
 #include "platform/host/entry_calls.h"
 #include "platform/host/host_error.h"
 #include "platform/host/host_file.h"
+#include "platform/host/local_dates.h"
 #include "platform/host/serial_mounts.h"
 #include "platform/host/stat_as_looked_up.h"
 
@@ -45,7 +46,7 @@ FileInfo InfoOfStat(const struct stat& st) {
   const uint64_t size = S_ISDIR(st.st_mode) ? 0 : static_cast<uint64_t>(st.st_size);
   FileInfo info;
   info.size = static_cast<uint32_t>(std::min(size, kLargestSize));
-  info.date = DosDateFromTime(static_cast<int64_t>(st.st_mtim.tv_sec));
+  info.date = LocalDosDate(static_cast<int64_t>(st.st_mtim.tv_sec));
   return info;
 }
 

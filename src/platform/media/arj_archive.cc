@@ -7,6 +7,7 @@
 #include "platform/dos/dos_error.h"
 #include "platform/dos/dos_name.h"
 #include "platform/dos/little_endian.h"
+#include "platform/host/local_dates.h"
 #include "platform/media/arj_decode.h"
 
 namespace vorn {
@@ -28,7 +29,7 @@ uint32_t Le32(const char* p) { return LoadLe32(reinterpret_cast<const uint8_t*>(
 uint16_t ArjMember::DosDateWord() const {
   // The packers of UNIX-like hosts store the time as those hosts keep it.
   if (host_os == kArjHostUnix || host_os == kArjHostNext) {
-    return DosDateFromTime(static_cast<int64_t>(stamp));
+    return LocalDosDate(static_cast<int64_t>(stamp));
   }
   return static_cast<uint16_t>(stamp >> 16);
 }
