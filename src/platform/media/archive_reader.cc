@@ -98,12 +98,12 @@ ArchiveDiz ReadWithLibarchive(File& file, ArchiveReadBuffer& buffer, ArchiveForm
 // one member. False when it is to be read by libarchive instead (one not
 // read so, or one whose member could not be read here: libarchive then
 // gives its own verdict).
-bool ReadZipDiz(File& file, ArchiveReadBuffer& buffer, ArchiveDiz* result) {
+bool ReadZipDiz(File& file, std::string tail, ArchiveReadBuffer& buffer, ArchiveDiz* result) {
   std::string why;
   ZipMember diz;
   bool found = false;
-  ZipStatus status = ReadZipDirectoryOfZip(
-      file,
+  ZipStatus status = ReadZipDirectoryFromTail(
+      file, std::move(tail),
       [&](ZipMember&& member) {
         if (member.directory() || !IsRootDizName(member.name)) return true;
         diz = std::move(member);
@@ -162,10 +162,21 @@ ArchiveDiz ArchiveDizReader::Read(File& file) {
   uint64_t sniffed = 0;
   uint64_t size = 0;
   if (file.Size(&size) != kDosOk) return Unreadable("the file cannot be read");
+  // A ZIP (most archives on such discs) is told by its end, whose one read
+  // takes its central directory too when that is short; its start is not
+  // read.
+  std::string tail;
+  if (!ReadZipTail(file, size, &tail, &sniffed)) tail.clear();
+  const bool zip_end = HoldsZipEnd(tail);
+  ArchiveDiz result;
+  if (zip_end) {
+    result.bytes_read = sniffed;
+    if (ReadZipDiz(file, std::move(tail), buffer_, &result)) return result;
+    sniffed = result.bytes_read;
+  }
   char bytes[kHeadBytes];
   std::string_view head = ReadHead(file, bytes, &sniffed);
   ArchiveFormats formats = FormatsByMark(head);
-  ArchiveDiz result;
   if (HasArjMark(head)) {
     ArjArchive arj(file);
     std::string why;
@@ -177,9 +188,10 @@ ArchiveDiz ArchiveDizReader::Read(File& file) {
     }
     sniffed += arj.bytes_read();
   }
-  if (formats == ArchiveFormats::kZip) {
+  if (formats == ArchiveFormats::kZip && !zip_end) {
+    // A long comment puts the end record further back.
     result.bytes_read = sniffed;
-    if (ReadZipDiz(file, buffer_, &result)) return result;
+    if (ReadZipDiz(file, std::move(tail), buffer_, &result)) return result;
     sniffed = result.bytes_read;
   }
   result = ReadWithLibarchive(file, buffer_, formats);

@@ -41,7 +41,8 @@ struct ArchiveDiz {
 };
 
 // Reads the FILE_ID.DIZ of archive after archive, keeping what it reads
-// with between them. The format is told by the file's first bytes, read
+// with between them. A ZIP is told by the end record in its last
+// kilobyte, read first; other formats by the file's first bytes, read
 // once: ARJ and ZIP by the program's own readers, every other by
 // libarchive set up for that format alone (for all of them where the
 // bytes name none, or the one they name does not take the file).

@@ -240,6 +240,49 @@ TEST_F(ArchiveReaderTest, ReadsLittleOfALargeZip) {
   }
 }
 
+// Counts the reads made at new positions of the file it wraps: each one a
+// pread of the host.
+class CountedReads : public File {
+ public:
+  explicit CountedReads(std::unique_ptr<File> file) : file_(std::move(file)) {}
+  int16_t Read(char* buffer, size_t size, size_t* count) override {
+    if (moved_) ++reads_;
+    moved_ = false;
+    return file_->Read(buffer, size, count);
+  }
+  int16_t Write(const char* data, size_t size) override { return file_->Write(data, size); }
+  int16_t Seek(uint64_t offset) override {
+    moved_ = true;
+    return file_->Seek(offset);
+  }
+  int16_t Size(uint64_t* size) override { return file_->Size(size); }
+  int16_t Truncate(uint64_t size) override { return file_->Truncate(size); }
+  int reads() const { return reads_; }
+
+ private:
+  std::unique_ptr<File> file_;
+  bool moved_ = true;
+  int reads_ = 0;
+};
+
+// A small stored ZIP is read in two reads: its end (with its central
+// directory) and the member's local header with its data; its start is not
+// read on its own.
+TEST_F(ArchiveReaderTest, ReadsASmallZipInTwoReads) {
+  REQUIRE_PROGRAM("zip");
+  MakeTree("FILE_ID.DIZ");
+  for (const char* command :
+       {"zip -q0 ../A.zip FILE_ID.DIZ GAME.EXE", "zip -q0 ../A.zip GAME.EXE FILE_ID.DIZ"}) {
+    SCOPED_TRACE(command);
+    fs::path archive = Pack(std::string(command) + " && mv ../A.zip ../A");
+    CountedReads file(OpenForReading(archive));
+    ArchiveDiz result = reader_.Read(file);
+    ASSERT_EQ(result.status, ArchiveDizStatus::kFound) << result.why;
+    EXPECT_EQ(result.text, kDiz);
+    EXPECT_EQ(file.reads(), 2);
+  }
+}
+
 TEST(RootDizNameTest, OnlyTheRootOneInAnyCase) {
   for (const char* name :
        {"FILE_ID.DIZ", "file_id.diz", "./File_Id.Diz", "/FILE_ID.DIZ", "DESC.SDI", "desc.sdi"}) {

@@ -235,8 +235,9 @@ ZipStatus ReadEndRecord(File& file, uint64_t size, EndRecord* record, uint64_t* 
   // first read takes more before it: most comments are short, and a short
   // directory then comes with it whole.
   std::string& tail = record->tail;
-  size_t found = SIZE_MAX;
+  size_t found = FindEndRecord(tail);
   for (size_t step : kLookBacks) {
+    if (found != SIZE_MAX) break;
     size_t back = static_cast<size_t>(std::min<uint64_t>(size, step));
     if (back <= tail.size()) continue;
     std::string more;
@@ -310,7 +311,8 @@ ZipStatus TakeCentralEntry(DirectoryPieces& pieces, uint64_t directory_at, ZipMe
 }
 
 ZipStatus ReadDirectory(File& file, const std::function<bool(ZipMember&&)>& visit,
-                        uint64_t* bytes_read, std::string* why, bool check_start) {
+                        uint64_t* bytes_read, std::string* why, bool check_start,
+                        std::string tail) {
   why->clear();
   uint64_t size = 0;
   std::string start;
@@ -320,6 +322,7 @@ ZipStatus ReadDirectory(File& file, const std::function<bool(ZipMember&&)>& visi
     return ZipStatus::kNotZip;
   }
   EndRecord record;
+  record.tail = std::move(tail);
   if (ZipStatus status = ReadEndRecord(file, size, &record, bytes_read, why);
       status != ZipStatus::kOk) {
     return status;
@@ -344,12 +347,20 @@ ZipStatus ReadDirectory(File& file, const std::function<bool(ZipMember&&)>& visi
 
 ZipStatus ReadZipDirectory(File& file, const std::function<bool(ZipMember&&)>& visit,
                            uint64_t* bytes_read, std::string* why) {
-  return ReadDirectory(file, visit, bytes_read, why, true);
+  return ReadDirectory(file, visit, bytes_read, why, true, {});
 }
 
-ZipStatus ReadZipDirectoryOfZip(File& file, const std::function<bool(ZipMember&&)>& visit,
-                                uint64_t* bytes_read, std::string* why) {
-  return ReadDirectory(file, visit, bytes_read, why, false);
+bool ReadZipTail(File& file, uint64_t size, std::string* tail, uint64_t* bytes_read) {
+  size_t back = static_cast<size_t>(std::min<uint64_t>(size, kLookBacks[0]));
+  return ReadAt(file, size - back, back, tail, bytes_read);
+}
+
+bool HoldsZipEnd(const std::string& tail) { return FindEndRecord(tail) != SIZE_MAX; }
+
+ZipStatus ReadZipDirectoryFromTail(File& file, std::string tail,
+                                   const std::function<bool(ZipMember&&)>& visit,
+                                   uint64_t* bytes_read, std::string* why) {
+  return ReadDirectory(file, visit, bytes_read, why, false, std::move(tail));
 }
 
 bool ZipDataOffset(File& file, const ZipMember& member, uint64_t* offset, uint64_t* bytes_read,

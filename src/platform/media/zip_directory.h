@@ -72,10 +72,17 @@ enum class ZipStatus {
 ZipStatus ReadZipDirectory(File& file, const std::function<bool(ZipMember&&)>& visit,
                            uint64_t* bytes_read, std::string* why);
 
-// The same for a file whose first bytes were seen to begin as a ZIP does
-// (FormatsByMark gave kZip): its start is not read again.
-ZipStatus ReadZipDirectoryOfZip(File& file, const std::function<bool(ZipMember&&)>& visit,
-                                uint64_t* bytes_read, std::string* why);
+// The last kilobyte of the `size` bytes of `file` (all of a shorter one),
+// read first: a ZIP is told by its end record there, and what the end's
+// read took is not read again. False when it cannot be read.
+bool ReadZipTail(File& file, uint64_t size, std::string* tail, uint64_t* bytes_read);
+// Whether `tail` (of ReadZipTail) holds a ZIP's end record.
+bool HoldsZipEnd(const std::string& tail);
+// ReadZipDirectory with the file's last bytes (of ReadZipTail) read
+// already; the file's start is not read.
+ZipStatus ReadZipDirectoryFromTail(File& file, std::string tail,
+                                   const std::function<bool(ZipMember&&)>& visit,
+                                   uint64_t* bytes_read, std::string* why);
 
 // Where the data of `member` (of ReadZipDirectory over the same file)
 // begins, from its local header; false with *why when that header is not
