@@ -7,6 +7,7 @@
 
 #include <cstdarg>
 #include <mutex>
+#include <set>
 #include <unordered_map>
 
 namespace vorn {
@@ -32,6 +33,14 @@ std::unordered_map<int, OpenedPath>& Table() {
 void Remember(int fd, std::string host_path, bool directory) {
   std::lock_guard<std::mutex> lock(TableMutex());
   Table()[fd] = OpenedPath{std::move(host_path), directory};
+}
+
+// The files opened for writing since the last syncfs: Windows cannot put a
+// whole volume on the disk without an administrator's rights, so syncfs
+// puts each of them there.
+std::set<std::string>& Written() {
+  static std::set<std::string> written;
+  return written;
 }
 
 bool PathOfFd(int fd, OpenedPath* opened) {
@@ -164,6 +173,10 @@ int OpenPath(const std::string& host_path, int flags) {
     return -1;
   }
   Remember(fd, host_path, is_directory);
+  if (access != GENERIC_READ) {
+    std::lock_guard<std::mutex> lock(TableMutex());
+    Written().insert(host_path);
+  }
   return fd;
 }
 
@@ -282,9 +295,36 @@ ssize_t pwrite(int fd, const void* data, size_t size, off_t offset) {
 }
 
 int fsync(int fd) {
+  // A directory's entries are in the file system's own log (NTFS): nothing
+  // of them waits to be written.
+  std::string dir;
+  if (vorn::DirectoryPathOfFd(fd, &dir)) return 0;
   if (!FlushFileBuffers(vorn::HandleOf(fd))) {
     errno = ErrnoFromWindows(GetLastError());
     return -1;
+  }
+  return 0;
+}
+
+int fdatasync(int fd) { return fsync(fd); }
+
+int syncfs(int fd) {
+  (void)fd;
+  std::set<std::string> written;
+  {
+    std::lock_guard<std::mutex> lock(vorn::TableMutex());
+    written.swap(vorn::Written());
+  }
+  for (const std::string& path : written) {
+    HANDLE handle = vorn::OpenHandle(path, GENERIC_WRITE, OPEN_EXISTING, false);
+    if (handle == INVALID_HANDLE_VALUE) continue;  // removed since: nothing to keep
+    const bool flushed = FlushFileBuffers(handle) != 0;
+    const DWORD error = GetLastError();
+    CloseHandle(handle);
+    if (!flushed) {
+      errno = ErrnoFromWindows(error);
+      return -1;
+    }
   }
   return 0;
 }

@@ -120,6 +120,8 @@ int fstatat(int dir_fd, const char* path, struct vorn_stat* st, int flags);
 ssize_t pread(int fd, void* buffer, size_t size, off_t offset);
 ssize_t pwrite(int fd, const void* data, size_t size, off_t offset);
 int fsync(int fd);
+int fdatasync(int fd);
+int syncfs(int fd);
 int flock(int fd, int operation);
 char* realpath(const char* path, char* resolved);
 char* vorn_getcwd(char* buffer, size_t size);
