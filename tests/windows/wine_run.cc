@@ -60,13 +60,26 @@ void RunBoth(const std::vector<std::string>& args, BothRuns* runs) {
   runs->windows_result = RunVorn(args, UnderWine(runs->windows_options));
 }
 
+namespace {
+
+// The BBS's files but the journal, which holds the time of its run; whether
+// there is one is compared.
+std::map<std::string, std::string> BbsFilesOf(const TempTree& tree) {
+  std::map<std::string, std::string> files = FilesBelow(tree, "bbs");
+  auto journal = files.find("VORNRUN.JNL");
+  if (journal != files.end()) journal->second = "(a journal)";
+  return files;
+}
+
+}  // namespace
+
 void ExpectSameBytes(const BothRuns& runs) {
   EXPECT_EQ(runs.windows_result.status, runs.linux_result.status)
       << "Windows:\n"
       << runs.windows_result.err << "Linux:\n"
       << runs.linux_result.err;
   EXPECT_EQ(runs.windows_result.out, runs.linux_result.out);
-  EXPECT_EQ(FilesBelow(runs.windows_tree, "bbs"), FilesBelow(runs.linux_tree, "bbs"));
+  EXPECT_EQ(BbsFilesOf(runs.windows_tree), BbsFilesOf(runs.linux_tree));
 }
 
 }  // namespace vorn::testing

@@ -299,11 +299,22 @@ int fsync(int fd) {
   // of them waits to be written.
   std::string dir;
   if (vorn::DirectoryPathOfFd(fd, &dir)) return 0;
-  if (!FlushFileBuffers(vorn::HandleOf(fd))) {
-    errno = ErrnoFromWindows(GetLastError());
-    return -1;
+  if (FlushFileBuffers(vorn::HandleOf(fd))) return 0;
+  DWORD error = GetLastError();
+  // Windows flushes only through a handle that may write; POSIX syncs a file
+  // opened for reading too: the file is flushed through a handle of its own.
+  vorn::OpenedPath opened;
+  if (error == ERROR_ACCESS_DENIED && vorn::PathOfFd(fd, &opened)) {
+    HANDLE handle = vorn::OpenHandle(opened.host_path, GENERIC_WRITE, OPEN_EXISTING, false);
+    // A file no one may write holds nothing waiting to be written.
+    if (handle == INVALID_HANDLE_VALUE) return 0;
+    const bool flushed = FlushFileBuffers(handle) != 0;
+    error = GetLastError();
+    CloseHandle(handle);
+    if (flushed) return 0;
   }
-  return 0;
+  errno = ErrnoFromWindows(error);
+  return -1;
 }
 
 int fdatasync(int fd) { return fsync(fd); }
