@@ -3,6 +3,7 @@
 // for plain runs, --describe, disc images, archives and the errors.
 
 #include <gtest/gtest.h>
+#include <sys/xattr.h>
 
 #include <fstream>
 #include <functional>
@@ -178,6 +179,24 @@ TEST(SameBytesBbsTest, TheDrivesOfADosboxConfiguration) {
   RunBoth({"/A35", "/G1", "/PD:", "/NC:\\BBS\\CDLIST\\DISC"}, &runs);
   ExpectSameBytes(runs);
   EXPECT_EQ(runs.linux_result.status, 0) << runs.linux_result.err;
+}
+
+// Windows keeps DOS's hidden bit (wine in the attribute user.DOSATTRIB): a
+// hidden file is not listed there, as on a FAT disc under Linux.
+TEST(SameBytesBbsTest, AHiddenFileIsLeftOutOnWindows) {
+  REQUIRE_WINDOWS_BUILD();
+  BothRuns runs;
+  LayOutBoth(Sample, "cd", &runs);
+  const std::string tiny = runs.windows_tree.Path("cd/GAMES/TINY.COM");
+  if (setxattr(tiny.c_str(), "user.DOSATTRIB", "0x2", 3, 0) != 0) {
+    GTEST_SKIP() << "this file system keeps no user attributes for wine";
+  }
+  RunBoth(kSampleArgs, &runs);
+  EXPECT_EQ(runs.windows_result.status, runs.linux_result.status);
+  EXPECT_NE(runs.linux_tree.ReadFile("bbs/CDLIST/DISC0.BBS").find("TINY.COM"), std::string::npos);
+  EXPECT_EQ(runs.windows_tree.ReadFile("bbs/CDLIST/DISC0.BBS").find("TINY.COM"), std::string::npos);
+  EXPECT_NE(runs.windows_result.err.find("TINY.COM is hidden"), std::string::npos)
+      << runs.windows_result.err;
 }
 
 }  // namespace

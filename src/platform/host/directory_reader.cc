@@ -33,6 +33,9 @@ uint8_t DosAttributesOf(int dir_fd, const char* name) {
   uint32_t attributes = 0;
   if (::ioctl(fd.get(), FAT_IOCTL_GET_ATTRIBUTES, &attributes) != 0) return 0;
   return static_cast<uint8_t>(attributes & (ATTR_HIDDEN | ATTR_SYS));
+#elif defined(_WIN32)
+  // Windows keeps DOS's hidden and system bits, in DOS's own places.
+  return static_cast<uint8_t>(WindowsAttributesOf(dir_fd, name) & (kAttrHidden | kAttrSystem));
 #else
   (void)dir_fd;
   (void)name;
@@ -58,6 +61,9 @@ const DirectoryReader::Device& DirectoryReader::DeviceOf(int dir_fd, dev_t id) {
     device.entry_inodes = info.f_type == EXT4_SUPER_MAGIC || info.f_type == XFS_SUPER_MAGIC ||
                           info.f_type == TMPFS_MAGIC;
   }
+#elif defined(_WIN32)
+  (void)dir_fd;
+  device.dos_attributes = true;
 #else
   (void)dir_fd;
 #endif

@@ -168,6 +168,10 @@ std::wstring WindowsPath(std::string_view host_path);
 std::string HostPathOf(std::wstring_view windows_path);
 // errno for a Windows error code.
 int ErrnoFromWindows(unsigned long error);
+// The Windows attributes of `name` in the directory open as `dir_fd`: those
+// the last entry read on this thread brought when it is that name, as it is
+// while a listing is read, else a stat's.
+uint32_t WindowsAttributesOf(int dir_fd, const char* name);
 // The host path of the directory open as `fd`.
 bool DirectoryPathOfFd(int fd, std::string* host_path);
 

@@ -5,6 +5,20 @@
 
 #include "platform/win/posix.h"
 
+namespace {
+
+// The last entry read on this thread and its attributes.
+thread_local std::string last_name;
+thread_local DWORD last_attributes = 0;
+
+}  // namespace
+
+uint32_t vorn::WindowsAttributesOf(int dir_fd, const char* name) {
+  if (last_name == name) return last_attributes;
+  struct vorn_stat st;
+  return fstatat(dir_fd, name, &st, 0) == 0 ? st.win_attributes : 0;
+}
+
 struct VornDirectoryStream {
   HANDLE find = INVALID_HANDLE_VALUE;
   WIN32_FIND_DATAW data;
@@ -64,6 +78,8 @@ struct dirent* readdir(DIR* dir) {
   int length = WideCharToMultiByte(CP_UTF8, 0, dir->data.cFileName, -1, dir->entry.d_name,
                                    sizeof dir->entry.d_name, nullptr, nullptr);
   if (length == 0) dir->entry.d_name[0] = '\0';
+  last_name = dir->entry.d_name;
+  last_attributes = attributes;
   dir->entry.d_ino = 0;
   // A link or junction is told by a stat of where it leads.
   dir->entry.d_type = (attributes & FILE_ATTRIBUTE_REPARSE_POINT) ? DT_UNKNOWN
