@@ -265,20 +265,23 @@ class CountedReads : public File {
   int reads_ = 0;
 };
 
-// A small stored ZIP is read in two reads: its end (with its central
-// directory) and the member's local header with its data; its start is not
-// read on its own.
+// A small ZIP is read in two reads: its end (with its central directory)
+// and the member's local header with its data, stored or deflated; its
+// start is not read on its own.
 TEST_F(ArchiveReaderTest, ReadsASmallZipInTwoReads) {
   REQUIRE_PROGRAM("zip");
-  MakeTree("FILE_ID.DIZ");
+  std::string diz;
+  for (int i = 0; i < 20; ++i) diz += kDiz;
+  MakeTree("FILE_ID.DIZ", diz);
   for (const char* command :
-       {"zip -q0 ../A.zip FILE_ID.DIZ GAME.EXE", "zip -q0 ../A.zip GAME.EXE FILE_ID.DIZ"}) {
+       {"zip -q0 ../A.zip FILE_ID.DIZ GAME.EXE", "zip -q0 ../A.zip GAME.EXE FILE_ID.DIZ",
+        "zip -q9 ../A.zip GAME.EXE FILE_ID.DIZ"}) {
     SCOPED_TRACE(command);
     fs::path archive = Pack(std::string(command) + " && mv ../A.zip ../A");
     CountedReads file(OpenForReading(archive));
     ArchiveDiz result = reader_.Read(file);
     ASSERT_EQ(result.status, ArchiveDizStatus::kFound) << result.why;
-    EXPECT_EQ(result.text, kDiz);
+    EXPECT_EQ(result.text, diz);
     EXPECT_EQ(file.reads(), 2);
   }
 }

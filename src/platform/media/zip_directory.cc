@@ -12,6 +12,7 @@
 #include "platform/dos/crc32.h"
 #include "platform/dos/dos_error.h"
 #include "platform/dos/little_endian.h"
+#include "platform/media/zip_unpack.h"
 
 namespace vorn {
 namespace {
@@ -158,50 +159,6 @@ bool ReadLocalHeader(File& file, const ZipMember& member, size_t ahead, std::str
   *ahead_data = std::move(came);
   return true;
 }
-
-// What libarchive's streaming reader is fed: the local header, then the
-// member's data from the file, in reads that grow while they run on.
-struct MemberFeed {
-  File& file;
-  std::string header;
-  uint64_t next;
-  uint64_t end;
-  uint64_t* bytes_read;
-  char* buffer;  // set once the data is to be unpacked
-  bool header_given = false;
-  bool positioned = false;
-  size_t piece = 512;
-
-  static constexpr size_t kMaxPiece = ArchiveReadBuffer::kSize;
-
-  static la_ssize_t Read(archive* a, void* data, const void** out) {
-    auto* self = static_cast<MemberFeed*>(data);
-    if (!self->header_given) {
-      self->header_given = true;
-      *out = self->header.data();
-      return static_cast<la_ssize_t>(self->header.size());
-    }
-    if (self->next >= self->end) return 0;
-    if (!self->positioned) {
-      if (self->file.Seek(self->next) != kDosOk) {
-        archive_set_error(a, EIO, "the file cannot be read");
-        return ARCHIVE_FATAL;
-      }
-      self->positioned = true;
-    }
-    size_t want = static_cast<size_t>(std::min<uint64_t>(self->piece, self->end - self->next));
-    size_t got = 0;
-    if (self->file.Read(self->buffer, want, &got) != kDosOk) {
-      archive_set_error(a, EIO, "the file cannot be read");
-      return ARCHIVE_FATAL;
-    }
-    self->next += got;
-    *self->bytes_read += got;
-    self->piece = std::min(self->piece * 2, kMaxPiece);
-    *out = self->buffer;
-    return static_cast<la_ssize_t>(got);
-  }
-};
 
 // A stored member's data as it lies from `start`, to at most `limit` bytes
 // (*data holding what was read of it already), checked against its CRC when
@@ -377,42 +334,20 @@ bool ReadZipMember(File& file, const ZipMember& member, size_t limit, ArchiveRea
     return false;
   }
   const bool stored = member.stored();
-  // A stored member small enough comes with its header's read.
-  size_t small = std::min<size_t>(member.size, limit);
-  size_t ahead = stored && small <= kSmallMember ? small : 0;
-  MemberFeed feed{file, {}, 0, 0, bytes_read, nullptr};
-  if (!ReadLocalHeader(file, member, ahead, &feed.header, &feed.next, data, bytes_read, why)) {
+  // A small member comes with its header's read: a stored one to the
+  // bytes wanted, another whole.
+  size_t wanted = stored ? std::min<size_t>(member.size, limit) : member.compressed_size;
+  size_t ahead = wanted <= kSmallMember ? wanted : 0;
+  std::string header;
+  uint64_t start = 0;
+  if (!ReadLocalHeader(file, member, ahead, &header, &start, data, bytes_read, why)) {
     return false;
   }
-  feed.end = feed.next + member.compressed_size;
-  if (stored && ReadStored(file, member, feed.next, limit, data, bytes_read)) return true;
+  if (stored && ReadStored(file, member, start, limit, data, bytes_read)) return true;
+  std::string came = stored ? std::string() : std::move(*data);
   data->clear();
-  feed.buffer = buffer.data();
-  // The sizes and CRC as the directory has them, in place of those that
-  // follow the data.
-  auto* h = reinterpret_cast<uint8_t*>(feed.header.data());
-  StoreLe16(h + 6, static_cast<uint16_t>(member.flags & ~uint16_t{8}));
-  StoreLe32(h + 14, member.crc);
-  StoreLe32(h + 18, member.compressed_size);
-  StoreLe32(h + 22, member.size);
-
-  ArchiveHandle a(archive_read_new());
-  if (!a) {
-    *why = "no memory for the archive";
-    return false;
-  }
-  archive_read_support_format_zip_streamable(a.get());
-  archive_entry* entry = nullptr;
-  if (archive_read_open(a.get(), &feed, nullptr, &MemberFeed::Read, nullptr) != ARCHIVE_OK ||
-      archive_read_next_header(a.get(), &entry) < ARCHIVE_WARN) {
-    *why = ArchiveWhy(a.get(), "the member cannot be read");
-    return false;
-  }
-  if (archive_entry_is_encrypted(entry)) {
-    *why = "the member is encrypted";
-    return false;
-  }
-  return ReadArchiveData(a.get(), limit, member.size, data, why);
+  return UnpackZipMember(file, member, std::move(header), start, std::move(came), limit, buffer,
+                         data, bytes_read, why);
 }
 
 }  // namespace vorn

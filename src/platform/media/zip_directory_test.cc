@@ -184,3 +184,54 @@ TEST_F(ZipDirectoryTest, ALocalHeaderMustAgree) {
 
 }  // namespace
 }  // namespace vorn
+
+namespace vorn {
+namespace {
+
+// A deflated member is unpacked from its own bytes, checked by the CRC of
+// the central directory when read whole; one whose data is damaged, or
+// whose CRC does not match, gives no data.
+TEST_F(ZipDirectoryTest, ADeflatedMemberIsUnpackedAndChecked) {
+  REQUIRE_PROGRAM("zip");
+  std::string text;
+  for (int i = 0; i < 200; ++i) text += "Line " + std::to_string(i) + " of a long description\r\n";
+  WriteHostFile(dir_.path() / "FILE_ID.DIZ", text);
+  ASSERT_TRUE(RunIn(dir_.path(), "zip -q -9 packed.zip FILE_ID.DIZ"));
+  const std::string zip = ReadHostFile(dir_.path() / "packed.zip");
+  const size_t data_at = 30 + 11 + LoadLe16(reinterpret_cast<const uint8_t*>(zip.data() + 28));
+  const size_t central = zip.find("PK\1\2");
+  struct Case {
+    const char* what;
+    size_t flip;  // a byte whose bits are flipped, none when past the end
+    size_t limit;
+    bool read;
+  } cases[] = {
+      {"whole", SIZE_MAX, 64 * 1024, true},
+      {"cut at the limit", SIZE_MAX, 100, true},
+      {"damaged data", data_at + 40, 64 * 1024, false},
+      {"a CRC that does not match", central + 16, 64 * 1024, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string bytes = zip;
+    if (c.flip < bytes.size()) bytes[c.flip] = static_cast<char>(bytes[c.flip] ^ 0x55);
+    std::vector<ZipMember> members;
+    ASSERT_EQ(Read(bytes, &members), ZipStatus::kOk);
+    ASSERT_EQ(members.size(), 1u);
+    ASSERT_EQ(members[0].method, 8);
+    std::string data, why;
+    uint64_t read = 0;
+    ASSERT_EQ(ReadZipMember(*file_, members[0], c.limit, buffer_, &data, &read, &why), c.read)
+        << why;
+    if (c.read) {
+      EXPECT_EQ(data, text.substr(0, c.limit));
+      // The header and the whole of its small data in one read.
+      EXPECT_LE(read, zip.size());
+    } else {
+      EXPECT_NE(why, "");
+    }
+  }
+}
+
+}  // namespace
+}  // namespace vorn
