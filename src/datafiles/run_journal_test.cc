@@ -109,13 +109,17 @@ TEST_F(RunJournalTest, EachStepIsSyncedBeforeTheWritesItGuards) {
   using Kind = MemoryFileSystem::Event::Kind;
   std::string steps;
   for (const auto& event : fs_.events()) {
-    if (event.name != kJournal) continue;
+    if (event.name != kJournal) {
+      // The run's data put on the disk: FILECFG.PRO's, the list's.
+      if (event.kind == Kind::kSync) steps += "D";
+      continue;
+    }
     steps += event.kind == Kind::kSync ? "S" : event.kind == Kind::kWrite ? "W" : "C";
   }
-  // The Batch synced, taking the Start with it; Begin written; at the end
-  // the Done written, everything put on the disk, the End synced, and only
-  // then the head's count of ends, synced.
-  EXPECT_EQ(steps, "CWWSWWSWSWS");
+  // The Batch synced, taking the Start with it; Begin and Done written; at
+  // the end the run's data on the disk, then the End, synced, and only then
+  // the head's count of ends, synced.
+  EXPECT_EQ(steps, "CWWSWWDWSWS");
 }
 
 TEST_F(RunJournalTest, StepsOutOfOrderAreRefused) {

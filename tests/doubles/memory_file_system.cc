@@ -82,6 +82,15 @@ class MemoryFileSystem::OpenFile : public File {
     if (Writes(mode_)) fs_.Record({Event::Kind::kSync, key_, 0, {}});
     return kDosOk;
   }
+  // Whoever wrote it: a file open only for reading is synced too.
+  int16_t SyncData() override {
+    fs_.Record({Event::Kind::kSync, key_, 0, {}});
+    return kDosOk;
+  }
+  int16_t SyncFileSystem() override {
+    fs_.Record({Event::Kind::kSync, kEveryFile, 0, {}});
+    return kDosOk;
+  }
 
  private:
   bool WithinLimit(uint64_t end) const {

@@ -56,6 +56,8 @@ class MemoryFileSystem : public FileSystem {
   // Every change made to a file, in order, with the syncs between them, so a
   // test can check which write waited for which, or replay a prefix of a
   // run as a kill would have left it.
+  // The name of a sync of every file (the whole file system's).
+  static constexpr const char* kEveryFile = "*";
   struct Event {
     enum class Kind { kWrite, kTruncate, kCreate, kRemove, kSync };
     Kind kind;
