@@ -12,6 +12,7 @@
 
 #include "platform/dos/dos_name.h"
 #include "platform/host/entry_calls.h"
+#include "platform/host/host_path.h"
 #include "platform/host/host_path_syntax.h"
 #include "platform/host/unique_fd.h"
 #include "platform/host/whole_host_file.h"
@@ -106,12 +107,15 @@ std::unique_ptr<ImageBlocks> OpenCdImage(const std::string& path, uint64_t* bloc
     *why = "its cue sheet cannot be read: " + *why;
     return nullptr;
   }
-  // The sheet's file is in its directory (cue_sheet.h).
-  std::string file = sheet.file;
-  size_t slash = path.rfind('/');
-  if (slash != std::string::npos) file = path.substr(0, slash + 1) + file;
+  // The sheet's file is in its directory (cue_sheet.h), and so is where it
+  // leads: a link beside the sheet that leads outside its directory is not
+  // followed. The file is read by the real path it leads to.
+  const size_t slash = path.rfind('/');
+  const std::string dir = RealPathOf(slash == std::string::npos ? "." : path.substr(0, slash + 1));
+  const std::string file = RealPathOf(dir + "/" + sheet.file);
   struct stat info;
-  if (!StatPath(file, &info) || !S_ISREG(info.st_mode)) {
+  if (dir.empty() || file.empty() || !file.starts_with(dir == "/" ? dir : dir + "/") ||
+      !StatPath(file, &info) || !S_ISREG(info.st_mode)) {
     *why = "the file it names cannot be opened: " + sheet.file;
     return nullptr;
   }

@@ -203,5 +203,17 @@ TEST_F(DamagedImageTest, ACueThatCannotBeReadDoesNotOpen) {
   }
 }
 
+// The sheet's FILE, a link beside it, is followed within its directory only.
+TEST_F(DamagedImageTest, ACueFileLinkedOutOfItsDirectoryIsNotFollowed) {
+  const fs::path disc = dir_.path() / "disc";
+  WriteHostFile(disc / "real.iso", good_);
+  fs::create_symlink(dir_.path() / "good.iso", disc / "out.bin");
+  fs::create_symlink("real.iso", disc / "in.bin");
+  std::string why;
+  EXPECT_FALSE(Open("FILE \"out.bin\" BINARY\n  TRACK 01 MODE1/2048\n", &why, "disc/out.cue"));
+  EXPECT_NE(why.find("the file it names cannot be opened: out.bin"), std::string::npos) << why;
+  EXPECT_TRUE(Open("FILE \"in.bin\" BINARY\n  TRACK 01 MODE1/2048\n", &why, "disc/in.cue")) << why;
+}
+
 }  // namespace
 }  // namespace vorn
