@@ -181,6 +181,38 @@ TEST(SameBytesBbsTest, TheDrivesOfADosboxConfiguration) {
   EXPECT_EQ(runs.linux_result.status, 0) << runs.linux_result.err;
 }
 
+// A drive as a Windows user may write it: relative to the working
+// directory, with forward slashes, with a trailing backslash, in lower case.
+TEST(SameBytesBbsTest, DrivesWrittenAsWindowsPaths) {
+  REQUIRE_WINDOWS_BUILD();
+  BothRuns reference;
+  LayOutBoth(Sample, "cd", &reference);
+  reference.linux_result = RunVorn(kSampleArgs, reference.linux_options);
+  ASSERT_EQ(reference.linux_result.status, 0) << reference.linux_result.err;
+  for (const auto& spell : std::vector<std::function<std::string(const TempTree&)>>{
+           [](const TempTree&) { return std::string("..\\cd"); },
+           [](const TempTree& tree) {
+             std::string path = WinePath(tree.Path("cd"));
+             for (char& c : path) c = c == '\\' ? '/' : c;
+             return path;
+           },
+           [](const TempTree& tree) { return WinePath(tree.Path("cd")) + "\\"; },
+           [](const TempTree& tree) { return "z:" + WinePath(tree.Path("cd")).substr(2); }}) {
+    BothRuns runs;
+    LayOutBoth(Sample, "cd", &runs);
+    RunOptions windows = UnderWine(runs.windows_options);
+    windows.env["VORN_DRIVE_D"] = spell(runs.windows_tree);
+    runs.windows_result = RunVorn(kSampleArgs, windows);
+    runs.linux_result = reference.linux_result;
+    EXPECT_EQ(runs.windows_result.status, 0)
+        << windows.env["VORN_DRIVE_D"] << ": " << runs.windows_result.err;
+    EXPECT_EQ(runs.windows_result.out, reference.linux_result.out) << windows.env["VORN_DRIVE_D"];
+    EXPECT_EQ(FilesBelow(runs.windows_tree, "bbs/CDLIST"),
+              FilesBelow(reference.linux_tree, "bbs/CDLIST"))
+        << windows.env["VORN_DRIVE_D"];
+  }
+}
+
 // Windows keeps DOS's hidden bit (wine in the attribute user.DOSATTRIB): a
 // hidden file is not listed there, as on a FAT disc under Linux.
 TEST(SameBytesBbsTest, AHiddenFileIsLeftOutOnWindows) {
