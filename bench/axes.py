@@ -28,11 +28,11 @@
              file system; a count, so it holds on any machine
     startup  a disc of one directory whose list names one file: the cost of
              starting, set up and ending a run, many runs taking turns
-    describe 1,000 ZIP archives of 1 MB, each with a FILE_ID.DIZ, in one
-             directory: vorn --describe making its list from them, against
-             vorn on the same archives listed in a FILES.BBS (a run that only
-             lists the directory); and the bytes read of each archive to find
-             its FILE_ID.DIZ
+    describe 1,000 ZIP archives of 1 MB, every other one deflated, each with a
+             FILE_ID.DIZ, in one directory: vorn --describe making its list
+             from them, against vorn on the same archives listed in a
+             FILES.BBS (a run that only lists the directory); and the bytes
+             read of each archive to find its FILE_ID.DIZ
 
 Every case runs vorn and the floor on /dev/null as standard output, a warm-up
 and then timed runs taking turns; slow cases get fewer runs (a budget of
@@ -647,12 +647,12 @@ def report_listings(ctx):
 
 
 def make_archives(ctx, count):
-    """`count` stored ZIP archives of about 1 MB, each with a FILE_ID.DIZ, in
-    bare/ (no list) and again, hard-linked, in listed/ with a FILES.BBS; made
-    once and kept."""
+    """`count` ZIP archives of about 1 MB, each with a FILE_ID.DIZ, every other
+    one stored and the others deflated, in bare/ (no list) and again,
+    hard-linked, in listed/ with a FILES.BBS; made once and kept."""
     import random
     import zipfile
-    top = os.path.join(ctx.cache, "archives-%d-%d" % (count, ctx.seed))
+    top = os.path.join(ctx.cache, "archives-mixed-%d-%d" % (count, ctx.seed))
     if os.path.exists(top + ".done"):
         return top
     ctx.log("making %s..." % top)
@@ -667,7 +667,8 @@ def make_archives(ctx, count):
     for i in range(count):
         name = "ARC%05d.ZIP" % i
         path = os.path.join(bare, name)
-        with zipfile.ZipFile(path, "w", zipfile.ZIP_STORED) as archive:
+        method = zipfile.ZIP_STORED if i % 2 == 0 else zipfile.ZIP_DEFLATED
+        with zipfile.ZipFile(path, "w", method, compresslevel=1) as archive:
             archive.writestr("PROGRAM.EXE", block[i:] + block[:i])
             archive.writestr("FILE_ID.DIZ", "Archive number %d of the benchmark\r\n"
                              "packed to be described\r\n" % i)
