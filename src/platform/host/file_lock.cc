@@ -13,11 +13,15 @@ int LockWholeFile(int fd, bool wait) {
   } while (result != 0 && errno == EINTR);
   if (result != 0) return errno;
   struct flock range = {};
-  const int access = ::fcntl(fd, F_GETFL);
-  range.l_type = access >= 0 && (access & O_ACCMODE) == O_RDONLY ? F_RDLCK : F_WRLCK;
+  range.l_type = F_WRLCK;
   range.l_whence = SEEK_SET;  // from 0, length 0: the whole file, however long
   do {
     result = ::fcntl(fd, wait ? F_OFD_SETLKW : F_OFD_SETLK, &range);
+    // Open only for reading (a directory): a shared lock.
+    if (result != 0 && errno == EBADF && range.l_type == F_WRLCK) {
+      range.l_type = F_RDLCK;
+      errno = EINTR;
+    }
   } while (result != 0 && errno == EINTR);
   if (result == 0) return 0;
   const int error = errno;
