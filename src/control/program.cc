@@ -17,7 +17,7 @@
 #include "platform/dos/dry_run_file_system.h"
 #include "platform/dos/watched_file_system.h"
 #include "platform/drives/host_file_system.h"
-#include "platform/host/mount_table.h"
+#include "platform/host/disc_name_mounts.h"
 #include "platform/host/output_stream.h"
 #include "platform/host/run_lock.h"
 #include "platform/host/thread_clock.h"
@@ -198,7 +198,8 @@ int RunOnHostPieces(int argc, char** argv, const CommandLineArguments& arguments
     FinishRun();
     return 1;
   }
-  for (const std::string& note : DiscNameNotes(pieces.drives, ReadMountTable())) {
+  for (const std::string& note :
+       DiscNameNotes(pieces.drives, MountTableForDiscNames(pieces.drives))) {
     notes.Note(note);
   }
   if (report_file != nullptr) {

@@ -42,6 +42,7 @@ bool RunDrives(const std::string& dosbox_conf, Notes& notes, std::map<char, std:
 
 std::vector<std::string> DiscNameNotes(const std::map<char, std::string>& drives,
                                        const std::vector<MountEntry>& mounts) {
+  if (mounts.empty()) return {};
   std::vector<std::string> notes;
   for (const auto& [letter, path] : drives) {
     // An image file is read as DOS reads it.

@@ -3,6 +3,10 @@
 #include <limits.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#ifdef __linux__
+#include <linux/magic.h>
+#include <sys/statfs.h>
+#endif
 
 #include <array>
 #include <memory>
@@ -13,7 +17,29 @@ namespace {
 // FUSE servers that show a disc image as a directory, with its long names.
 constexpr std::array<std::string_view, 1> kFuseDiscTypes = {"fuse.fuseiso"};
 
+// Whether the file system holding `host_path` may be a mount that shows
+// other disc names: true where fstatfs cannot tell.
+bool MayShowOtherDiscNames(const std::string& host_path) {
+#ifdef __linux__
+  constexpr long kFuse = 0x65735546;  // FUSE_SUPER_MAGIC
+  struct statfs info;
+  if (::statfs(host_path.c_str(), &info) != 0) return true;
+  const long type = static_cast<long>(info.f_type);
+  return type == ISOFS_SUPER_MAGIC || type == kFuse;
+#else
+  (void)host_path;
+  return true;
+#endif
+}
+
 }  // namespace
+
+std::vector<MountEntry> MountTableForDiscNames(const std::map<char, std::string>& drives) {
+  for (const auto& [letter, path] : drives) {
+    if (MayShowOtherDiscNames(path)) return ReadMountTable();
+  }
+  return {};
+}
 
 bool ShowsOtherDiscNames(const MountEntry& mount) {
   for (std::string_view type : kFuseDiscTypes) {

@@ -13,6 +13,7 @@
 // (check=r) unless told otherwise; "norock" with "check=s" is so the mount
 // with norock,nojoliet.
 
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +24,12 @@ namespace vorn {
 
 // Whether the mount may show names other than the primary volume's.
 bool ShowsOtherDiscNames(const MountEntry& mount);
+
+// This process's mounts, for telling which of `drives` (letter to host
+// path) lie on such a mount; none where fstatfs shows that every one of
+// them lies on a file system that is neither ISO 9660 nor a FUSE server,
+// which no such mount holds: the mount table is then not read.
+std::vector<MountEntry> MountTableForDiscNames(const std::map<char, std::string>& drives);
 
 // The host directory with its links resolved, as the mount table names it;
 // empty when it is not a directory.

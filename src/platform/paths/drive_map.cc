@@ -1,5 +1,6 @@
 #include "platform/paths/drive_map.h"
 
+#include <map>
 #include <vector>
 
 #include "platform/host/environment.h"
@@ -46,14 +47,20 @@ bool IsDriveLetter(char letter) { return letter >= 'A' && letter <= 'Z'; }
 DriveMap::DriveMap(const std::map<char, std::string>& entries, const std::string& cwd,
                    NoteFunction note)
     : note_(std::move(note)) {
-  std::string real_cwd = RealPathOr(cwd.empty() ? std::string("/") : cwd);
+  const std::string start = cwd.empty() ? std::string("/") : cwd;
+  std::string real_cwd = RealPathOr(start);
+  // Each path is resolved once: drives often name the working directory
+  // (the BBS's) or each other.
+  std::map<std::string, std::string> resolved{{start, real_cwd}};
   for (const auto& [letter, path] : entries) {
     if (path.empty()) continue;
     std::string absolute = HostPathFromUser(path);
     if (!IsAbsoluteHostPath(path)) {
       absolute = (real_cwd == "/" ? real_cwd : real_cwd + "/") + absolute;
     }
-    drives_[DosUpper(letter)] = DriveEntry{RealPathOr(absolute)};
+    auto [known, added] = resolved.try_emplace(absolute);
+    if (added) known->second = RealPathOr(absolute);
+    drives_[DosUpper(letter)] = DriveEntry{known->second};
   }
 
   current_.drive = 0;
