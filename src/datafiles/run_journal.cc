@@ -239,11 +239,14 @@ int16_t RunJournal::EndArea(uint32_t slot, uint64_t list_length, uint32_t append
 }
 
 void RunJournal::KeepToSync(const std::string& name) {
+  const std::string dir = DirectoryOf(name);
+  // Once the lists go out with their file systems, one kept for its
+  // directory stands for every other list there: no need to open them.
+  if (!one_by_one_ && list_dirs_.count(dir) != 0) return;
   // A list that cannot be opened is left to the file system's sync, and
   // its directory to the next of its lists.
   std::unique_ptr<File> list;
   const bool open = fs_.Open(name, OpenMode::kReadBbs, &list) == kDosOk;
-  const std::string dir = DirectoryOf(name);
   if (open && list_dirs_.count(dir) == 0) {
     list_dirs_.insert(dir);
     dir_lists_.push_back(std::move(list));
