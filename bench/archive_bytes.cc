@@ -10,8 +10,8 @@
 #include <cstdio>
 #include <optional>
 
-#include "platform/host/host_file.h"
-#include "platform/host/unique_fd.h"
+#include "platform/host_files/host_file.h"
+#include "platform/host_files/unique_fd.h"
 #include "platform/media/archive_reader.h"
 
 int main(int argc, char** argv) {

@@ -34,6 +34,12 @@ CLEAN = {
     "tests/doubles/fake.h": '#pragma once\n#include <fstream>\n#include "platform/host/host.h"\n',
 }
 
+# A room of control/, below its top.
+TALLY = {
+    "src/control/tally/README.md": "# counts\n\nUses: nothing\n",
+    "src/control/tally/count.h": "#pragma once\n#include <string>\n",
+}
+
 
 def lay_out(top, extra):
     for relative, text in {**CLEAN, **extra}.items():
@@ -121,6 +127,18 @@ class CheckLayersTest(unittest.TestCase):
             ("src/platform/disc/x.h", "#pragma once\n", "a room says what it holds"),
             ("src/platform/disc/README.md", "# discs\n", 'no line "Uses: ..."'),
             ("src/platform/disc/README.md", "Uses: base, tape\n", "'tape', which is no room"),
+            # Any folder of the layers may have rooms: a room includes the
+            # rooms its README names, and never its folder's top.
+            ({"src/control/tally/README.md": "Uses: nothing\n",
+              "src/control/tally/count.h": '#pragma once\n#include "control/program.h"\n'},
+             None, 'control/tally/ includes "control/program.h" from the top of control/'),
+            ({**TALLY, "src/control/notes/README.md": "Uses: nothing\n",
+              "src/control/notes/note.h": '#pragma once\n#include "control/tally/count.h"\n'},
+             None, 'control/notes/ includes "control/tally/count.h", a room its README.md '
+             "does not name"),
+            ("src/ui/windows/x.h", "#pragma once\n",
+             "src/ui/windows/README.md: missing: a room says what it holds"),
+            ("src/ui/windows/README.md", "Uses: menus\n", "'menus', which is no room"),
             ("src/main.cc", '#include "ui/screen.h"\n', "it only starts control/"),
         ]
         with concurrent.futures.ThreadPoolExecutor(8) as pool:
@@ -138,9 +156,17 @@ class CheckLayersTest(unittest.TestCase):
             # Tests make files and may include what they need, and a double
             # of their own layer or one below.
             ("src/scan/walk_test.cc", '#include <fstream>\n#include "doubles/fake.h"\n'),
+            # A folder's top includes its rooms, a room the rooms it names,
+            # and a room's test what it needs of its folder.
+            ({**TALLY, "src/control/run.cc": '#include "control/tally/count.h"\n'}, None),
+            ({**TALLY, "src/control/notes/README.md": "Uses: tally\n",
+              "src/control/notes/note.h": '#pragma once\n#include "control/tally/count.h"\n'},
+             None),
+            ({**TALLY, "src/control/tally/count_test.cc": '#include "control/program.h"\n'}, None),
         ]
         for path, text in cases:
-            self.assertEqual(check({path: text}), (0, ""), f"{path}: {text}")
+            extra = path if text is None else {path: text}
+            self.assertEqual(check(extra), (0, ""), f"{path}: {text}")
 
     def test_what_a_header_reaches_is_held_by_the_objects(self):
         # <string> is allowed, and declares getenv too: the include passes,

@@ -60,7 +60,7 @@ class CheckSymbolsTest(unittest.TestCase):
                                   capture_output=True, text=True)
             self.assertEqual(done.returncode, 1)
             self.assertEqual(done.stdout, "src/ui/b.cc: calls getenv, a host call: call "
-                                          "platform/host/ for it\n")
+                                          "the host rooms for it\n")
 
     def test_calls_are_found(self):
         cases = [
@@ -71,7 +71,7 @@ class CheckSymbolsTest(unittest.TestCase):
              "calls getenv, a host call"),
             ("src/control/run.cc",
              "#include <string>\nvoid End() { std::exit(3); }\n", "calls exit, a host call"),
-            # A room of platform/ other than host/ calls host/ for it.
+            # A room of platform/ other than the host rooms calls them for it.
             ("src/platform/media/image.cc",
              "#include <fcntl.h>\nint Open(const char* p) { return ::open(p, O_RDONLY); }\n",
              "calls open, a host call"),
@@ -99,9 +99,12 @@ class CheckSymbolsTest(unittest.TestCase):
 
     def test_allowed_calls_pass(self):
         cases = [
-            ("src/platform/host/file.cc",
+            ("src/platform/host_files/file.cc",
              "#include <fcntl.h>\n#include <unistd.h>\n#include <cstdlib>\n"
              "int Open(const char* p) { ::close(0); std::getenv(p); return ::open(p, 0); }\n"),
+            ("src/platform/host_process/end.cc",
+             "#include <csignal>\n#include <cstdlib>\n"
+             "void End() { std::signal(SIGINT, SIG_DFL); std::exit(3); }\n"),
             # Dates are made in platform/: a calendar's conversion is no host call.
             ("src/platform/dos/date.cc",
              "#include <ctime>\nint Year(std::time_t t) { std::tm m; "

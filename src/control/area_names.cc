@@ -7,7 +7,7 @@
 #include "import/file_descriptions.h"
 #include "platform/dos/dos_error.h"
 #include "platform/dos/dos_name.h"
-#include "platform/host/whole_host_file.h"
+#include "platform/host_files/whole_host_file.h"
 
 namespace vorn {
 namespace {

@@ -5,8 +5,8 @@
 
 #include "platform/dos/dos_name.h"
 #include "platform/dos/quoted_words.h"
-#include "platform/host/host_path_syntax.h"
-#include "platform/host/whole_host_file.h"
+#include "platform/host_files/host_path_syntax.h"
+#include "platform/host_files/whole_host_file.h"
 
 namespace vorn {
 

@@ -4,7 +4,7 @@
 #include <functional>
 
 #include "control/long_options.h"
-#include "control/run_outcome.h"
+#include "control/report/run_outcome.h"
 #include "platform/dos/creation_count.h"
 #include "platform/dos/file_system.h"
 #include "platform/dos/notes.h"

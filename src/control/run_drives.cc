@@ -1,8 +1,8 @@
 #include "control/run_drives.h"
 
 #include "control/dosbox_config.h"
-#include "platform/host/disc_name_mounts.h"
-#include "platform/host/environment.h"
+#include "platform/host_process/disc_name_mounts.h"
+#include "platform/host_process/environment.h"
 #include "platform/paths/drive_map.h"
 
 namespace vorn {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/dos/notes.h"
-#include "platform/host/mount_table.h"
+#include "platform/host_process/mount_table.h"
 
 namespace vorn {
 
@@ -25,7 +25,7 @@ std::map<char, std::string> MergeDrives(const std::map<char, std::string>& confi
                                         const std::map<char, std::string>& variables);
 
 // A note for every drive whose host directory is on a mount that shows a
-// disc's Rock Ridge or Joliet names (platform/host/disc_name_mounts.h), where
+// disc's Rock Ridge or Joliet names (platform/host_process/disc_name_mounts.h), where
 // DOS sees the primary volume's 8.3 names; `mounts` as the host lists them.
 std::vector<std::string> DiscNameNotes(const std::map<char, std::string>& drives,
                                        const std::vector<MountEntry>& mounts);

@@ -14,8 +14,8 @@
 
 #include "control/area_names.h"
 #include "control/long_options.h"
-#include "control/run_outcome.h"
-#include "control/run_tally.h"
+#include "control/report/run_outcome.h"
+#include "control/report/run_tally.h"
 #include "datafiles/data_files.h"
 #include "import/process_directory.h"
 #include "platform/dos/directory_search.h"

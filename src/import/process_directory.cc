@@ -6,8 +6,8 @@
 
 #include "platform/dos/dos_error.h"
 #include "platform/dos/dos_name.h"
-#include "platform/host/host_error.h"
-#include "platform/host/process.h"
+#include "platform/host_files/host_error.h"
+#include "platform/host_process/process.h"
 #include "ui/end_run.h"
 #include "ui/open_file_checked.h"
 

@@ -4,7 +4,7 @@
 #include <mutex>
 #include <string>
 
-#include "platform/host/output_stream.h"
+#include "platform/host_files/output_stream.h"
 #include "ui/note_text.h"
 
 namespace vorn {

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "platform/host/process.h"
+#include "platform/host_process/process.h"
 
 namespace vorn {
 namespace {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "datafiles/message_lines.h"
-#include "platform/host/host_info.h"
+#include "platform/host_process/host_info.h"
 #include "ui/keyboard.h"
 #include "ui/screen.h"
 #include "ui/screen_model.h"

@@ -1,7 +1,7 @@
 #include "ui/open_file_checked.h"
 
 #include "platform/dos/dos_error.h"
-#include "platform/host/host_error.h"
+#include "platform/host_files/host_error.h"
 #include "ui/end_run.h"
 #include "ui/show_message.h"
 

@@ -3,11 +3,11 @@
 #include <cstring>
 #include <string>
 
-#include "platform/host/error_terminal.h"
-#include "platform/host/host_file.h"
-#include "platform/host/output_stream.h"
-#include "platform/host/process.h"
-#include "platform/host/thread_clock.h"
+#include "platform/host_files/host_file.h"
+#include "platform/host_files/output_stream.h"
+#include "platform/host_process/error_terminal.h"
+#include "platform/host_process/process.h"
+#include "platform/host_process/thread_clock.h"
 #include "ui/diagnostics.h"
 #include "ui/end_run.h"
 

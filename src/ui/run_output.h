@@ -10,7 +10,7 @@
 // signals that end a run. It alone writes to the terminal, so a run blocked
 // on a slow disc still has its latest texts shown within a frame, and a
 // signal is seen whatever the run is doing. On a signal it lets a write of a
-// host file in progress end (platform/host/host_file.h), removes a window that is
+// host file in progress end (platform/host_files/host_file.h), removes a window that is
 // open, gives the terminal back, writes what standard output and
 // standard error hold (each within a bound: a stopped terminal or an output
 // that never drains cannot keep the process alive) and ends the process
@@ -24,8 +24,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/exit_signals.h"
-#include "platform/host/process.h"
+#include "platform/host_process/exit_signals.h"
+#include "platform/host_process/process.h"
 #include "ui/console.h"
 #include "ui/no_screen.h"
 #include "ui/screen.h"

@@ -3,7 +3,7 @@
 #include <chrono>
 #include <mutex>
 
-#include "platform/host/output_stream.h"
+#include "platform/host_files/output_stream.h"
 #include "ui/console.h"
 
 namespace vorn {

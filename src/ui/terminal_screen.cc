@@ -6,9 +6,9 @@
 #include <optional>
 #include <string>
 
-#include "platform/host/host_info.h"
-#include "platform/host/process.h"
-#include "platform/host/terminal.h"
+#include "platform/host_process/host_info.h"
+#include "platform/host_process/process.h"
+#include "platform/host_process/terminal.h"
 #include "ui/diagnostics.h"
 #include "ui/end_run.h"
 #include "ui/keyboard.h"

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "platform/dos/crc32.h"
-#include "platform/host/host_file.h"
-#include "platform/host/unique_fd.h"
+#include "platform/host_files/host_file.h"
+#include "platform/host_files/unique_fd.h"
 
 namespace vorn {
 namespace {

@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "control/report_file.h"
+#include "control/report/report_file.h"
 
 namespace vorn {
 

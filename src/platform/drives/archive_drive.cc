@@ -7,9 +7,9 @@
 
 #include "platform/dos/dos_error.h"
 #include "platform/dos/read_only_file.h"
-#include "platform/host/entry_calls.h"
-#include "platform/host/host_error.h"
-#include "platform/host/host_file.h"
+#include "platform/host_files/entry_calls.h"
+#include "platform/host_files/host_error.h"
+#include "platform/host_files/host_file.h"
 
 namespace vorn {
 namespace {

@@ -8,7 +8,7 @@
 #include "platform/dos/dos_error.h"
 #include "platform/dos/dos_name.h"
 #include "platform/dos/read_only_file.h"
-#include "platform/host/local_dates.h"
+#include "platform/host_process/local_dates.h"
 
 namespace vorn {
 namespace {

@@ -3,7 +3,7 @@
 #include <errno.h>
 
 #include "platform/dos/dos_name.h"
-#include "platform/host/host_error.h"
+#include "platform/host_files/host_error.h"
 
 namespace vorn {
 

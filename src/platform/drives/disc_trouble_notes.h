@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/dos/file_system.h"
-#include "platform/host/directory_reader.h"
+#include "platform/host_files/directory_reader.h"
 #include "platform/paths/drive_map.h"
 
 namespace vorn {

@@ -8,8 +8,8 @@
 #include "platform/drives/archive_library_members.h"
 #include "platform/drives/arj_members.h"
 #include "platform/drives/image_drive.h"
-#include "platform/host/entry_calls.h"
-#include "platform/host/host_error.h"
+#include "platform/host_files/entry_calls.h"
+#include "platform/host_files/host_error.h"
 #include "platform/media/image_blocks.h"
 
 namespace vorn {

@@ -6,8 +6,8 @@
 
 #include "platform/dos/dos_error.h"
 #include "platform/drives/host_directory_drive.h"
-#include "platform/host/entry_calls.h"
-#include "platform/host/host_error.h"
+#include "platform/host_files/entry_calls.h"
+#include "platform/host_files/host_error.h"
 
 namespace vorn {
 

@@ -9,13 +9,13 @@
 #include <optional>
 
 #include "platform/dos/dos_error.h"
-#include "platform/host/chunked_work.h"
-#include "platform/host/entry_calls.h"
-#include "platform/host/host_error.h"
-#include "platform/host/host_file.h"
-#include "platform/host/local_dates.h"
-#include "platform/host/serial_mounts.h"
-#include "platform/host/stat_as_looked_up.h"
+#include "platform/host_files/entry_calls.h"
+#include "platform/host_files/host_error.h"
+#include "platform/host_files/host_file.h"
+#include "platform/host_files/stat_as_looked_up.h"
+#include "platform/host_process/chunked_work.h"
+#include "platform/host_process/local_dates.h"
+#include "platform/host_process/serial_mounts.h"
 
 namespace vorn {
 namespace {
@@ -229,7 +229,7 @@ int16_t HostDirectoryDrive::Opened(const DosPath& path, OpenMode mode, UniqueFd 
   if (Writes(mode)) {
     if (!LockExclusive(fd)) return HostFailure(errno);
     // Not stat-ed: the open refused a directory already, and the size is
-    // taken when it is asked for (platform/host/host_file.h), after the lock.
+    // taken when it is asked for (platform/host_files/host_file.h), after the lock.
     return MakeHostFile(std::move(fd), true, std::nullopt, file,
                         mode == OpenMode::kAppendDenyWrite);
   }

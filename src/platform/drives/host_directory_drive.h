@@ -2,12 +2,12 @@
 
 // A drive that is a host directory: each DOS path looked up without regard
 // to case (platform/paths/path_resolver.h), directories read by
-// platform/host/directory_reader.h, files opened as platform/host/host_file.h, host
-// errors given back as DOS error numbers (platform/host/host_error.h).
+// platform/host_files/directory_reader.h, files opened as platform/host_files/host_file.h, host
+// errors given back as DOS error numbers (platform/host_files/host_error.h).
 //
 // What is read from it (kRead opens, listings, Examine) is reached without
 // following a link outside the drive's host directory
-// (platform/host/contained_open.h): such a link is absent, with a note. A failure
+// (platform/host_files/contained_open.h): such a link is absent, with a note. A failure
 // there other than "absent" is told in a note with the host's reason; both
 // are counted (platform/drives/disc_trouble_notes.h).
 //
@@ -37,10 +37,10 @@
 
 #include "platform/drives/disc_trouble_notes.h"
 #include "platform/drives/drive.h"
-#include "platform/host/chunked_work.h"
-#include "platform/host/contained_open.h"
-#include "platform/host/directory_reader.h"
-#include "platform/host/unique_fd.h"
+#include "platform/host_files/contained_open.h"
+#include "platform/host_files/directory_reader.h"
+#include "platform/host_files/unique_fd.h"
+#include "platform/host_process/chunked_work.h"
 #include "platform/paths/drive_map.h"
 #include "platform/paths/path_resolver.h"
 #include "platform/readahead/fetched_take_over.h"
@@ -102,7 +102,7 @@ class HostDirectoryDrive : public Drive {
   size_t CaseTwinDepth(const DosPath& dir, std::vector<std::string>* host_names) override;
 
   // kFetch, unless the drive holds a mount that must be sent one request at
-  // a time (platform/host/serial_mounts.h), learnt when first asked.
+  // a time (platform/host_process/serial_mounts.h), learnt when first asked.
   ReadAheadUse read_ahead_use() override;
   bool Fetch(const DosPath& dir, const DosPath& list, FetchedDirectory* out) override;
   // The files of the listing delivered last whose host names are their DOS
@@ -131,7 +131,7 @@ class HostDirectoryDrive : public Drive {
   UniqueFd OpenIn(const std::string& dir, std::string_view name, int flags, mode_t mode = 0);
   // The File of the opened `fd`: the lock a writer holds, only regular
   // files read. `as_looked_up`: a file read is stat-ed as its open's lookup
-  // brought it (platform/host/stat_as_looked_up.h), where a size out of date
+  // brought it (platform/host_files/stat_as_looked_up.h), where a size out of date
   // costs only the fetch (a worker reads a list to past its size).
   int16_t Opened(const DosPath& path, OpenMode mode, UniqueFd fd, std::unique_ptr<File>* file,
                  bool as_looked_up = false);

@@ -17,7 +17,7 @@
 #include "platform/dos/directory_search.h"
 #include "platform/dos/dos_error.h"
 #include "platform/drives/host_file_system.h"
-#include "platform/host/directory_watch.h"
+#include "platform/host_files/directory_watch.h"
 
 namespace vorn {
 namespace {

@@ -13,8 +13,8 @@
 #include "platform/dos/dos_error.h"
 #include "platform/dos/dos_name.h"
 #include "platform/drives/host_directory_drive.h"
-#include "platform/host/chunked_work.h"
-#include "platform/host/entry_calls.h"
+#include "platform/host_files/entry_calls.h"
+#include "platform/host_process/chunked_work.h"
 
 namespace vorn {
 namespace {

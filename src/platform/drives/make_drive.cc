@@ -1,7 +1,7 @@
 #include "platform/drives/make_drive.h"
 
 #include "platform/drives/file_kinds.h"
-#include "platform/host/entry_calls.h"
+#include "platform/host_files/entry_calls.h"
 
 namespace vorn {
 

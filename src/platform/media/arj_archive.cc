@@ -7,7 +7,7 @@
 #include "platform/dos/dos_error.h"
 #include "platform/dos/dos_name.h"
 #include "platform/dos/little_endian.h"
-#include "platform/host/local_dates.h"
+#include "platform/host_process/local_dates.h"
 #include "platform/media/arj_decode.h"
 
 namespace vorn {

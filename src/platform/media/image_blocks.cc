@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "platform/dos/dos_name.h"
-#include "platform/host/entry_calls.h"
-#include "platform/host/host_path.h"
-#include "platform/host/host_path_syntax.h"
-#include "platform/host/unique_fd.h"
-#include "platform/host/whole_host_file.h"
+#include "platform/host_files/entry_calls.h"
+#include "platform/host_files/host_path.h"
+#include "platform/host_files/host_path_syntax.h"
+#include "platform/host_files/unique_fd.h"
+#include "platform/host_files/whole_host_file.h"
 #include "platform/media/cue_sheet.h"
 
 namespace vorn {

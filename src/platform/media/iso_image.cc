@@ -10,7 +10,7 @@
 #include "platform/dos/dos_name.h"
 #include "platform/dos/little_endian.h"
 #include "platform/dos/read_only_file.h"
-#include "platform/host/entry_calls.h"
+#include "platform/host_files/entry_calls.h"
 #include "platform/media/image_blocks.h"
 
 namespace vorn {

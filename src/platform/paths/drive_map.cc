@@ -3,9 +3,9 @@
 #include <map>
 #include <vector>
 
-#include "platform/host/environment.h"
-#include "platform/host/host_path.h"
-#include "platform/host/host_path_syntax.h"
+#include "platform/host_files/host_path.h"
+#include "platform/host_files/host_path_syntax.h"
+#include "platform/host_process/environment.h"
 
 namespace vorn {
 namespace {

@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "platform/host/directory_names.h"
-#include "platform/host/entry_calls.h"
-#include "platform/host/host_error.h"
+#include "platform/host_files/directory_names.h"
+#include "platform/host_files/entry_calls.h"
+#include "platform/host_files/host_error.h"
 
 namespace vorn {
 namespace {

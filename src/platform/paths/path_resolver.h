@@ -16,7 +16,7 @@
 // could be answered from a listing held elsewhere by changing them alone.
 //
 // A directory we create files in (the BBS's list directory) is watched while
-// many are still to come, where it can be (platform/host/directory_watch.h):
+// many are still to come, where it can be (platform/host_files/directory_watch.h):
 // its names then stay valid until the watch tells of another's change, with
 // no stat of the directory, and they say at once whether a name is there.
 //
@@ -43,7 +43,7 @@
 #include "platform/dos/dos_error.h"
 #include "platform/dos/dos_name.h"
 #include "platform/dos/file_system.h"
-#include "platform/host/directory_watch.h"
+#include "platform/host_files/directory_watch.h"
 #include "platform/paths/directory_spellings.h"
 #include "platform/paths/drive_map.h"
 

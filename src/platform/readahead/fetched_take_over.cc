@@ -5,7 +5,7 @@
 #include <new>
 
 #include "platform/dos/dos_error.h"
-#include "platform/host/entry_calls.h"
+#include "platform/host_files/entry_calls.h"
 
 namespace vorn {
 

@@ -10,8 +10,8 @@
 
 #include "doubles/host_files.h"
 #include "platform/dos/dos_error.h"
-#include "platform/host/entry_calls.h"
-#include "platform/host/unique_fd.h"
+#include "platform/host_files/entry_calls.h"
+#include "platform/host_files/unique_fd.h"
 
 namespace vorn {
 namespace {

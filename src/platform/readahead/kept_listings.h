@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "platform/dos/file_system.h"
-#include "platform/host/contained_open.h"
-#include "platform/host/directory_reader.h"
-#include "platform/host/unique_fd.h"
+#include "platform/host_files/contained_open.h"
+#include "platform/host_files/directory_reader.h"
+#include "platform/host_files/unique_fd.h"
 
 namespace vorn {
 

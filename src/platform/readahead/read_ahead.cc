@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/host/thread_clock.h"
+#include "platform/host_process/thread_clock.h"
 
 namespace vorn {
 namespace {

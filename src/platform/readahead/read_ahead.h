@@ -21,7 +21,7 @@
 // unfit (FetchedDirectory::unfit).
 //
 // A worker that has a wide directory's files to stat offers them in chunks
-// (platform/host/chunked_work.h) to the others, which take them up before any
+// (platform/host_process/chunked_work.h) to the others, which take them up before any
 // directory further on: the run waits for the directories in its order, and
 // the wide one alone would keep it waiting on one worker's requests.
 
@@ -36,7 +36,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/host/chunked_work.h"
+#include "platform/host_process/chunked_work.h"
 #include "platform/readahead/fetched_directory.h"
 
 namespace vorn {

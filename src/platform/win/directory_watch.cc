@@ -2,7 +2,7 @@
 // watched, and the resolver then looks at a directory's time as it does
 // where inotify is missing.
 
-#include "platform/host/directory_watch.h"
+#include "platform/host_files/directory_watch.h"
 
 namespace vorn {
 

@@ -1,13 +1,13 @@
 // Standard error as a console a run may show its progress on. A console
 // has no background: the run owns it while it runs.
 
-#include "platform/host/error_terminal.h"
+#include "platform/host_process/error_terminal.h"
 
 #include <windows.h>
 
 #include <cstdlib>
 
-#include "platform/host/terminal.h"
+#include "platform/host_process/terminal.h"
 
 namespace vorn {
 namespace {

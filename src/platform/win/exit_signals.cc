@@ -6,7 +6,7 @@
 // signal's number, before Windows would end it itself. A console has no
 // job control: nothing stops the run.
 
-#include "platform/host/exit_signals.h"
+#include "platform/host_process/exit_signals.h"
 
 #include <windows.h>
 

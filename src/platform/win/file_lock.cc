@@ -2,7 +2,7 @@
 // DOSBox's file sharing meets (its record locks are LockFile calls), and for
 // a directory the named object of its identity (posix_locks.cc).
 
-#include "platform/host/file_lock.h"
+#include "platform/host_files/file_lock.h"
 
 #include <errno.h>
 

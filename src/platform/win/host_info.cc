@@ -1,7 +1,7 @@
 // The host's facts on Windows: its version as the kernel tells it (the
 // version the compatibility layer gives programs may be an old one).
 
-#include "platform/host/host_info.h"
+#include "platform/host_process/host_info.h"
 
 #include <windows.h>
 

@@ -3,7 +3,7 @@
 // "\\server\share\GAMES", or relative with either separator; one in the
 // program's own form ("/D:/GAMES") is taken as it is.
 
-#include "platform/host/host_path_syntax.h"
+#include "platform/host_files/host_path_syntax.h"
 
 namespace vorn {
 namespace {

@@ -3,7 +3,7 @@
 // A bounded flush writes in small pieces and stops at its deadline between
 // them (Windows cannot tell a pipe's room beforehand).
 
-#include "platform/host/output_stream.h"
+#include "platform/host_files/output_stream.h"
 
 #include <errno.h>
 #include <io.h>

@@ -3,7 +3,7 @@
 // The console's modes stand where a terminal's termios would; a console
 // has no foreground and background, so the run owns it throughout.
 
-#include "platform/host/terminal.h"
+#include "platform/host_process/terminal.h"
 
 #include <windows.h>
 

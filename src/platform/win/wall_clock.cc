@@ -1,7 +1,7 @@
 // The local time on Windows, its offset from UTC worked out here: the C
 // library's %z gives the zone's name there, not its offset.
 
-#include "platform/host/wall_clock.h"
+#include "platform/host_process/wall_clock.h"
 
 #include <time.h>
 
