@@ -18,8 +18,8 @@ SCRIPT_MODULE = None
 CXX = "c++"
 NM = "nm"
 
-# A descriptor that closes itself inline, as a header outside host/ might
-# write it: the close lands in the object of whoever includes it.
+# A descriptor that closes itself inline, as a header outside the host rooms
+# might write it: the close lands in the object of whoever includes it.
 INLINE_CLOSE = """#include <unistd.h>
 struct Fd { int fd; ~Fd() { ::close(fd); } };
 """
