@@ -89,7 +89,7 @@ int RunAreaCommand(const CommandLineArguments& arguments) {
     return 1;
   }
   std::map<char, std::string> drives;
-  if (!RunDrives(options.dosbox_conf, notes, &drives)) return 1;
+  if (!RunDrives(options.dosbox_conf, options.dosbox_conf_default, notes, &drives)) return 1;
   HostFileSystem host(drives, DriveMap::WorkingDirectory(),
                       [&notes](std::string_view line) { notes.Note(line); });
   // Nothing the file holds can make either command write.

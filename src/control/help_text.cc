@@ -101,10 +101,16 @@ Options (taken before the switches are read; they never change a switch;
       --no-read-ahead   read the CD from the run's own thread alone, one
                         request at a time (for a FUSE server that fails when
                         several threads read it at once)
-      --dosbox-conf FILE
+      --dosbox-conf [FILE]
                         map the drives that the [autoexec] mount and imgmount
                         lines of a DOSBox configuration mount (also
-                        VORN_DOSBOX_CONF); VORN_DRIVE_X still wins for X:
+                        VORN_DOSBOX_CONF); VORN_DRIVE_X still wins for X:.
+                        Without FILE, the newest dosbox-VERSION.conf where
+                        DOSBox keeps its own (~/.dosbox; on Windows
+                        %LOCALAPPDATA%\DOSBox), named in a note. The next
+                        word is FILE unless it begins with - or is a switch
+                        (a / before each of A, C, F, G, N, P: /A35, /A35/G1);
+                        --dosbox-conf=FILE always takes FILE
       --report FILE     append a line for every directory the run comes to
                         to FILE, made when missing (tab-separated: number,
                         directory, outcome, area, list file, entries, not
@@ -171,10 +177,10 @@ Exit status:
        disc, a list file FILECFG.PRO names for an area of another directory,
        a FILECFG.PRO that is not a whole number of records, an unknown
        option or one without its value, an --area-names kind or names file
-       that cannot be used, a DOSBox configuration that cannot be read); or
-       --check-areas found an area that does not hold; or --areas or
-       --check-areas read a FILECFG.PRO that is not a whole number of
-       records up to its last whole one
+       that cannot be used, a DOSBox configuration that cannot be read or
+       found); or --check-areas found an area that does not hold; or
+       --areas or --check-areas read a FILECFG.PRO that is not a whole
+       number of records up to its last whole one
   2    FILECFG.PRO is missing (VORN never creates it), or a list file could
        not be created (the open after the failed creation finds no file)
   3    a path does not exist (the /N or /P directory, or /P names a file; an

@@ -14,6 +14,14 @@ constexpr OptionDefinition WithValue(std::string_view name, std::string_view val
   return {name, "", nullptr, value_name, value, value_wanted, help};
 }
 
+// An option whose value may be left out (see long_options.h).
+constexpr OptionDefinition WithOptionalValue(std::string_view name, std::string_view value_name,
+                                             std::string LongOptions::*value,
+                                             bool LongOptions::*without_value,
+                                             std::string_view value_wanted, std::string_view help) {
+  return {name, "", without_value, value_name, value, value_wanted, help};
+}
+
 constexpr OptionDefinition kOptions[] = {
     Flag("--help", "-h", &LongOptions::help, "show this help and exit"),
     Flag("--version", "-V", &LongOptions::version, "show the version and exit"),
@@ -30,9 +38,9 @@ constexpr OptionDefinition kOptions[] = {
     Flag("--no-journal", "", &LongOptions::no_journal, "run without the journal VORNRUN.JNL"),
     Flag("--no-read-ahead", "", &LongOptions::no_read_ahead,
          "read the CD from the run's own thread alone"),
-    WithValue("--dosbox-conf", "FILE", &LongOptions::dosbox_conf,
-              "the name of a DOSBox configuration file",
-              "map the drives that the [autoexec] mount and imgmount lines"),
+    WithOptionalValue("--dosbox-conf", "[FILE]", &LongOptions::dosbox_conf,
+                      &LongOptions::dosbox_conf_default, "the name of a DOSBox configuration file",
+                      "map the drives that the [autoexec] mount and imgmount lines"),
     WithValue("--report", "FILE", &LongOptions::report,
               "the name of the report file (- for standard output)",
               "append a line for every directory the run comes to"),
@@ -58,6 +66,26 @@ const OptionDefinition* FindOption(std::string_view spelling) {
 
 bool IsOption(std::string_view argument) {
   return argument.substr(0, 2) == "--" || FindOption(argument) != nullptr;
+}
+
+bool IsSwitchLetter(char c) {
+  const char upper = static_cast<char>(c & ~0x20);
+  return upper == 'A' || upper == 'C' || upper == 'F' || upper == 'G' || upper == 'N' ||
+         upper == 'P';
+}
+
+// A word of the DOS tail, which an optional value never takes.
+bool IsDosSwitchWord(std::string_view word) {
+  if (!word.starts_with('/')) return false;
+  for (size_t slash = 0; slash != std::string_view::npos; slash = word.find('/', slash + 1)) {
+    if (slash + 1 == word.size() || !IsSwitchLetter(word[slash + 1])) return false;
+  }
+  return true;
+}
+
+bool TakesNextWord(const OptionDefinition& option, std::string_view next) {
+  if (option.flag == nullptr) return true;
+  return !next.starts_with('-') && !IsDosSwitchWord(next);
 }
 
 }  // namespace
@@ -92,8 +120,11 @@ bool SplitArguments(int argc, const char* const* argv, CommandLineArguments* arg
     std::string_view value;
     if (equals != std::string_view::npos) {
       value = argument.substr(equals + 1);
-    } else if (i + 1 < argc) {
+    } else if (i + 1 < argc && TakesNextWord(*option, argv[i + 1])) {
       value = argv[++i];
+    } else if (option->flag != nullptr) {
+      options.*option->flag = true;
+      continue;
     }
     if (value.empty()) {
       *problem = std::string(option->name) + " needs " + std::string(option->value_wanted);

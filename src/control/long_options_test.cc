@@ -61,6 +61,46 @@ TEST(LongOptionsTest, HelpVersionAndTheConfiguration) {
   }
 }
 
+// --dosbox-conf takes the next word as its file unless there is none, it
+// is an option, or it is a DOS switch: a "/" before each of its switch
+// letters.
+TEST(LongOptionsTest, TheDosboxConfigurationMayStandWithoutItsFile) {
+  struct Case {
+    std::vector<std::string> words;
+    std::string conf;  // empty: DOSBox's own
+    std::string tail;
+  };
+  const Case cases[] = {
+      {{"--dosbox-conf"}, "", ""},
+      {{"/A35", "--dosbox-conf"}, "", " /A35"},
+      {{"--dosbox-conf", "--dry-run", "/A35"}, "", " /A35"},
+      {{"--dosbox-conf", "-h"}, "", ""},
+      {{"--dosbox-conf", "--", "/A35"}, "", " /A35"},
+      {{"--dosbox-conf", "/A35", "/G1"}, "", " /A35 /G1"},
+      {{"--dosbox-conf", "/a35/g1/pd:", "/NC:\\BBS"}, "", " /a35/g1/pd: /NC:\\BBS"},
+      {{"--dosbox-conf", "/PD:\\", "/NC:\\BBS"}, "", " /PD:\\ /NC:\\BBS"},
+      {{"--dosbox-conf", "/FFILES.BBS"}, "", " /FFILES.BBS"},
+      // A "/" before each of its switch letters: switches, however odd.
+      {{"--dosbox-conf", "/cd/a.conf"}, "", " /cd/a.conf"},
+      {{"--dosbox-conf", "/cache/x.conf"}, "/cache/x.conf", ""},
+      {{"--dosbox-conf", "dosbox.conf", "/A35"}, "dosbox.conf", " /A35"},
+      {{"--dosbox-conf", "/home/sysop/dosbox.conf"}, "/home/sysop/dosbox.conf", ""},
+      {{"--dosbox-conf", "/cfg/dosbox.conf"}, "/cfg/dosbox.conf", ""},
+      {{"--dosbox-conf", "/"}, "/", ""},
+      {{"--dosbox-conf", "/?"}, "/?", ""},
+      {{"--dosbox-conf", "C:\\DOSBOX\\dosbox.conf"}, "C:\\DOSBOX\\dosbox.conf", ""},
+      {{"--dosbox-conf=/A35"}, "/A35", ""},
+  };
+  for (const Case& c : cases) {
+    Split split = SplitOf(c.words);
+    ASSERT_TRUE(split.ok) << c.words[0] << ": " << split.problem;
+    const std::string said = c.words.size() > 1 ? c.words[1] : c.words[0];
+    EXPECT_EQ(split.arguments.options.dosbox_conf, c.conf) << said;
+    EXPECT_EQ(split.arguments.options.dosbox_conf_default, c.conf.empty()) << said;
+    EXPECT_EQ(CommandTail(split.arguments.dos_arguments), c.tail) << said;
+  }
+}
+
 TEST(LongOptionsTest, TheReportFileAndStandardOutput) {
   Split split = SplitOf({"--report", "-", "/A1"});
   ASSERT_TRUE(split.ok) << split.problem;
@@ -84,7 +124,7 @@ TEST(LongOptionsTest, DosArgumentsStayAsTyped) {
 
 TEST(LongOptionsTest, UnknownOrIncompleteOptionsAreRefused) {
   for (std::vector<std::string> words : std::vector<std::vector<std::string>>{
-           {"--frobnicate"}, {"--dosbox-conf"}, {"--dosbox-conf="}, {"--dosbox-conf", ""}}) {
+           {"--frobnicate"}, {"--report"}, {"--dosbox-conf="}, {"--dosbox-conf", ""}}) {
     Split split = SplitOf(words);
     EXPECT_FALSE(split.ok) << words[0];
     EXPECT_NE(split.problem.find(words[0].substr(0, 7)), std::string::npos) << split.problem;

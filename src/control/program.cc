@@ -56,7 +56,7 @@ struct HostPieces {
 // False, the reason noted, when the drives cannot be mapped.
 bool MakeHostPieces(const LongOptions& options, Notes& notes, HostPieces* pieces) {
   std::map<char, std::string>& drives = pieces->drives;
-  if (!RunDrives(options.dosbox_conf, notes, &drives)) return false;
+  if (!RunDrives(options.dosbox_conf, options.dosbox_conf_default, notes, &drives)) return false;
   pieces->host = std::make_unique<HostFileSystem>(
       drives, DriveMap::WorkingDirectory(), [&notes](std::string_view line) { notes.Note(line); });
   // Its workers read through file systems of their own, and say nothing:

@@ -1,7 +1,10 @@
 #include "control/run_drives.h"
 
 #include "control/dosbox_config.h"
+#include "control/dosbox_config_choice.h"
+#include "platform/host_files/host_path_syntax.h"
 #include "platform/host_process/disc_name_mounts.h"
+#include "platform/host_process/dosbox_directory.h"
 #include "platform/host_process/environment.h"
 #include "platform/paths/drive_map.h"
 
@@ -14,10 +17,41 @@ std::map<char, std::string> MergeDrives(const std::map<char, std::string>& confi
   return drives;
 }
 
-bool RunDrives(const std::string& dosbox_conf, Notes& notes, std::map<char, std::string>* drives) {
+// The configuration of DOSBox's own directory, for --dosbox-conf without a
+// file, with a note of which it is. False, the reason noted, when there is
+// none.
+bool DosboxOwnConfig(Notes& notes, std::string* path) {
+  const DosboxDirectory dir = DosboxConfigDirectory();
+  const std::string looked =
+      "--dosbox-conf without a file looks for DOSBox's configuration in " + dir.shown + ", but ";
+  if (dir.path.empty()) {
+    notes.Note(looked + dir.variable + " is not set: nothing was imported");
+    return false;
+  }
+  DosboxConfigChoice choice;
+  std::string why;
+  if (!ChooseDosboxConfig(dir.path, &choice, &why)) {
+    notes.Note(looked + "it cannot be read (" + why + "): nothing was imported");
+    return false;
+  }
+  if (choice.path.empty()) {
+    notes.Note(looked + "it holds no dosbox-*.conf: nothing was imported");
+    return false;
+  }
+  *path = choice.path;
+  notes.Note("DOSBox configuration " + NativePath(choice.path) +
+             (choice.count > 1 ? ", the newest of the " + std::to_string(choice.count) +
+                                     " dosbox-*.conf in " + dir.shown
+                               : std::string()));
+  return true;
+}
+
+bool RunDrives(const std::string& dosbox_conf, bool dosbox_conf_default, Notes& notes,
+               std::map<char, std::string>* drives) {
   std::map<char, std::string> variables = DriveMap::EntriesFromEnvironment();
   *drives = variables;
   std::string path = dosbox_conf.empty() ? EnvironmentValue("VORN_DOSBOX_CONF") : dosbox_conf;
+  if (dosbox_conf.empty() && dosbox_conf_default && !DosboxOwnConfig(notes, &path)) return false;
   if (path.empty()) return true;
 
   DosboxDrives read;

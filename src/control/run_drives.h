@@ -14,11 +14,15 @@
 
 namespace vorn {
 
-// `dosbox_conf`: the --dosbox-conf value, empty when not given. What the
-// configuration cannot map goes to `notes`. False, the reason noted, when a
-// configuration is named but cannot be read: a run with half its drives
-// would import from the wrong places.
-bool RunDrives(const std::string& dosbox_conf, Notes& notes, std::map<char, std::string>* drives);
+// `dosbox_conf`: the --dosbox-conf value, empty when not given;
+// `dosbox_conf_default` when it was given without a file, which stands for
+// the newest configuration where DOSBox keeps its own
+// (control/dosbox_config_choice.h). What the configuration cannot map goes
+// to `notes`. False, the reason noted, when a configuration is named but
+// cannot be read or found: a run with half its drives would import from the
+// wrong places.
+bool RunDrives(const std::string& dosbox_conf, bool dosbox_conf_default, Notes& notes,
+               std::map<char, std::string>* drives);
 
 // The same from a configuration's drives and the variables' entries.
 std::map<char, std::string> MergeDrives(const std::map<char, std::string>& configured,
