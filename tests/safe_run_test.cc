@@ -478,5 +478,32 @@ TEST_F(SafeRunTest, DrivesFromADosboxConfiguration) {
   EXPECT_EQ(Config().size(), kFileAreaRecordSize);
 }
 
+// --dosbox-conf before the switches, without a file: the newest of DOSBox's
+// own configurations in ~/.dosbox, named in a note.
+TEST_F(SafeRunTest, DrivesFromDosboxsOwnConfiguration) {
+  MakeAreas(1);
+  options_.env.erase("VORN_DRIVE_D");
+  options_.env["HOME"] = tree_.Path("home");
+  ProcessResult none = RunWith("C:\\CDLIST\\DISC", {"--dosbox-conf"});
+  EXPECT_EQ(none.status, 1);
+  EXPECT_NE(none.err.find("--dosbox-conf without a file looks for DOSBox's configuration in "
+                          "~/.dosbox, but it cannot be read"),
+            std::string::npos)
+      << none.err;
+  ExpectNothingWritten(none);
+
+  tree_.WriteFile("home/.dosbox/dosbox-0.74-2.conf", "[autoexec]\nmount d /nonexistent\n");
+  tree_.WriteFile("home/.dosbox/dosbox-0.74-3.conf",
+                  "[autoexec]\nmount d \"" + tree_.Path("cd") + "\"\n");
+  ProcessResult result = RunWith("C:\\CDLIST\\DISC", {"--dosbox-conf"});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_NE(
+      result.err.find("DOSBox configuration " + tree_.Path("home/.dosbox/dosbox-0.74-3.conf") +
+                      ", the newest of the 2 dosbox-*.conf in ~/.dosbox"),
+      std::string::npos)
+      << result.err;
+  EXPECT_EQ(Config().size(), kFileAreaRecordSize);
+}
+
 }  // namespace
 }  // namespace vorn::testing

@@ -181,6 +181,41 @@ TEST(SameBytesBbsTest, TheDrivesOfADosboxConfiguration) {
   EXPECT_EQ(runs.linux_result.status, 0) << runs.linux_result.err;
 }
 
+// --dosbox-conf without a file: the newest dosbox-*.conf where DOSBox keeps
+// its configuration, ~/.dosbox on Linux, %LOCALAPPDATA%\DOSBox on Windows
+// (wine sets LOCALAPPDATA itself, to its prefix's folder).
+TEST(SameBytesBbsTest, DosboxsOwnConfigurationWithoutAFile) {
+  REQUIRE_WINDOWS_BUILD();
+  std::string local_app_data;
+  for (const auto& user : std::filesystem::directory_iterator(VORN_WINE_PREFIX "/drive_c/users")) {
+    if (user.path().filename() != "Public") local_app_data = user.path() / "AppData/Local";
+  }
+  ASSERT_FALSE(local_app_data.empty()) << "no user in " << VORN_WINE_PREFIX;
+  const std::string windows_dir = local_app_data + "/DOSBox";
+  std::filesystem::remove_all(windows_dir);
+  BothRuns runs;
+  LayOutBoth(Sample, "cd", &runs);
+  auto configure = [](const std::string& dir, const std::string& cd, RunOptions* options) {
+    std::filesystem::create_directories(dir);
+    WriteHostFile(dir + "/dosbox-0.74-2.conf", "[autoexec]\nmount d /nonexistent\n");
+    WriteHostFile(dir + "/dosbox-0.74-3.conf", "[autoexec]\nmount d \"" + cd + "\"\n");
+    options->env.erase("VORN_DRIVE_D");
+  };
+  runs.linux_options.env["HOME"] = runs.linux_tree.Path("home");
+  configure(runs.linux_tree.Path("home/.dosbox"), runs.linux_tree.Path("cd"), &runs.linux_options);
+  configure(windows_dir, WinePath(runs.windows_tree.Path("cd")), &runs.windows_options);
+  std::vector<std::string> args = kSampleArgs;
+  args.insert(args.begin(), "--dosbox-conf");
+  RunBoth(args, &runs);
+  std::filesystem::remove_all(windows_dir);
+  ExpectSameBytes(runs);
+  EXPECT_EQ(runs.linux_result.status, 0) << runs.linux_result.err;
+  EXPECT_NE(runs.windows_result.err.find(
+                "\\DOSBox\\dosbox-0.74-3.conf, the newest of the 2 dosbox-*.conf in C:\\"),
+            std::string::npos)
+      << runs.windows_result.err;
+}
+
 // A drive as a Windows user may write it: relative to the working
 // directory, with forward slashes, with a trailing backslash, in lower case.
 TEST(SameBytesBbsTest, DrivesWrittenAsWindowsPaths) {
