@@ -118,7 +118,10 @@ class Context:
         return make_tree.ensure_tree(self.cache, dirs, entries, self.seed, variant=variant)
 
     def case(self, label, count, programs, info, trees=None, before_run=None, cpus=None):
-        """Measures `programs` on the tree; a row of the axis table."""
+        """Measures `programs` on the tree; a row of the axis table. With a
+        base build (--base), its vorn takes its turn beside this one's."""
+        if "vorn-base" in self.binaries and "vorn" in programs:
+            programs = programs + ["vorn-base"]
         self.log("%s: a warm-up and at least %d runs of %s..." % (
             label, self.runs, ", ".join(programs)))
         results = self.bench.measure(programs, self.binaries, info, self.work, "null", self.runs,

@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
 """Benchmark: vorn against the floor on synthetic CD trees.
 
-    bench/run.py [--build DIR] [--sizes 10000,100000,1000000] [--runs N] [--quick] [--tmux]
-                 [--only scale,wide,lower,latency,cold,areas,image,describe,cores,listings,
-                        startup]
+    bench/run.py [--build DIR] [--base DIR] [--sizes 10000,100000,1000000] [--runs N]
+                 [--quick] [--tmux] [--only scale,wide,lower,latency,cold,areas,image,describe,
+                                                 cores,listings,startup]
 
 Takes the programs from an existing build (default ./build: DIR/vorn and
 DIR/bench/vorn_floor; it builds nothing), makes or reuses one tree per size
@@ -412,6 +412,10 @@ def main():
                         help="3 runs, sizes 10000 and 100000 (unless --sizes/--runs say otherwise)")
     parser.add_argument("--tmux", action="store_true",
                         help="also time vorn inside tmux at 80 x 25 against stdout to /dev/null")
+    parser.add_argument("--base",
+                        help="another build directory whose vorn takes turns with this one's on "
+                             "the axes other than scale, startup and describe (the build before "
+                             "a change)")
     parser.add_argument("--floor-only", action="store_true",
                         help="run only the floor (to try the benchmark before vorn exists)")
     parser.add_argument("--seed", type=int, default=1, help="seed of the trees (default 1)")
@@ -439,6 +443,10 @@ def main():
             parser.error("%s not found: build it first (cmake --build %s)" % (
                 binaries[program], args.build))
     binaries["floor8"] = binaries["floor"]
+    if args.base:
+        binaries["vorn-base"] = os.path.abspath(os.path.join(args.base, "vorn"))
+        if not os.access(binaries["vorn-base"], os.X_OK):
+            parser.error("%s not found: build it first" % binaries["vorn-base"])
     binaries["vorn-describe"] = binaries.get("vorn")
     binaries["archive_bytes"] = os.path.abspath(
         os.path.join(args.build, "bench", "vorn_archive_bytes"))
