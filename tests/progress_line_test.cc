@@ -63,6 +63,23 @@ TEST_F(ProgressLineTest, OutputToAFileShowsProgressOnTheTerminal) {
   EXPECT_EQ(tree_.ReadFile("out.txt"), OutputWithoutTerminal());
 }
 
+// Every call on the disc waits, its last closes too, so the run's end takes
+// a while after the import: the painter keeps going until the output ends,
+// and must not ask for the line once what the line reads is gone.
+TEST_F(ProgressLineTest, ASlowEndLeavesNoProgressLineBehind) {
+  const std::string slow_drive =
+      std::string("ASAN_OPTIONS=verify_asan_link_order=0 LD_PRELOAD=") + VORN_FAULT_SHIM +
+      " VORN_FAULT_PATH=" + ShellQuote(tree_.Path("cd")) + " VORN_FAULT_DELAY_US=200000";
+  std::unique_ptr<TmuxSession> tmux =
+      Start(PaneRun{.env = slow_drive, .redirect = "> " + ShellQuote(tree_.Path("out.txt"))});
+  EXPECT_EQ(Status(*tmux), 0) << tmux->Capture().All();
+  ASSERT_TRUE(tmux->WaitFor(
+      [](const PaneContents& pane) { return pane.All().find("AFTER") != std::string::npos; }));
+  const PaneContents pane = tmux->Capture();
+  EXPECT_FALSE(ShowsProgress(pane)) << pane.All();
+  EXPECT_EQ(tree_.ReadFile("out.txt"), OutputWithoutTerminal());
+}
+
 TEST_F(ProgressLineTest, ARunInTheBackgroundLeavesTheTerminalAlone) {
   // Every byte the pane was sent, not only what it shows at the end.
   std::unique_ptr<TmuxSession> tmux = StartRecorded(PaneRun{

@@ -218,6 +218,13 @@ int RunOnHostPieces(int argc, char** argv, const CommandLineArguments& arguments
     // and the summary of the end.
     AtEndRun([] { ClearStatusLine(true, kExitWriteMs); });
   }
+  // The painter goes on until the output ends, after the drives are closed
+  // (a read-ahead thread may still be waiting on a slow disc): it stops
+  // asking for the line before the line and what it watches are gone.
+  struct EndProgressFirst {
+    RunOutput& output;
+    ~EndProgressFirst() { output.EndProgress(); }
+  } end_progress_first{output};
   RunLock& lock = pieces.lock;
   RunHost host{
       watched ? static_cast<FileSystem&>(*watched) : *pieces.host,

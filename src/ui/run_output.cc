@@ -61,6 +61,12 @@ void RunOutput::ShowProgress(std::function<std::string(size_t columns)> line) {
   progress_from_ns_ = MonotonicNs() + kProgressDelayNs;
 }
 
+void RunOutput::EndProgress() {
+  // The painter holds the lock while it asks for the line.
+  std::lock_guard<std::mutex> lock(progress_mutex_);
+  progress_ = nullptr;
+}
+
 void RunOutput::PaintProgress() {
   std::lock_guard<std::mutex> lock(progress_mutex_);
   if (!progress_) return;

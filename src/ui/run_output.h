@@ -60,6 +60,9 @@ class RunOutput {
   // shows while the run is in the terminal's foreground; it is taken off
   // at the end of the run. Not with a screen.
   void ShowProgress(std::function<std::string(size_t columns)> line);
+  // The painter asks for the line no more: once this returns it is not
+  // inside `line` and never calls it again, so what `line` reads may go.
+  void EndProgress();
 
  private:
   void Watch();
