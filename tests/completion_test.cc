@@ -82,24 +82,47 @@ TEST(CompletionTest, ValuesOfTheOptionsThatTakeOne) {
   for (const Case& c : cases) EXPECT_EQ(Offered(c.line, tree.root()), c.offered) << c.line;
 }
 
+// The pane's text without the blanks that end its rows and its last rows.
+std::string Shown(const PaneContents& pane) {
+  std::string shown;
+  std::istringstream rows(pane.All());
+  for (std::string row; std::getline(rows, row);) {
+    row.erase(row.find_last_not_of(' ') + 1);
+    shown += row + "\n";
+  }
+  shown.erase(shown.find_last_not_of('\n') + 1);
+  return shown;
+}
+
 TEST(CompletionTest, TabCompletesInAnInteractiveShell) {
   TempTree tree;
   tree.WriteFile("names.txt", "");
   TmuxSession session(80, 10,
                       "cd " + ShellQuote(tree.root()) +
                           " && PS1='$ ' HISTFILE=/dev/null bash --norc --noprofile -i");
-  session.SendKeys("source " + ShellQuote(kCompletion));
+  // Each key goes to readline at its prompt once the one before has been
+  // taken: keys typed while the shell is busy would be echoed by the
+  // terminal itself, out of place, and a Tab would come before the
+  // completion is loaded.
+  const auto shows = [&session](const std::string& text) {
+    return session.WaitFor([&text](const PaneContents& pane) { return Shown(pane) == text; });
+  };
+  ASSERT_TRUE(shows("$")) << session.Capture().All();
+  session.SendKeys("source " + ShellQuote(kCompletion) + " && clear && echo loaded");
   session.SendKeys("Enter");
+  ASSERT_TRUE(shows("loaded\n$")) << session.Capture().All();
   session.SendKeys("clear");
   session.SendKeys("Enter");
-  ASSERT_TRUE(
-      session.WaitFor([](const PaneContents& pane) { return pane.Row(1).rfind("$ ", 0) == 0; }));
+  ASSERT_TRUE(shows("$")) << session.Capture().All();
   // (A word that send-keys would take for a flag of its own starts with a
   // blank.)
   session.SendKeys("vorn --check-a");
+  ASSERT_TRUE(shows("$ vorn --check-a")) << session.Capture().All();
   session.SendKeys("Tab");
+  ASSERT_TRUE(shows("$ vorn --check-areas")) << session.Capture().All();
   session.SendKeys("/g");
   session.SendKeys("Tab");
+  ASSERT_TRUE(shows("$ vorn --check-areas /G")) << session.Capture().All();
   session.SendKeys(" --area-names file:na");
   session.SendKeys("Tab");
   EXPECT_TRUE(session.WaitFor([](const PaneContents& pane) {
