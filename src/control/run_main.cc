@@ -1,6 +1,5 @@
 #include "control/run_main.h"
 
-#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,6 +23,7 @@
 #include "scan/dir_queue.h"
 #include "scan/directory_tree.h"
 #include "ui/end_run.h"
+#include "ui/run_ending.h"
 
 namespace vorn {
 namespace {
@@ -40,14 +40,7 @@ void WriteLine(Console& console, std::string_view text) {
 // the first write that can fail returns the run's exit status (0: go on);
 // only a failure met while the areas are written ends the run where it is
 // (EndRun, in the processing of a directory).
-class ImportRun;
-
-// Who ends the journal on an EndRun: the run, while it is there.
-struct JournalEnding {
-  std::atomic<ImportRun*> run{nullptr};
-};
-
-class ImportRun {
+class ImportRun : public EndableRun {
  public:
   ImportRun(const LongOptions& options, RunParts& parts, RunOutcome& outcome)
       : options_(options),
@@ -56,10 +49,10 @@ class ImportRun {
         checks_(parts.fs, parts.data, parts.search, parts.screen, parts.notes, options),
         namer_(parts.area_names, parts.fs, parts.notes),
         upcoming_([this](size_t i) { return queue_.At(i).Path.Trimmed(); }),
-        ending_(std::make_shared<JournalEnding>()) {}
+        ending_(std::make_shared<RunEnding>()) {}
   ImportRun(const ImportRun&) = delete;
   ImportRun& operator=(const ImportRun&) = delete;
-  ~ImportRun() { ending_->run = nullptr; }
+  ~ImportRun() override { ending_->Set(nullptr); }
 
   // The checks that need an area at all are made at the first one, after
   // its "AREA:" line (RunChecks): the console shows what it would have
@@ -89,9 +82,9 @@ class ImportRun {
   }
 
   // EndRun while the areas are written: the journal's end.
-  void EndedEarly();
+  void EndedEarly() override;
   // From the thread that ends the run on a signal.
-  void EndedBySignal(int signal_number);
+  void EndedBySignal(int signal_number) override;
 
  private:
   int ReadTheSwitches(std::string_view command_tail);
@@ -127,7 +120,7 @@ class ImportRun {
   std::string base_;  // reused from directory to directory
   // The run's journal, from its first write on; none in a dry run.
   std::unique_ptr<RunJournal> journal_;
-  std::shared_ptr<JournalEnding> ending_;
+  std::shared_ptr<RunEnding> ending_;
   size_t position_ = 0;  // of the directory being visited, in the queue
 };
 
@@ -245,15 +238,15 @@ int ImportRun::StartJournal() {
                       ": this run completes the last one, which stopped: --undo takes back both");
   }
   parts_.import.SetJournal(journal_.get());
-  ending_->run = this;
+  ending_->Set(this);
+  // EndRun runs on the run's own thread, the one that frees the run.
   AtEndRun([ending = ending_] {
-    if (ImportRun* live = ending->run.load()) live->EndedEarly();
+    if (EndableRun* live = ending->Get()) live->EndedEarly();
   });
   // A signal's end keeps the marks of the areas that ended.
   if (parts_.on_signal_end) {
-    parts_.on_signal_end([ending = ending_](int signal_number) {
-      if (ImportRun* live = ending->run.load()) live->EndedBySignal(signal_number);
-    });
+    parts_.on_signal_end(
+        [ending = ending_](int signal_number) { ending->EndedBySignal(signal_number); });
   }
   return 0;
 }
@@ -268,7 +261,7 @@ void ImportRun::EndedBySignal(int signal_number) {
 // alike. Where that fails the journal stays unfinished, and the next run
 // puts it back first.
 void ImportRun::EndedEarly() {
-  ending_->run = nullptr;
+  ending_->Set(nullptr);
   Notes& notes = parts_.notes;
   const std::string from = std::string(kRunJournalName) + ": ";
   if (!journal_->area_open()) {
@@ -419,7 +412,7 @@ int ImportRun::Finish() {
            summary, parts_.notes);
   const int status = CompletedStatus(summary);
   if (journal_) {
-    ending_->run = nullptr;
+    ending_->Set(nullptr);
     if (int16_t error = journal_->Finish(static_cast<uint32_t>(status)); error != kDosOk) {
       parts_.notes.Note(JournalWriteFailure(error) +
                         ": the next run takes it for one that did not end, and finds it whole");
