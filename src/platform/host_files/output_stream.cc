@@ -1,11 +1,8 @@
 #include "platform/host_files/output_stream.h"
 
-#include <errno.h>
-#include <poll.h>
-#include <time.h>
-#include <unistd.h>
-
 #include <algorithm>
+
+#include "platform/host_files/output_descriptor.h"
 
 namespace vorn {
 namespace {
@@ -14,15 +11,10 @@ constexpr size_t kBufferSize = 64 * 1024;
 // What a pipe or a terminal that polls writable takes without blocking.
 constexpr size_t kBoundedChunk = 512;
 
-int64_t NowMs() {
-  timespec ts;
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
-}
-
 }  // namespace
 
 OutputStream::OutputStream(int fd, int max_delay_ms) : fd_(fd), max_delay_ms_(max_delay_ms) {
+  PrepareOutputDescriptor(fd_);
   pending_.reserve(kBufferSize);
 }
 
@@ -30,10 +22,10 @@ OutputStream::~OutputStream() { Flush(); }
 
 void OutputStream::Write(std::string_view text) {
   if (failed()) return;
-  if (pending_.empty()) oldest_pending_ms_ = max_delay_ms_ > 0 ? NowMs() : 0;
+  if (pending_.empty()) oldest_pending_ms_ = max_delay_ms_ > 0 ? SteadyNowMs() : 0;
   pending_.append(text);
   if (max_delay_ms_ == 0 || pending_.size() >= kBufferSize ||
-      NowMs() - oldest_pending_ms_ >= max_delay_ms_) {
+      SteadyNowMs() - oldest_pending_ms_ >= max_delay_ms_) {
     Flush();
   }
 }
@@ -41,33 +33,24 @@ void OutputStream::Write(std::string_view text) {
 void OutputStream::Flush() {
   size_t done = 0;
   while (done < pending_.size() && !failed()) {
-    ssize_t n = ::write(fd_, pending_.data() + done, pending_.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      failed_errno_ = n < 0 ? errno : EIO;
-      break;
-    }
+    const std::ptrdiff_t n =
+        WriteToDescriptor(fd_, pending_.data() + done, pending_.size() - done, &failed_errno_);
+    if (n < 0) break;
     done += static_cast<size_t>(n);
   }
   pending_.clear();
 }
 
 void OutputStream::FlushWithin(int timeout_ms) {
-  const int64_t deadline = NowMs() + timeout_ms;
+  const int64_t deadline = SteadyNowMs() + timeout_ms;
   size_t done = 0;
   while (done < pending_.size() && !failed()) {
-    int64_t left = deadline - NowMs();
-    pollfd wait{fd_, POLLOUT, 0};
-    if (left <= 0 || poll(&wait, 1, static_cast<int>(left)) <= 0) break;
     // Small pieces: a blocking descriptor that polls writable takes them
     // whole, so no single write can wait for the reader.
-    size_t piece = std::min(kBoundedChunk, pending_.size() - done);
-    ssize_t n = ::write(fd_, pending_.data() + done, piece);
-    if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-    if (n <= 0) {
-      failed_errno_ = n < 0 ? errno : EIO;
-      break;
-    }
+    const size_t piece = std::min(kBoundedChunk, pending_.size() - done);
+    const std::ptrdiff_t n =
+        WriteToDescriptorBefore(fd_, pending_.data() + done, piece, deadline, &failed_errno_);
+    if (n <= 0) break;
     done += static_cast<size_t>(n);
   }
   pending_.clear();
@@ -78,6 +61,6 @@ void OutputStream::WriteWithin(std::string_view text, int timeout_ms) {
   FlushWithin(timeout_ms);
 }
 
-bool OutputStream::IsTerminal() const { return ::isatty(fd_) == 1; }
+bool OutputStream::IsTerminal() const { return DescriptorIsTerminal(fd_); }
 
 }  // namespace vorn
