@@ -170,6 +170,66 @@ TEST_F(DescribeTest, ArchivesReadSeveralAtATimeGiveWhatReadingThemInTurnGives) {
   EXPECT_EQ(at_once.config, in_turn.config);
 }
 
+// The archives of the directories ahead of the run are read by the
+// read-ahead's workers as they fetch them: each list, the notes and the
+// counts are those of a run that reads every archive itself, with the
+// archives a worker may not read so (a link off the disc, a lower-case
+// name, those of a directory with a DESCRIPT.ION) read by the run.
+TEST_F(DescribeTest, ArchivesOfTheDirectoriesAheadGiveWhatTheRunReadingThemGives) {
+  REQUIRE_PROGRAM("zip");
+  REQUIRE_PROGRAM("arj");
+  tree_.MakeDirectory("cd/D00");
+  Pack("zip -q A.ZIP FILE_ID.DIZ PROG.EXE", "A.ZIP", "D00/FIRST.ZIP", "Zipped\r\n");
+  Pack("zip -q -0 A.ZIP FILE_ID.DIZ PROG.EXE", "A.ZIP", "D00/STORED.ZIP", "Stored\r\n");
+  Pack("arj a -y A.ARJ FILE_ID.DIZ PROG.EXE >/dev/null", "A.ARJ", "D00/PACKED.ARJ", "Arj\r\n");
+  ASSERT_TRUE(RunIn(tree_.root(), "cp -p cd/D00/FIRST.ZIP outside.zip"));
+  for (int d = 1; d < 16; ++d) {
+    const std::string dir = "cd/D" + std::to_string(10 + d) + "/";
+    tree_.MakeDirectory(dir);
+    std::string shell = "cp -p cd/D00/FIRST.ZIP " + dir + "A.ZIP && cp -p cd/D00/STORED.ZIP " +
+                        dir + "B.ZIP && cp -p cd/D00/PACKED.ARJ " + dir + "C.ARJ";
+    if (d % 4 == 1) shell += " && cp -p cd/D00/FIRST.ZIP " + dir + "lower.zip";
+    if (d % 4 == 2) shell += " && ln -s ../../outside.zip " + dir + "AWAY.ZIP";
+    if (d % 4 == 3) tree_.WriteFile(dir + "descript.ion", "b.zip From DESCRIPT.ION\r\n");
+    if (d % 5 == 0) tree_.WriteFile(dir + "BROKEN.ZIP", "PK\x03\x04 but nothing after");
+    ASSERT_TRUE(RunIn(tree_.root(), shell)) << shell;
+    tree_.WriteFile(dir + "NOTES.TXT", "notes");
+  }
+  tree_.WriteFile("cd/D12/FILES.BBS", "A.ZIP Listed by hand\r\nB.ZIP\r\n");
+
+  struct Outcome {
+    ProcessResult run;
+    std::string lists;
+    std::string config;
+  };
+  auto run = [&](std::vector<std::string> options) {
+    std::filesystem::remove_all(tree_.Path("bbs/CDLIST"));
+    tree_.MakeDirectory("bbs/CDLIST");
+    tree_.WriteFile("bbs/FILECFG.PRO", "");
+    Outcome outcome{Run(With(options)), "", ""};
+    for (int i = 0; i < 18; ++i) {
+      const std::string name = "bbs/CDLIST/DISC" + std::to_string(i) + ".BBS";
+      if (std::filesystem::exists(tree_.Path(name))) {
+        outcome.lists += name + ":\n" + tree_.ReadFile(name);
+      }
+    }
+    outcome.config = Config();
+    return outcome;
+  };
+  const Outcome in_turn = run({"--describe", "--no-read-ahead"});
+  ASSERT_EQ(in_turn.run.status, 1) << in_turn.run.err;
+  for (const char* text : {"Zipped", "Stored", "Arj", "From DESCRIPT.ION", "by hand"}) {
+    ASSERT_NE(in_turn.lists.find(text), std::string::npos) << text << "\n" << in_turn.lists;
+  }
+  ASSERT_NE(in_turn.run.err.find("BROKEN.ZIP"), std::string::npos) << in_turn.run.err;
+  const Outcome ahead = run({"--describe"});
+  EXPECT_EQ(ahead.run.status, in_turn.run.status);
+  EXPECT_EQ(ahead.run.out, in_turn.run.out);
+  EXPECT_EQ(ahead.run.err, in_turn.run.err);
+  EXPECT_EQ(ahead.lists, in_turn.lists);
+  EXPECT_EQ(ahead.config, in_turn.config);
+}
+
 // The two options' bytes against lists and names written out by hand.
 TEST_F(DescribeTest, OptionsGiveTheListsAndNamesWrittenOutByHand) {
   tree_.MakeFile("cd/DOS/UTILS/A.COM", 100, 1994, 3, 5);

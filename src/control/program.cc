@@ -63,12 +63,14 @@ bool MakeHostPieces(const LongOptions& options, Notes& notes, HostPieces* pieces
   // the run takes only what they read without a word, and meets every
   // failure itself.
   pieces->read_ahead = std::make_unique<ReadAhead>(
-      [&drives, spellings = pieces->host->spellings()](WorkSharing& sharing) -> ReadAhead::Fetch {
+      [&drives, spellings = pieces->host->spellings(),
+       describe = options.describe](WorkSharing& sharing) -> ReadAhead::Fetch {
         auto worker =
             std::make_shared<HostFileSystem>(drives, DriveMap::WorkingDirectory(), nullptr);
         worker->ShareSpellings(spellings);
         worker->KeepResolved(kWorkerResolved);
         worker->ShareWorkThrough(&sharing);
+        if (describe) worker->DescribeAhead();
         return [worker](std::string_view dir, std::string_view list_name, FetchedDirectory* out) {
           worker->Fetch(dir, list_name, out);
         };

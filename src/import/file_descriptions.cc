@@ -11,9 +11,6 @@
 namespace vorn {
 namespace {
 
-constexpr std::string_view kArchiveExtensions[] = {"ZIP", "ARJ", "LZH", "LHA", "7Z",
-                                                   "RAR", "CAB", "TAR", "TGZ"};
-
 // Reads `file` whole, up to `limit` bytes; false on a failed read.
 bool ReadUpTo(File& file, size_t limit, std::string* bytes) {
   bytes->clear();
@@ -31,16 +28,6 @@ bool ReadUpTo(File& file, size_t limit, std::string* bytes) {
 
 }  // namespace
 
-bool IsArchiveName(std::string_view name) {
-  size_t point = name.rfind('.');
-  if (point == std::string_view::npos) return false;
-  std::string extension = DosUpper(name.substr(point + 1));
-  for (std::string_view archive : kArchiveExtensions) {
-    if (extension == archive) return true;
-  }
-  return false;
-}
-
 void FileDescriptions::SetDirectory(std::string_view dir_path) {
   dir_.assign(dir_path);
   descript_ion_read_ = false;
@@ -54,15 +41,28 @@ void FileDescriptions::ReadArchivesAhead(const std::vector<DirEntry>& archives) 
   for (const DirEntry& entry : archives) {
     if (descript_ion_.Find(entry.name) == nullptr) wanted.push_back(entry);
   }
+  // What the read-ahead's workers read of them as they fetched the
+  // directory, then the others, several at a time.
   std::vector<ArchiveDiz> read(wanted.size());
-  const std::vector<char> handed =
-      fs_.ReadListedFiles(dir_, wanted, [&read](size_t index, File& file) {
-        // A reader a thread: each keeps its buffers from one archive to the next.
-        thread_local ArchiveDizReader reader;
-        read[index] = reader.Read(file);
-      });
+  const std::vector<char> fetched = fs_.TakeFetchedDizzes(dir_, wanted, &read);
+  std::vector<DirEntry> left;
+  std::vector<size_t> left_at;
   for (size_t i = 0; i < wanted.size(); ++i) {
-    if (handed[i] != 0) read_ahead_[wanted[i].name] = std::move(read[i]);
+    if (fetched[i] != 0) {
+      read_ahead_[wanted[i].name] = std::move(read[i]);
+    } else {
+      left.push_back(wanted[i]);
+      left_at.push_back(i);
+    }
+  }
+  if (left.empty()) return;
+  const std::vector<char> handed = fs_.ReadListedFiles(dir_, left, [&](size_t index, File& file) {
+    // A reader a thread: each keeps its buffers from one archive to the next.
+    thread_local ArchiveDizReader reader;
+    read[left_at[index]] = reader.Read(file);
+  });
+  for (size_t k = 0; k < left.size(); ++k) {
+    if (handed[k] != 0) read_ahead_[left[k].name] = std::move(read[left_at[k]]);
   }
 }
 

@@ -4,10 +4,8 @@
 // first the line of its directory's DESCRIPT.ION, then the FILE_ID.DIZ at
 // the root of the file when it is an archive, else none.
 //
-// Which files are tried as archives goes by their extension alone (the
-// archive formats of DOS discs: ZIP, ARJ, LZH, LHA, 7Z, RAR, CAB, TAR, TGZ):
-// on a disc of a million files, finding out by content would cost an open
-// and a read of every file. An archive that cannot be read gives a note and
+// Which files are tried as archives goes by their extension alone
+// (IsArchiveName, platform/dos/archive_diz.h). An archive that cannot be read gives a note and
 // no description, never a failed run.
 
 #include <cstdint>
@@ -17,6 +15,7 @@
 #include <vector>
 
 #include "datafiles/descript_ion.h"
+#include "platform/dos/archive_diz.h"
 #include "platform/dos/file_system.h"
 #include "platform/dos/notes.h"
 #include "platform/media/archive_reader.h"
@@ -30,10 +29,6 @@ struct DescriptionStats {
   uint64_t archives_unread = 0;     // archives whose FILE_ID.DIZ could not be read
   uint64_t archive_bytes_read = 0;  // read of the archives to find their FILE_ID.DIZ
 };
-
-// Whether `name` (8.3) has the extension of an archive format tried for a
-// FILE_ID.DIZ.
-bool IsArchiveName(std::string_view name);
 
 // The DESCRIPT.ION of the directory `dir` ("D:\GAMES\"), read whole up to
 // FileDescriptions::kMaxDescriptIonBytes, into *out: kDosOk, with *out empty

@@ -31,16 +31,6 @@ class FileDescriptionsTest : public ::testing::Test {
   FileDescriptions descriptions_;
 };
 
-TEST(IsArchiveNameTest, ByExtensionInAnyCase) {
-  for (std::string_view name :
-       {"A.ZIP", "a.zip", "B.ARJ", "C.LZH", "D.LHA", "E.7Z", "F.RAR", "G.CAB", "H.TAR", "I.TGZ"}) {
-    EXPECT_TRUE(IsArchiveName(name)) << name;
-  }
-  for (std::string_view name : {"ZIP", "A.EXE", "A.ZI", "A.ZIPX", "README.TXT", "A.GZ"}) {
-    EXPECT_FALSE(IsArchiveName(name)) << name;
-  }
-}
-
 TEST_F(FileDescriptionsTest, DescriptIonComesBeforeTheArchivesText) {
   const std::string diz = LzhArchive({{"FILE_ID.DIZ", "From the archive\r\nsecond line\r\n"}});
   fs_.AddFile("D:\\CD\\BOTH.LZH", diz);

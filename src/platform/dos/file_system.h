@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/dos/archive_diz.h"
 #include "platform/dos/dos_error.h"
 
 namespace vorn {
@@ -174,6 +175,17 @@ class FileSystem {
                                             const ReadListed& read) {
     (void)dos_dir;
     (void)read;
+    return std::vector<char>(entries.size(), 0);
+  }
+  // What was read ahead of the FILE_ID.DIZ of the archives `entries` of
+  // `dos_dir` (as its listing delivered them), each into its place in
+  // *dizzes (as many as the entries): which were, a byte an entry. One that
+  // was not is read as ReadListedFiles reads it.
+  virtual std::vector<char> TakeFetchedDizzes(std::string_view dos_dir,
+                                              const std::vector<DirEntry>& entries,
+                                              std::vector<ArchiveDiz>* dizzes) {
+    (void)dos_dir;
+    (void)dizzes;
     return std::vector<char>(entries.size(), 0);
   }
   // The current directory, where FILECFG.PRO is looked up: as the host

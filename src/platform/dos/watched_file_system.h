@@ -37,6 +37,12 @@ class WatchedFileSystem : public FileSystem {
                       std::vector<std::string>* host_names) override;
   std::vector<char> ReadListedFiles(std::string_view dos_dir, const std::vector<DirEntry>& entries,
                                     const ReadListed& read) override;
+  // From memory: not watched.
+  std::vector<char> TakeFetchedDizzes(std::string_view dos_dir,
+                                      const std::vector<DirEntry>& entries,
+                                      std::vector<ArchiveDiz>* dizzes) override {
+    return real_.TakeFetchedDizzes(dos_dir, entries, dizzes);
+  }
   void WorkingDirectory(std::string* host, std::string* dos) const override {
     real_.WorkingDirectory(host, dos);
   }

@@ -74,6 +74,9 @@ struct HostDriveShared {
   // again after a file was made elsewhere), as a stat of it would.
   std::string opened_ahead_dir;
   std::unordered_map<std::string, FetchedFile> opened_ahead;
+  // A worker's: with --describe, a directory without its list file has the
+  // FILE_ID.DIZ of its archives read too (FetchedDirectory::dizzes).
+  bool describe_ahead = false;
   // The host's errno behind the last Open or Create that failed, where its
   // words say more than the DOS number; else 0.
   int host_error = 0;
@@ -161,7 +164,15 @@ class HostDirectoryDrive : public Drive {
   // out->entries when `have_listing`), then the stats of the files of the
   // listing that the list may name.
   void FetchList(const DosPath& dir, const DosPath& list, bool have_listing, FetchedDirectory* out);
-  void FetchStats(const DosPath& dir, FetchedDirectory* out);
+  // The stats of the files but `archives` (indices in out->entries, in
+  // order), which FetchDizzes examines as it opens them.
+  void FetchStats(const DosPath& dir, const std::vector<size_t>& archives, FetchedDirectory* out);
+  // The archives among `entries` whose FILE_ID.DIZ the run would read for
+  // a list it makes: none where a DESCRIPT.ION is there.
+  static std::vector<size_t> ArchivesToDescribe(const std::vector<DirEntry>& entries);
+  // Reads the FILE_ID.DIZ of the listed `archives` into out->dizzes, sharing
+  // them out as the stats.
+  void FetchDizzes(const std::vector<size_t>& archives, FetchedDirectory* out);
 
   char letter_;
   std::string root_path_;

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <string>
 #include <string_view>
@@ -14,7 +15,9 @@
 #include "platform/dos/dos_name.h"
 #include "platform/drives/host_directory_drive.h"
 #include "platform/host_files/entry_calls.h"
+#include "platform/host_files/host_file.h"
 #include "platform/host_process/chunked_work.h"
+#include "platform/media/archive_reader.h"
 
 namespace vorn {
 namespace {
@@ -29,6 +32,16 @@ constexpr size_t kLargestFetchedList = 64 * 1024;
 // microsecond; a directory of a few hundred files is already spread, and
 // one of 2,000 has enough chunks to keep eight workers busy to its end.
 constexpr size_t kStatChunk = 128;
+
+// The archives a worker reads at a time, sharing out a directory's only
+// when it has more: each is an open and a few reads, and a directory of a
+// few dozen is read by one worker while the others read the directories
+// after it.
+constexpr size_t kArchiveChunk = 32;
+// What the FILE_ID.DIZ texts of one fetched directory hold at most; past
+// it, the run reads the others itself, so the window of fetched directories
+// stays small whatever the archives claim.
+constexpr size_t kLargestFetchedDizzes = 1024 * 1024;
 
 bool ReadWhole(File& file, std::string* bytes) {
   uint64_t size = 0;
@@ -92,7 +105,14 @@ bool HostDirectoryDrive::Fetch(const DosPath& dir, const DosPath& list, FetchedD
   shared_.ListingAsked();
   const bool have_listing = ListDirectory(dir, &out->entries) == kDosOk && shared_.delivered.fd;
   FetchList(dir, list, have_listing, out);
-  if (have_listing) FetchStats(dir, out);
+  std::vector<size_t> archives;
+  if (have_listing) {
+    if (shared_.describe_ahead && out->list == FetchedDirectory::List::kAbsent) {
+      archives = ArchivesToDescribe(out->entries);
+    }
+    FetchStats(dir, archives, out);
+    FetchDizzes(archives, out);
+  }
   shared_.delivered.Close();
   return true;
 }
@@ -139,7 +159,62 @@ void HostDirectoryDrive::FetchList(const DosPath& dir, const DosPath& list, bool
   }
 }
 
-void HostDirectoryDrive::FetchStats(const DosPath& dir, FetchedDirectory* out) {
+std::vector<size_t> HostDirectoryDrive::ArchivesToDescribe(const std::vector<DirEntry>& entries) {
+  std::vector<size_t> archives;
+  for (size_t i = 0; i < entries.size(); ++i) {
+    const DirEntry& entry = entries[i];
+    // Its descriptions come first: the run reads the archives it leaves.
+    if (entry.name == "DESCRIPT.ION") return {};
+    // The files of the made list (a search for normal files), opened by
+    // the name that Open tries first.
+    if ((entry.attributes & (kAttrDirectory | kAttrHidden | kAttrSystem | kAttrVolume)) == 0 &&
+        entry.host_name == entry.name && IsArchiveName(entry.name)) {
+      archives.push_back(i);
+    }
+  }
+  return archives;
+}
+
+void HostDirectoryDrive::FetchDizzes(const std::vector<size_t>& archives, FetchedDirectory* out) {
+  if (archives.empty()) return;
+  const DeliveredListing& listed = shared_.delivered;
+  const int listed_fd = listed.fd.get();
+  std::vector<FetchedDiz> dizzes(archives.size());
+  std::atomic<size_t> text_bytes{0};
+  ChunkedWork work(archives.size(), kArchiveChunk, [&](size_t begin, size_t end) {
+    // A root of its own: a thread's opens keep their path in it.
+    DriveRootFd root(root_path_);
+    // A reader a thread: each keeps its buffers from one archive to the next.
+    thread_local ArchiveDizReader reader;
+    for (size_t k = begin; k < end; ++k) {
+      const size_t i = archives[k];
+      UniqueFd fd = root.OpenAt(listed_fd, listed.dir, out->entries[i].host_name,
+                                O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+      struct stat st;
+      if (!fd || !StatOpen(fd.get(), &st) || !S_ISREG(st.st_mode)) continue;
+      HostFile file(std::move(fd), false, static_cast<uint64_t>(st.st_size));
+      FetchedDiz& diz = dizzes[k];
+      diz.diz = reader.Read(file);
+      if (text_bytes.fetch_add(diz.diz.text.size()) + diz.diz.text.size() > kLargestFetchedDizzes) {
+        continue;
+      }
+      diz.entry = i;
+      diz.file = FetchedOfStat(st);
+      out->files[i] = diz.file;
+    }
+  });
+  if (shared_.work_sharing != nullptr) {
+    shared_.work_sharing->Share(work);
+  } else {
+    work.Do();
+  }
+  for (FetchedDiz& diz : dizzes) {
+    if (diz.file.valid) out->dizzes.push_back(std::move(diz));
+  }
+}
+
+void HostDirectoryDrive::FetchStats(const DosPath& dir, const std::vector<size_t>& archives,
+                                    FetchedDirectory* out) {
   const DeliveredListing& listed = shared_.delivered;
   out->listed = true;
   out->host_dir = listed.dir;
@@ -150,13 +225,21 @@ void HostDirectoryDrive::FetchStats(const DosPath& dir, FetchedDirectory* out) {
   // Only the files its list may name are examined: on a slow medium every
   // stat is a request, and the run examines the others itself, should it
   // look them up after all.
-  // Without a list the directory leaves no trace, and none is examined.
+  // Without a list the directory leaves no trace, and none is examined,
+  // unless the run makes its list (with --describe): then every file is,
+  // the archives by their opens.
+  const bool made_list = shared_.describe_ahead && out->list == FetchedDirectory::List::kAbsent;
   std::vector<bool> named;
-  const bool only_named = out->list == FetchedDirectory::List::kAbsent ||
-                          (out->list == FetchedDirectory::List::kOpened &&
-                           MarkNamedEntries(out->list_bytes, out->entries, &named));
+  const bool only_named = !made_list && (out->list == FetchedDirectory::List::kAbsent ||
+                                         (out->list == FetchedDirectory::List::kOpened &&
+                                          MarkNamedEntries(out->list_bytes, out->entries, &named)));
   std::vector<size_t> examined;
+  auto archive = archives.begin();
   for (size_t i = 0; i < out->entries.size(); ++i) {
+    if (archive != archives.end() && *archive == i) {
+      ++archive;
+      continue;
+    }
     if ((out->entries[i].attributes & kAttrDirectory) != 0) continue;
     if (only_named && (named.empty() || !named[i])) continue;
     examined.push_back(i);

@@ -41,6 +41,16 @@ std::vector<char> HostFileSystem::ReadListedFiles(std::string_view dos_dir,
   return drive->ReadListedFiles(entries, read);
 }
 
+std::vector<char> HostFileSystem::TakeFetchedDizzes(std::string_view dos_dir,
+                                                    const std::vector<DirEntry>& entries,
+                                                    std::vector<ArchiveDiz>* dizzes) {
+  NormalizeDosName(dos_dir, drives_.current(), &path_);
+  // Where names are looked up by case first, the file Open finds may not
+  // be the one of the exact name that the worker read.
+  if (host_.resolver.PrefersCase(path_.drive)) return std::vector<char>(entries.size(), 0);
+  return host_.take_over.TakeDizzes(entries, dizzes);
+}
+
 void HostFileSystem::WorkingDirectory(std::string* host, std::string* dos) const {
   *host = cwd_;
   *dos = FormatDosPath(drives_.current());

@@ -69,6 +69,9 @@ class HostFileSystem : public FileSystem, public DirectoriesAhead {
   void WorkingDirectory(std::string* host, std::string* dos) const override;
   std::vector<char> ReadListedFiles(std::string_view dos_dir, const std::vector<DirEntry>& entries,
                                     const ReadListed& read) override;
+  std::vector<char> TakeFetchedDizzes(std::string_view dos_dir,
+                                      const std::vector<DirEntry>& entries,
+                                      std::vector<ArchiveDiz>* dizzes) override;
   int host_error() const override { return host_.host_error; }
   // What the disc gave trouble with, the directories that drives left out
   // as unreadable among its disc errors.
@@ -99,6 +102,9 @@ class HostFileSystem : public FileSystem, public DirectoriesAhead {
   // workers through `sharing`, and the run's ReadListedFiles its files;
   // `sharing` must outlive this file system's use.
   void ShareWorkThrough(WorkSharing* sharing) { host_.work_sharing = sharing; }
+  // A worker's fetches read the FILE_ID.DIZ of the archives of a directory
+  // whose list the run will make (--describe).
+  void DescribeAhead() { host_.describe_ahead = true; }
   // A worker's part: reads the directory `dos_dir` as the run will, with
   // its list file `list_name`, into *out; only on a drive that lets the
   // read-ahead read it, else *out is unfit.

@@ -18,27 +18,11 @@
 #include <string>
 #include <string_view>
 
+#include "platform/dos/archive_diz.h"
 #include "platform/dos/file_system.h"
 #include "platform/media/archive_library.h"
 
 namespace vorn {
-
-// A FILE_ID.DIZ is read to at most this many bytes, whatever it claims.
-constexpr size_t kMaxDizBytes = 64 * 1024;
-
-enum class ArchiveDizStatus {
-  kFound,       // text holds the member's bytes, at most kMaxDizBytes
-  kNone,        // an archive without a FILE_ID.DIZ at its root
-  kNotArchive,  // no format read here recognises the file
-  kUnreadable,  // damaged, encrypted or in a form not read here: why says which
-};
-
-struct ArchiveDiz {
-  ArchiveDizStatus status = ArchiveDizStatus::kNone;
-  std::string text;
-  std::string why;          // for kUnreadable, e.g. "the member is encrypted"
-  uint64_t bytes_read = 0;  // what was read of the file to find out
-};
 
 // Reads the FILE_ID.DIZ of archive after archive, keeping what it reads
 // with between them. A ZIP is told by the end record in its last

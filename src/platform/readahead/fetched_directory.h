@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/dos/archive_diz.h"
 #include "platform/dos/file_system.h"
 
 namespace vorn {
@@ -27,6 +28,14 @@ struct FetchedFile {
   FileInfo info;
   uint64_t device = 0;
   uint64_t inode = 0;
+};
+
+// The FILE_ID.DIZ of an archive of the listing, entry `entry` there, and
+// the size, date and identity of the file it was read from.
+struct FetchedDiz {
+  size_t entry = 0;
+  FetchedFile file;
+  ArchiveDiz diz;
 };
 
 struct FetchedDirectory {
@@ -58,6 +67,12 @@ struct FetchedDirectory {
   uint64_t listing = 0;
   uint64_t dir_device = 0;
   uint64_t dir_inode = 0;
+
+  // With --describe, of a directory without its list file (whose list the
+  // run makes from its files) and without a DESCRIPT.ION: what the archives
+  // among its files hold, in the order of `entries`. Their stats are in
+  // `files` too.
+  std::vector<FetchedDiz> dizzes;
 };
 
 // A list file read whole by a worker, now read from memory.

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <new>
 
 #include "platform/dos/dos_error.h"
@@ -68,6 +69,28 @@ bool FetchedTakeOver::Info(const DirEntry& entry, FileInfo* info) const {
   if (!file.valid || writes_.HasFile(file.device, file.inode)) return false;
   *info = file.info;
   return true;
+}
+
+std::vector<char> FetchedTakeOver::TakeDizzes(const std::vector<DirEntry>& entries,
+                                              std::vector<ArchiveDiz>* dizzes) {
+  std::vector<char> taken(entries.size(), 0);
+  if (!fetched_ || !fetched_->examinable || fetched_->dizzes.empty()) return taken;
+  std::vector<FetchedDiz>& fetched = fetched_->dizzes;
+  for (size_t i = 0; i < entries.size(); ++i) {
+    const DirEntry& entry = entries[i];
+    if (entry.listing != fetched_->listing) continue;
+    // In the order of the listing's entries.
+    auto it = std::lower_bound(fetched.begin(), fetched.end(), entry.index,
+                               [](const FetchedDiz& d, size_t index) { return d.entry < index; });
+    if (it == fetched.end() || it->entry != entry.index ||
+        writes_.HasFile(it->file.device, it->file.inode)) {
+      continue;
+    }
+    (*dizzes)[i] = std::move(it->diz);
+    taken[i] = 1;
+  }
+  fetched.clear();
+  return taken;
 }
 
 void FetchedTakeOver::NoteCreated(int fd, const std::string& dir) {

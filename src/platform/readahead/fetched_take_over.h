@@ -41,6 +41,12 @@ class FetchedTakeOver {
   // Size and date of `entry` from the fetch, when it holds them.
   bool Info(const DirEntry& entry, FileInfo* info) const;
 
+  // What the fetch read of the FILE_ID.DIZ of the archives `entries`, when
+  // they are of its listing and that is the one delivered last, each into
+  // its place in *dizzes: which were, a byte an entry. Taken once.
+  std::vector<char> TakeDizzes(const std::vector<DirEntry>& entries,
+                               std::vector<ArchiveDiz>* dizzes);
+
   // The run opened the file `name` of `dos_dir` itself and found it long:
   // where that is the directory's list, its files are many, and a fetch
   // that shares out their stats is asked for (ReadAhead::FetchReached).
