@@ -34,6 +34,11 @@
              FILES.BBS (a run that only lists the directory); and the bytes
              read of each archive to find its FILE_ID.DIZ
 
+and those of yardstick_axes.py, held against the outside floors (pfloor,
+pfloor-cores, pfloor-areas, no-read-ahead), the plain describers
+(describe-zip, describe-arj, describe-7z) and the time that merged archives
+grow by (merged).
+
 Every case runs vorn and the floor on /dev/null as standard output, a warm-up
 and then timed runs taking turns; slow cases get fewer runs (a budget of
 seconds per case). Each axis gives a table and its targets.
@@ -46,10 +51,13 @@ import shutil
 import subprocess
 import time
 
+import statistics
+
 import make_tree
+import yardstick_axes
 
 AXES = ["scale", "wide", "lower", "latency", "cold", "areas", "image", "describe", "cores",
-        "listings", "startup"]
+        "listings", "startup"] + list(yardstick_axes.RUNNERS)
 
 # (files, wildcard lines): the 1,000-file cases have the 100,000-file cases' density.
 WIDE_CASES = {"quick": [(1_000, 10), (100_000, 1_000)],
@@ -110,6 +118,13 @@ class Context:
         self.checks = []  # (target, value, limit, ok); ok None for a skipped one
         self.listings = []  # (medium, directories, {program: (opens, getdents)}, opens ratio)
         self.requests = None  # (directories, {program: getattr and lookup requests}), latency mount
+        self.yardsticks_missing = None  # why floor.c and pfloor.c were not built
+
+    def ratio(self, row, program="floor", subject="vorn"):
+        return ratio(row, program, subject)
+
+    def add_table(self, title, unit, rows):
+        add_table(self, title, unit, rows)
 
     def log(self, text):
         self.bench.log(text)
@@ -117,8 +132,10 @@ class Context:
     def tree(self, dirs, entries, variant=make_tree.PLAIN):
         return make_tree.ensure_tree(self.cache, dirs, entries, self.seed, variant=variant)
 
-    def case(self, label, count, programs, info, trees=None, before_run=None, cpus=None):
-        """Measures `programs` on the tree; a row of the axis table. With a
+    def case(self, label, count, programs, info, trees=None, before_run=None, cpus=None,
+             areas=None):
+        """Measures `programs` on the tree (`areas`: a program's count of
+        areas where its tree has another); a row of the axis table. With a
         base build (--base), its vorn takes its turn beside this one's."""
         if "vorn-base" in self.binaries and "vorn" in programs:
             programs = programs + ["vorn-base"]
@@ -126,7 +143,7 @@ class Context:
             label, self.runs, ", ".join(programs)))
         results = self.bench.measure(programs, self.binaries, info, self.work, "null", self.runs,
                                      trees=trees, before_run=before_run,
-                                     budget=BUDGET[self.size], cpus=cpus)
+                                     budget=BUDGET[self.size], cpus=cpus, areas=areas)
         row = {"case": label, "count": count, "programs": programs}
         for program in programs:
             row[program] = self.bench.summarise(results[program], count)
@@ -140,16 +157,26 @@ class Context:
         self.checks.append((name, "-", limit_text, None))
 
 
-def ratio(row, program="floor"):
-    return row["vorn"]["wall"] / row[program]["wall"]
+def ratio(row, program="floor", subject="vorn"):
+    """The median of the ratios of the runs that took turns, pair by pair."""
+    pairs = zip(row[subject]["runs"], row[program]["runs"])
+    return statistics.median(mine / theirs for mine, theirs in pairs)
+
+
+def spread(row, program, subject):
+    pairs = [mine / theirs for mine, theirs in zip(row[subject]["runs"], row[program]["runs"])]
+    return min(pairs), max(pairs)
 
 
 def print_table(title, unit, rows, fmt_time, fmt_peak):
-    """A table like the scale one: walls, ratios to each floor, cpu, peaks, time per unit."""
+    """A table like the scale one: walls, ratios of the subject (vorn unless a
+    row names another) to each other program with the pairs' spread, cpu,
+    peaks, time per unit."""
     programs = rows[0]["programs"]
-    floors = [p for p in programs if p != "vorn"]
+    subject = rows[0].get("subject", "vorn")
+    floors = [p for p in programs if p != subject]
     header = ["case", unit + "s", "runs"] + ["%s wall" % p for p in programs]
-    header += ["vorn/%s" % p for p in floors if "vorn" in programs]
+    header += ["%s/%s" % (subject, p) for p in floors if subject in programs]
     header += ["%s cpu" % p for p in programs] + ["%s peak" % p for p in programs]
     header += ["%s/%s" % (p, unit) for p in programs]
     table = [header]
@@ -161,8 +188,10 @@ def print_table(title, unit, rows, fmt_time, fmt_peak):
             line["%s cpu" % p] = fmt_time(r[p]["cpu"])
             line["%s peak" % p] = fmt_peak(r[p]["peak"])
             line["%s/%s" % (p, unit)] = "%.2f us" % (r[p]["per_entry"] * 1e6)
-            if p != "vorn" and "vorn" in programs:
-                line["vorn/%s" % p] = "%.2f" % ratio(r, p)
+            if p != subject and subject in programs:
+                low, high = spread(r, p, subject)
+                line["%s/%s" % (subject, p)] = "%.2f (%.2f-%.2f)" % (ratio(r, p, subject), low,
+                                                                      high)
         table.append([line[h] for h in header])
     widths = [max(len(row[i]) for row in table) for i in range(len(header))]
     print()
@@ -416,13 +445,21 @@ def run_areas(ctx):
 def run_startup(ctx):
     info = ctx.tree(1, 1)
     runs = STARTUP_RUNS[ctx.size]
-    ctx.log("startup: a warm-up and %d runs of vorn, floor..." % runs)
-    results = ctx.bench.measure(["vorn", "floor"], ctx.binaries, info, ctx.work, "null", runs)
-    row = {"case": "one directory, one file", "count": 1, "programs": ["vorn", "floor"]}
+    # floor.c, the outside floor, where it is built: the start-up's yardstick.
+    programs = ["vorn", "floor"] + (["yfloor"] if "yfloor" in ctx.binaries else [])
+    ctx.log("startup: a warm-up and %d runs of %s..." % (runs, ", ".join(programs)))
+    results = ctx.bench.measure(programs, ctx.binaries, info, ctx.work, "null", runs)
+    row = {"case": "one directory, one file", "count": 1, "programs": programs}
     for program in row["programs"]:
         row[program] = ctx.bench.summarise(results[program], 1)
     ctx.check("startup: vorn/floor on one directory", ratio(row), "<= %.1f" % STARTUP_RATIO,
               ratio(row) <= STARTUP_RATIO)
+    if "yfloor" in programs:
+        ctx.check("startup: vorn/yfloor (floor.c) on one directory", ratio(row, "yfloor"),
+                  "<= %.1f" % STARTUP_RATIO, ratio(row, "yfloor") <= STARTUP_RATIO)
+    else:
+        ctx.skip("startup: vorn/yfloor (floor.c) on one directory", "<= %.1f" % STARTUP_RATIO,
+                 ctx.yardsticks_missing)
     add_table(ctx, "start-up: a disc of one directory whose list names one file", "run", [row])
 
 
@@ -692,7 +729,7 @@ def run_describe(ctx):
     results = ctx.bench.measure(["vorn", "vorn-describe"], ctx.binaries, info, ctx.work, "null",
                                 ctx.runs, trees=trees, budget=BUDGET[ctx.size])
     row = {"case": "{:,} archives of 1 MB".format(count), "count": count,
-           "programs": ["vorn-describe", "vorn"]}
+           "programs": ["vorn-describe", "vorn"], "subject": "vorn-describe"}
     for program in ("vorn", "vorn-describe"):
         row[program] = ctx.bench.summarise(results[program], count)
     slower = row["vorn-describe"]["wall"] / row["vorn"]["wall"]
@@ -721,7 +758,7 @@ def run_describe(ctx):
 
 RUNNERS = {"wide": run_wide, "lower": run_lower, "latency": run_latency, "cold": run_cold,
            "areas": run_areas, "image": run_image, "describe": run_describe, "cores": run_cores,
-           "listings": run_listings, "startup": run_startup}
+           "listings": run_listings, "startup": run_startup, **yardstick_axes.RUNNERS}
 
 
 def run(ctx, axes):

@@ -2,8 +2,7 @@
 """Benchmark: vorn against the floor on synthetic CD trees.
 
     bench/run.py [--build DIR] [--base DIR] [--sizes 10000,100000,1000000] [--runs N]
-                 [--quick] [--tmux] [--only scale,wide,lower,latency,cold,areas,image,describe,
-                                                 cores,listings,startup]
+                 [--quick] [--tmux] [--yardsticks DIR] [--only AXIS,...]
 
 Takes the programs from an existing build (default ./build: DIR/vorn and
 DIR/bench/vorn_floor; it builds nothing), makes or reuses one tree per size
@@ -31,7 +30,13 @@ other shapes of tree and other media: one wide directory whose list holds
 wildcard lines, host names in lower case, a slow medium (a FUSE pass-through
 with a fixed delay per request), a cold page cache, many small areas, a
 disc image, 2 and 4 processors, the count of directory reads on each
-medium, and the start-up on a disc of one directory. --only picks the axes to run (default: all of them).
+medium, and the start-up on a disc of one directory. The axes of
+yardstick_axes.py hold vorn against floor.c and pfloor.c, floors written
+outside the project that this script compiles into its work directory from
+--yardsticks DIR at each run (pfloor8: pfloor.c with 8 threads; yfloor:
+floor.c), against the project's plain describers of ZIP, ARJ and 7z archives
+(bench/*_floor.cc), and merged archives of 2,000 lists against 500. --only
+picks the axes to run (default: all of them); -h lists them.
 """
 
 import argparse
@@ -49,6 +54,7 @@ sys.dont_write_bytecode = True  # keep bench/ free of __pycache__
 sys.path.insert(0, HERE)
 import make_tree  # noqa: E402
 import axes  # noqa: E402
+import yardstick_axes  # noqa: E402
 
 ENTRIES_PER_DIR = 20
 DEFAULT_SIZES = [10_000, 100_000, 1_000_000]
@@ -93,19 +99,28 @@ def fresh_output(work):
     return bbs
 
 
-FLOOR_THREADS = 8  # the parallel floor's threads ("floor8")
+FLOOR_THREADS = 8  # the parallel floors' threads ("floor8", "pfloor8", "zip8" ...)
+VORN_OPTIONS = ("describe", "no-read-ahead")  # a program "vorn-describe" runs vorn --describe
 
 
 def make_job(program, binary, tree, bbs):
-    """vorn, the floor, or the floor issuing its reads from FLOOR_THREADS threads."""
+    """vorn (with an option its name gives, or on another tree: "vorn-second"),
+    the floor, or a floor with FLOOR_THREADS threads: floor8 (the project's),
+    pfloor8 (the outside one), zip8, arj8, 7z8 (the plain describers)."""
     env = dict(os.environ)
-    if program.startswith("vorn"):  # vorn, vorn-describe, or vorn on another tree
+    if program.startswith("vorn"):
         env["VORN_DRIVE_D"] = tree
         env["VORN_DRIVE_C"] = bbs
-        argv = [binary] + (["--describe"] if program == "vorn-describe" else [])
+        argv = [binary] + ["--" + o for o in VORN_OPTIONS if program.startswith("vorn-" + o)]
         argv += ["/A10", "/G1", "/PD:", "/NC:\\LISTS\\A"]
     else:
-        argv = [binary] + (["--threads", str(FLOOR_THREADS)] if program == "floor8" else [])
+        name = program.removesuffix("-second")
+        threads = []
+        if name == "floor8":
+            threads = ["--threads", str(FLOOR_THREADS)]
+        elif name.endswith("8"):
+            threads = ["-j", str(FLOOR_THREADS)]
+        argv = [binary] + threads
         argv += [tree, os.path.join(bbs, "LISTS"), os.path.join(bbs, "FILECFG.PRO")]
     return Job(program, argv, bbs, env)
 
@@ -176,13 +191,14 @@ def runs_for(warm_up_wall, runs, budget=None):
 
 
 def measure(programs, binaries, info, work, target, runs, trees=None, before_run=None,
-            budget=None, cpus=None):
+            budget=None, cpus=None, areas=None):
     """Warm-up (with the peak) and then timed runs per program, taking turns.
 
     `trees` gives a program another path to the tree than info["path"] (a
     mount of it, an image); `before_run` is called before every run (to drop
     the page cache); `budget` bounds the timed runs of slow cases; `cpus`
-    ("0-1") runs every program on those processors only (taskset)."""
+    ("0-1") runs every program on those processors only (taskset); `areas`
+    gives a program's count of areas where its tree has another."""
     stdout_path = os.devnull if target == "null" else os.path.join(work, "stdout.txt")
     stderr_path = os.path.join(work, "stderr.txt")
     peak_path = os.path.join(work, "peak.txt")
@@ -201,7 +217,7 @@ def measure(programs, binaries, info, work, target, runs, trees=None, before_run
             with_peak = warm_up and os.access(TIME_TOOL, os.X_OK)
             wall, cpu, code = run_once(job, stdout_path, stderr_path,
                                        peak_path if with_peak else None)
-            check_output(job, bbs, info["dirs"], stderr_path, code)
+            check_output(job, bbs, (areas or {}).get(program, info["dirs"]), stderr_path, code)
             entry = results[program]
             if warm_up:
                 if with_peak:
@@ -233,7 +249,8 @@ def measure(programs, binaries, info, work, target, runs, trees=None, before_run
                 if before_run:
                     before_run()
                 _, _, code = run_once(job, stdout_path, stderr_path, peak_path)
-                check_output(job, bbs, info["dirs"], stderr_path, code)
+                check_output(job, bbs, (areas or {}).get(program, info["dirs"]), stderr_path,
+                             code)
                 peaks.append(read_peak(peak_path))
         entry["peak"] = statistics.median(peaks)
     return results
@@ -421,7 +438,11 @@ def main():
     parser.add_argument("--seed", type=int, default=1, help="seed of the trees (default 1)")
     parser.add_argument("--json", help="also write all measurements to this file")
     parser.add_argument("--only", default=",".join(axes.AXES),
-                        help="axes to run, comma-separated, of %s (default: all)" % ",".join(axes.AXES))
+                        help="axes to run, comma-separated, of %s (default: all; see "
+                             "bench/axes.py and bench/yardstick_axes.py)" % ", ".join(axes.AXES))
+    parser.add_argument("--yardsticks", default=yardstick_axes.default_dir(os.path.dirname(HERE)),
+                        help="where floor.c and pfloor.c are, built into the work directory at "
+                             "each run (default $VORN_YARDSTICKS, else %(default)s)")
     parser.add_argument("--latency-us", type=int, default=200,
                         help="the latency file system's delay per request (default 200 us)")
     args = parser.parse_args()
@@ -447,7 +468,11 @@ def main():
         binaries["vorn-base"] = os.path.abspath(os.path.join(args.base, "vorn"))
         if not os.access(binaries["vorn-base"], os.X_OK):
             parser.error("%s not found: build it first" % binaries["vorn-base"])
-    binaries["vorn-describe"] = binaries.get("vorn")
+    for option in VORN_OPTIONS:
+        binaries["vorn-" + option] = binaries.get("vorn")
+    for program, target in (("zip8", "zip"), ("arj8", "arj"), ("7z8", "7z")):
+        binaries[program] = os.path.abspath(
+            os.path.join(args.build, "bench", "vorn_%s_floor" % target))
     binaries["archive_bytes"] = os.path.abspath(
         os.path.join(args.build, "bench", "vorn_archive_bytes"))
     if args.floor_only and chosen != ["scale"]:
@@ -464,6 +489,11 @@ def main():
     rows, tmux_rows = [], []
     context = axes.Context(sys.modules[__name__], binaries, os.path.abspath(args.cache), args.seed,
                            work, runs, args.quick, args.latency_us)
+    context.yardsticks_missing = yardstick_axes.build(os.path.abspath(args.yardsticks), work,
+                                                      binaries)
+    if context.yardsticks_missing:
+        log("run.py: %s: the axes against floor.c and pfloor.c are skipped" %
+            context.yardsticks_missing)
     try:
         for size in sizes if "scale" in chosen else []:
             info = make_tree.ensure_tree(args.cache, size // ENTRIES_PER_DIR, ENTRIES_PER_DIR,
