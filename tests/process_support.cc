@@ -104,7 +104,11 @@ StartedRun StartVorn(const std::vector<std::string>& args, const RunOptions& opt
     }
     std::vector<char*> argv;
     std::vector<std::string> copies = options.program;
-    if (copies.empty()) copies.push_back(VORN_BINARY);
+    // The installed program is static and never loads a preloaded library:
+    // a run that preloads one runs the same program on the shared C library.
+    if (copies.empty()) {
+      copies.push_back(options.env.contains("LD_PRELOAD") ? VORN_DYNAMIC_BINARY : VORN_BINARY);
+    }
     const std::string program = copies.front();
     copies.insert(copies.end(), args.begin(), args.end());
     for (std::string& arg : copies) argv.push_back(arg.data());

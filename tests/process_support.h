@@ -78,7 +78,8 @@ StartedRun StartVorn(const std::vector<std::string>& args, const RunOptions& opt
 ProcessResult WaitVorn(StartedRun run);
 
 // Preloads the fault-injection library (tests/fault/fault_shim.c) into the
-// program; the VORN_FAULT_* variables of `options->env` then drive it.
+// program; the VORN_FAULT_* variables of `options->env` then drive it. A run
+// with LD_PRELOAD runs the built program's dynamic twin (vorn_dynamic).
 void PreloadFaultShim(RunOptions* options);
 
 // Runs the built vorn with these arguments, in a session of its own with no

@@ -82,8 +82,10 @@ class TerminalTest : public ::testing::Test {
     command += "cd " + ShellQuote(tree_.Path("bbs")) +
                " || exit; env LANG=C.UTF-8 LC_ALL= VORN_DRIVE_C=" + ShellQuote(tree_.Path("bbs")) +
                " VORN_DRIVE_D=" + ShellQuote(tree_.Path("cd")) + " " + run.env + " " +
-               ShellQuote(VORN_BINARY) + " " + run.options + " /A10 /G1 /P" + run.cd_drive +
-               " /NC:\\\\CDLIST\\\\DISC " + run.redirect;
+               ShellQuote(run.env.find("LD_PRELOAD=") == std::string::npos ? VORN_BINARY
+                                                                           : VORN_DYNAMIC_BINARY) +
+               " " + run.options + " /A10 /G1 /P" + run.cd_drive + " /NC:\\\\CDLIST\\\\DISC " +
+               run.redirect;
     command += run.background ? " & wait $!; " : "; ";
     // A run stopped with Ctrl+Z: the shell's own command, then fg.
     if (!while_stopped.empty()) command += while_stopped + "; fg; ";
