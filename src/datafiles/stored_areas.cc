@@ -40,21 +40,22 @@ int16_t ForEachAreaRecord(FileSystem& fs, const std::function<void(const uint8_t
   }
   // Records are taken from blocks of many; a record cut by a block's end
   // waits at the start of the block for the rest of its bytes.
-  std::vector<uint8_t> block(kFileAreaRecordSize * 256);
+  // Left unfilled: only what is read into it is looked at.
+  constexpr size_t kBlockSize = kFileAreaRecordSize * 256;
+  const std::unique_ptr<uint8_t[]> block = std::make_unique_for_overwrite<uint8_t[]>(kBlockSize);
   size_t held = 0;
   for (;;) {
     size_t count = 0;
     if (int16_t error =
-            file->Read(reinterpret_cast<char*>(block.data()) + held, block.size() - held, &count);
+            file->Read(reinterpret_cast<char*>(block.get()) + held, kBlockSize - held, &count);
         error != kDosOk) {
       return error;
     }
     held += count;
     *size += count;
     const size_t whole = held - held % kFileAreaRecordSize;
-    for (size_t at = 0; at < whole; at += kFileAreaRecordSize) record(block.data() + at);
-    std::copy(block.begin() + static_cast<std::ptrdiff_t>(whole),
-              block.begin() + static_cast<std::ptrdiff_t>(held), block.begin());
+    for (size_t at = 0; at < whole; at += kFileAreaRecordSize) record(block.get() + at);
+    std::copy(block.get() + whole, block.get() + held, block.get());
     held -= whole;
     if (count == 0) return kDosOk;
   }

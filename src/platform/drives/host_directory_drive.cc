@@ -225,8 +225,8 @@ int16_t HostDirectoryDrive::Opened(const DosPath& path, OpenMode mode, UniqueFd 
     failed(failure);
     return failure == EXDEV ? int16_t{kDosFileNotFound} : HostFailure(failure);
   }
-  if (mode != OpenMode::kRead && !IsRegularOpen(fd)) return kDosAccessDenied;
   if (Writes(mode)) {
+    if (!IsRegularOpen(fd)) return kDosAccessDenied;
     if (!LockExclusive(fd)) return HostFailure(errno);
     // Not stat-ed: the open refused a directory already, and the size is
     // taken when it is asked for (platform/host_files/host_file.h), after the lock.

@@ -150,9 +150,9 @@ void DirectoryReader::ReadEntries(int dir_fd, const Device& device) {
   found_.clear();
   keys_.clear();
 #ifdef __linux__
-  if (dirent_buffer_.empty()) dirent_buffer_.resize(kDirentBufferSize);
+  if (!dirent_buffer_) dirent_buffer_ = std::make_unique_for_overwrite<char[]>(kDirentBufferSize);
   for (;;) {
-    ssize_t n = ::getdents64(dir_fd, dirent_buffer_.data(), dirent_buffer_.size());
+    ssize_t n = ::getdents64(dir_fd, dirent_buffer_.get(), kDirentBufferSize);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       complete_ = false;
@@ -160,7 +160,7 @@ void DirectoryReader::ReadEntries(int dir_fd, const Device& device) {
     }
     if (n <= 0) return;
     for (size_t pos = 0; pos < static_cast<size_t>(n);) {
-      const auto* entry = reinterpret_cast<const struct dirent64*>(dirent_buffer_.data() + pos);
+      const auto* entry = reinterpret_cast<const struct dirent64*>(dirent_buffer_.get() + pos);
       AddEntry(dir_fd, device, entry->d_name, entry->d_type, entry->d_ino);
       pos += entry->d_reclen;
     }

@@ -20,6 +20,7 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -91,8 +92,9 @@ class DirectoryReader {
   bool complete_ = false;
   uint64_t device_ = 0;
   uint64_t inode_ = 0;
-  // Reused from call to call, so the common calls allocate nothing.
-  std::vector<char> dirent_buffer_;
+  // Reused from call to call, so the common calls allocate nothing; left
+  // unfilled, as getdents writes what is read of it.
+  std::unique_ptr<char[]> dirent_buffer_;
   std::vector<DirEntry> found_;
   std::vector<SortKey> keys_;
   std::vector<Trouble> troubles_;
