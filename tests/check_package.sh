@@ -5,9 +5,9 @@
 #
 # Its fields (the name, the program's own version, this host's
 # architecture, a Depends that names the package of every shared library
-# the program loads); its files (the stripped program, the manual page, the
-# completion, the README and the licence, nothing else); what it installs
-# runs; and dpkg installs it and removes it again, every file with it, in a
+# the program loads, and for a static program its C library's release);
+# its files (the stripped program, the manual page, the completion, the
+# README and the licence, nothing else); what it installs runs; and dpkg installs it and removes it again, every file with it, in a
 # dpkg database of its own (the host's is left alone).
 set -euo pipefail
 deb=$1
@@ -49,6 +49,14 @@ for library in $(readelf -d "$program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
     fail "the program loads $library of $owner, which Depends ($depends) does not name" ;;
   esac
 done
+
+# A static program loads the C library's character-set modules at run time:
+# the C library it depends on is the release it was linked with.
+if ! readelf -l "$program" | grep -q 'INTERP'; then
+  case "$depends" in *"libc6 (>= "*"libc6 (<< "*) ;; *)
+    fail "the static program's Depends ($depends) does not hold the C library to its release" ;;
+  esac
+fi
 
 # dpkg -i and dpkg -r, into a root of its own: the Depends are the host's.
 root=$work/root
