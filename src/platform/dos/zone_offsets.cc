@@ -155,19 +155,25 @@ uint16_t DosDateOfLocalSeconds(int64_t local_seconds) {
   // sums below in range.
   if (local_seconds < kFirstDosSecond) return DosDate(1980, 1, 1);
   if (local_seconds >= kPastLastDosSecond) return DosDate(2107, 12, 31);
-  // Days to the civil date (proleptic Gregorian), by eras of 400 years.
-  const int64_t days = local_seconds / kSecondsPerDay + 719468;
-  const int64_t era = days / 146097;
-  const int64_t day_of_era = days - era * 146097;
+  const CivilDate date = CivilDateOfDays(local_seconds / kSecondsPerDay);
+  return DosDate(static_cast<int>(date.year), date.month, date.day);
+}
+
+CivilDate CivilDateOfDays(int64_t days) {
+  // By eras of 400 years, counted from 1 Mar of year 0.
+  const int64_t from_era_start = days + 719468;
+  const int64_t era = from_era_start / 146097;
+  const int64_t day_of_era = from_era_start - era * 146097;
   const int64_t year_of_era =
       (day_of_era - day_of_era / 1460 + day_of_era / 36524 - day_of_era / 146096) / 365;
   const int64_t day_of_year =
       day_of_era - (365 * year_of_era + year_of_era / 4 - year_of_era / 100);
   const int64_t month_index = (5 * day_of_year + 2) / 153;
-  const int day = static_cast<int>(day_of_year - (153 * month_index + 2) / 5 + 1);
-  const int month = static_cast<int>(month_index < 10 ? month_index + 3 : month_index - 9);
-  const int64_t year = year_of_era + era * 400 + (month <= 2 ? 1 : 0);
-  return DosDate(static_cast<int>(year), month, day);
+  CivilDate date;
+  date.day = static_cast<int>(day_of_year - (153 * month_index + 2) / 5 + 1);
+  date.month = static_cast<int>(month_index < 10 ? month_index + 3 : month_index - 9);
+  date.year = year_of_era + era * 400 + (date.month <= 2 ? 1 : 0);
+  return date;
 }
 
 }  // namespace vorn

@@ -47,4 +47,13 @@ class ZoneOffsets {
 // since 1 Jan 1970 by the local clock.
 uint16_t DosDateOfLocalSeconds(int64_t local_seconds);
 
+// The civil date (proleptic Gregorian) of day `days` from 1 Jan 1970 on;
+// `days` is not negative.
+struct CivilDate {
+  int64_t year = 1970;
+  int month = 1;
+  int day = 1;
+};
+CivilDate CivilDateOfDays(int64_t days);
+
 }  // namespace vorn

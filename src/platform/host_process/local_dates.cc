@@ -1,5 +1,6 @@
 #include "platform/host_process/local_dates.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "platform/dos/dos_name.h"
@@ -48,10 +49,30 @@ uint16_t DosDateIn(const std::optional<ZoneOffsets>& zone, int64_t unix_seconds)
   return DosDateFromTime(unix_seconds);
 }
 
-uint16_t LocalDosDate(int64_t unix_seconds) {
-  // Loaded once, by whichever thread asks first.
+uint16_t LocalDosDate(int64_t unix_seconds) { return DosDateIn(HostZoneOnce(), unix_seconds); }
+
+const std::optional<ZoneOffsets>& HostZoneOnce() {
   static const std::optional<ZoneOffsets> zone = HostZone();
-  return DosDateIn(zone, unix_seconds);
+  return zone;
+}
+
+std::optional<std::string> LocalTimeTextIn(const std::optional<ZoneOffsets>& zone,
+                                           int64_t unix_seconds) {
+  if (!zone) return std::nullopt;
+  const std::optional<int32_t> offset = zone->OffsetAt(unix_seconds);
+  if (!offset || unix_seconds + *offset < 0) return std::nullopt;
+  constexpr int64_t kDay = 86400;
+  const int64_t local = unix_seconds + *offset;
+  const CivilDate date = CivilDateOfDays(local / kDay);
+  const int64_t second_of_day = local % kDay;
+  const int32_t minutes_east = (*offset < 0 ? -*offset : *offset) / 60;
+  char text[64];
+  std::snprintf(text, sizeof text, "%04lld-%02d-%02d %02d:%02d:%02d %c%02d%02d",
+                static_cast<long long>(date.year), date.month, date.day,
+                static_cast<int>(second_of_day / 3600), static_cast<int>(second_of_day / 60 % 60),
+                static_cast<int>(second_of_day % 60), *offset < 0 ? '-' : '+', minutes_east / 60,
+                minutes_east % 60);
+  return std::string(text);
 }
 
 }  // namespace vorn

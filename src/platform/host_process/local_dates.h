@@ -18,6 +18,15 @@ namespace vorn {
 // The DOS date word of `unix_seconds` by the local calendar.
 uint16_t LocalDosDate(int64_t unix_seconds);
 
+// The host's zone that LocalDosDate works by, loaded once by whichever
+// thread asks first.
+const std::optional<ZoneOffsets>& HostZoneOnce();
+
+// `unix_seconds` by `zone` as "YYYY-MM-DD HH:MM:SS +HHMM"; nothing where
+// the zone does not tell, or before 1970.
+std::optional<std::string> LocalTimeTextIn(const std::optional<ZoneOffsets>& zone,
+                                           int64_t unix_seconds);
+
 // The same by `zone`, localtime where it does not tell.
 uint16_t DosDateIn(const std::optional<ZoneOffsets>& zone, int64_t unix_seconds);
 

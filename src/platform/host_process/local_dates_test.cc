@@ -91,6 +91,30 @@ TEST_P(LocalDatesTest, AgreesWithLocaltimeAtEveryChange) {
   }
 }
 
+// The run's own time (the journal's, the report's) reads as strftime reads
+// localtime's, from 1970 on, summer and winter, by steps that land on every
+// hour, minute and second of the day in turn.
+TEST_P(LocalDatesTest, TimeTextReadsAsStrftime) {
+  const std::string name = GetParam();
+  if (name != "UTC" && !std::ifstream(std::string(kZoneDir) + "/" + name)) {
+    GTEST_SKIP() << "no zone file for " << name;
+  }
+  ZoneSetting setting(name.c_str());
+  std::optional<ZoneOffsets> zone = LoadZone(false, name, kZoneDir);
+  ASSERT_TRUE(zone.has_value());
+  for (int64_t t = 86400; t < 2114380800; t += 29 * 86400 + 3 * 3600 + 7 * 60 + 11) {
+    const time_t time = static_cast<time_t>(t);
+    tm local;
+    char want[64];
+    ASSERT_NE(localtime_r(&time, &local), nullptr);
+    ASSERT_NE(strftime(want, sizeof want, "%Y-%m-%d %H:%M:%S %z", &local), 0u);
+    std::optional<std::string> text = LocalTimeTextIn(zone, t);
+    ASSERT_TRUE(text.has_value()) << name << " at " << t;
+    ASSERT_EQ(*text, want) << name << " at " << t;
+  }
+  EXPECT_FALSE(LocalTimeTextIn(std::nullopt, 1700000000).has_value());
+}
+
 INSTANTIATE_TEST_SUITE_P(Zones, LocalDatesTest,
                          testing::Values("Europe/Berlin", "America/New_York", "Australia/Lord_Howe",
                                          "UTC"));
