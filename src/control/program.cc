@@ -3,6 +3,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "control/area_commands.h"
 #include "control/help_text.h"
@@ -12,6 +13,7 @@
 #include "control/run_main.h"
 #include "control/switches.h"
 #include "datafiles/data_files.h"
+#include "import/file_descriptions.h"
 #include "import/process_directory.h"
 #include "platform/dos/directory_search.h"
 #include "platform/dos/dry_run_file_system.h"
@@ -99,6 +101,24 @@ std::string DiscOf(std::string_view tail, const std::map<char, std::string>& dri
   if (disc.size() < 2 || disc[1] != ':') return disc;
   auto drive = drives.find(disc[0]);
   return disc + (drive == drives.end() ? " (no such drive)" : " on " + drive->second);
+}
+
+// The files the run reads by name in every directory of the disc: its list
+// file, and DESCRIPT.ION where descriptions or area names come from it. A
+// drive that must pass through its whole medium to reach a file keeps them
+// as it passes.
+std::vector<std::string> FilesReadInEveryDirectory(const CommandLineArguments& arguments) {
+  std::vector<std::string> names;
+  RunState state;
+  ReadCommandLine(state, CommandTail(arguments.dos_arguments));
+  std::string problem;
+  if (HasRequiredSwitches(state) && ReadSwitches(state, &problem)) {
+    names.emplace_back(state.CdListName.value());
+  }
+  if (arguments.options.describe || arguments.options.area_names == "described") {
+    names.emplace_back(FileDescriptions::kDescriptIonName);
+  }
+  return names;
 }
 
 // How the run ended, for the report's "#end" line.
@@ -200,6 +220,7 @@ int RunOnHostPieces(int argc, char** argv, const CommandLineArguments& arguments
     FinishRun();
     return 1;
   }
+  pieces.host->KeepFilesNamed(FilesReadInEveryDirectory(arguments));
   for (const std::string& note :
        DiscNameNotes(pieces.drives, MountTableForDiscNames(pieces.drives))) {
     notes.Note(note);

@@ -7,7 +7,10 @@
 // name is there but never listed). What the archive holds is read by the
 // reader of its format (platform/drives/archive_members.h).
 //
-// The member list is read once, at the drive's first call. Sizes are as
+// The member list is read once, at the drive's first call; where that
+// reading passes through the whole archive (a compressed tar, a solid 7z),
+// it keeps the files the run reads in every directory (KeepFilesNamed), so
+// their opens read the archive no more. Sizes are as
 // stored; dates too: a DOS date as it stands (the packer's local time), a
 // time elsewhere by the local calendar.
 //
@@ -43,6 +46,11 @@ class ArchiveDrive : public TreeDrive {
   // The drive `letter` of `map`, the archive at `path`, read by `members`.
   ArchiveDrive(char letter, std::string path, DriveMap& map,
                std::unique_ptr<ArchiveMembers> members);
+
+  // Told to its reader, for the one pass that lists the archive.
+  void KeepFilesNamed(const std::vector<std::string>& names) override {
+    members_->KeepFilesNamed(names);
+  }
 
   // 1 when the archive was damaged part way through its member list.
   uint64_t unreadable_directories() const override { return cut_short_ ? 1 : 0; }

@@ -4,6 +4,7 @@
 #include <archive_entry.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/dos/dos_error.h"
 #include "platform/dos/dos_name.h"
@@ -31,6 +32,29 @@ class WindowFile : public ReadOnlyFile {
   uint64_t start_;
 };
 
+// A member the list's pass kept, read from memory.
+class KeptFile : public ReadOnlyFile {
+ public:
+  explicit KeptFile(std::shared_ptr<const std::string> data)
+      : ReadOnlyFile(data->size()), data_(std::move(data)) {}
+
+ private:
+  int16_t ReadAt(uint64_t offset, char* buffer, size_t size, size_t* count) override {
+    std::memcpy(buffer, data_->data() + offset, size);
+    *count = size;
+    return kDosOk;
+  }
+
+  std::shared_ptr<const std::string> data_;
+};
+
+// The last part of a member's path, as DOS names it.
+std::string UpperLastPart(std::string_view path) {
+  while (!path.empty() && (path.back() == '/' || path.back() == '\\')) path.remove_suffix(1);
+  const size_t slash = path.find_last_of("/\\");
+  return DosUpper(slash == std::string_view::npos ? path : path.substr(slash + 1));
+}
+
 uint64_t StoredSize(archive_entry* entry) {
   return archive_entry_size_is_set(entry) && archive_entry_size(entry) > 0
              ? static_cast<uint64_t>(archive_entry_size(entry))
@@ -42,7 +66,16 @@ uint64_t StoredSize(archive_entry* entry) {
 ArchiveMembers::Listed ArchiveLibraryMembers::List(File& archive, MemberTree* tree,
                                                    std::string* why, uint64_t* before) {
   if (ListByZipDirectory(archive, tree)) return Listed::kWhole;
-  return ListByLibarchive(archive, tree, why, before);
+  bool keep_failed = false;
+  Listed listed = ListByLibarchive(archive, tree, why, before, !keep_names_.empty(), &keep_failed);
+  if (!keep_failed) return listed;
+  // A member whose data is damaged may end the pass that reads it, where
+  // the list alone would go on: listed again without keeping, its open
+  // tells of the damage as any other's does.
+  tree->Clear();
+  kept_.clear();
+  kept_bytes_ = 0;
+  return ListByLibarchive(archive, tree, why, before, false, &keep_failed);
 }
 
 bool ArchiveLibraryMembers::ListByZipDirectory(File& archive, MemberTree* tree) {
@@ -73,7 +106,8 @@ bool ArchiveLibraryMembers::ListByZipDirectory(File& archive, MemberTree* tree) 
 }
 
 ArchiveMembers::Listed ArchiveLibraryMembers::ListByLibarchive(File& archive, MemberTree* tree,
-                                                               std::string* why, uint64_t* before) {
+                                                               std::string* why, uint64_t* before,
+                                                               bool keep, bool* keep_failed) {
   ArchiveSource source(archive, read_buffer_);
   if (!source.Start()) {
     *why = "it cannot be read";
@@ -115,14 +149,42 @@ ArchiveMembers::Listed ArchiveLibraryMembers::ListByLibarchive(File& archive, Me
                                                     : FirstDosDate();
     member.id = number;
     tree->Add(name, member);
+    if (keep && type == AE_IFREG && !member.encrypted &&
+        !KeepIfNamed(a.get(), number, name, member.size)) {
+      *keep_failed = true;
+      *why = ArchiveWhy(a.get(), "it is damaged");
+      return Listed::kCutShort;
+    }
   }
   return Listed::kWhole;
+}
+
+bool ArchiveLibraryMembers::KeepIfNamed(archive* a, uint64_t number, std::string_view path,
+                                        uint64_t size) {
+  if (size > kMaxKeptMember || kept_bytes_ + size > kMaxKeptBytes) return true;
+  const std::string name = UpperLastPart(path);
+  if (std::find(keep_names_.begin(), keep_names_.end(), name) == keep_names_.end()) return true;
+  std::string why;
+  // A stated size is no promise: one byte more tells a member too large.
+  if (!ReadArchiveData(a, kMaxKeptMember + 1, static_cast<size_t>(size), &keep_buffer_, &why)) {
+    return false;
+  }
+  const size_t got = keep_buffer_.size();
+  if (got > kMaxKeptMember || kept_bytes_ + got > kMaxKeptBytes) return true;
+  kept_bytes_ += got;
+  // Copied to its own size: the read grows its buffer ahead of the data.
+  kept_[number] = std::make_shared<const std::string>(keep_buffer_);
+  return true;
 }
 
 ArchiveMembers::InPlace ArchiveLibraryMembers::OpenInPlace(const std::shared_ptr<File>& archive,
                                                            uint64_t id, uint64_t size,
                                                            std::unique_ptr<File>* file,
                                                            std::string* why) {
+  if (auto kept = kept_.find(id); kept != kept_.end()) {
+    *file = std::make_unique<KeptFile>(kept->second);
+    return InPlace::kOpened;
+  }
   if (!by_zip_ || !zip_[id].stored()) return InPlace::kNo;
   uint64_t start = 0;
   uint64_t bytes = 0;

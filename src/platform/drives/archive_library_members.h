@@ -4,13 +4,18 @@
 // tar, plain or compressed; platform/media/archive_library.h). A ZIP is
 // read by its own central directory (platform/media/zip_directory.h), a
 // stored member in place, as a window of the archive; any other archive,
-// and a ZIP not read so, by one pass of libarchive. Members of other
+// and a ZIP not read so, by one pass of libarchive. That pass keeps the
+// members named to keep (KeepFilesNamed: the run's list files) as it goes,
+// each of at most kMaxKeptMember bytes and kMaxKeptBytes in all, so that a
+// run over a compressed tar or a solid 7z reads it once. Other members of
 // formats than ZIP are unpacked by a pass through the archive from its
 // start, kept open so the next member further on continues it.
 
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/drives/archive_members.h"
@@ -19,8 +24,14 @@
 
 namespace vorn {
 
+// The most of one member that the list's pass keeps, and of all of them:
+// a list file of many thousand entries is far smaller.
+constexpr size_t kMaxKeptMember = 4 * 1024 * 1024;
+constexpr size_t kMaxKeptBytes = 64 * 1024 * 1024;
+
 class ArchiveLibraryMembers : public ArchiveMembers {
  public:
+  void KeepFilesNamed(const std::vector<std::string>& names) override { keep_names_ = names; }
   // A ZIP's member id is its place in its central directory, any other's
   // its number in the archive's order.
   Listed List(File& archive, MemberTree* tree, std::string* why, uint64_t* before) override;
@@ -31,7 +42,13 @@ class ArchiveLibraryMembers : public ArchiveMembers {
 
  private:
   bool ListByZipDirectory(File& archive, MemberTree* tree);
-  Listed ListByLibarchive(File& archive, MemberTree* tree, std::string* why, uint64_t* before);
+  // With `keep`, keeps the members named to keep; *kept_failed when the
+  // data of one could not be read, which may have ended the pass early.
+  Listed ListByLibarchive(File& archive, MemberTree* tree, std::string* why, uint64_t* before,
+                          bool keep, bool* keep_failed);
+  // Keeps the data of the current member (number `number`, at `path`) of
+  // `a` when it is one to keep; false when its data cannot be read.
+  bool KeepIfNamed(archive* a, uint64_t number, std::string_view path, uint64_t size);
   // Unpacks at most `limit` bytes of member number `number` by the pass.
   bool UnpackByPass(File& archive, uint64_t number, size_t limit, std::string* data,
                     std::string* why);
@@ -45,6 +62,13 @@ class ArchiveLibraryMembers : public ArchiveMembers {
   std::unique_ptr<ArchiveSource> pass_source_;
   ArchiveHandle pass_;
   uint64_t pass_next_ = 0;  // the number of the member its next header is
+
+  std::vector<std::string> keep_names_;
+  // By member number, what the list's pass kept; shared with the files
+  // opened on them.
+  std::unordered_map<uint64_t, std::shared_ptr<const std::string>> kept_;
+  size_t kept_bytes_ = 0;
+  std::string keep_buffer_;  // where each kept member is read
 };
 
 }  // namespace vorn

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/dos/file_system.h"
 #include "platform/drives/member_tree.h"
@@ -26,6 +27,12 @@ class ArchiveMembers {
   enum class InPlace { kNo, kOpened, kRefused };
 
   virtual ~ArchiveMembers() = default;
+
+  // The names of the files the run reads in many directories, upper case
+  // (Drive::KeepFilesNamed), told before List: a reader that must pass
+  // through the archive from its start to reach a member keeps those
+  // members as it lists, so their opens read it no more.
+  virtual void KeepFilesNamed(const std::vector<std::string>& names) { (void)names; }
 
   // Puts the members of `archive` into *tree, each with the id it is opened
   // by. Besides kWhole, *why says what is wrong; for kCutShort, *before is

@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/dos/dos_error.h"
@@ -73,6 +74,12 @@ class Drive {
     (void)read;
     return std::vector<char>(entries.size(), 0);
   }
+
+  // The names of the files the run reads in many directories (its list
+  // file, DESCRIPT.ION), upper case: told before the drive's first call, so
+  // that a drive which must read its whole medium to reach one file keeps
+  // them as it passes.
+  virtual void KeepFilesNamed(const std::vector<std::string>& names) { (void)names; }
 
   virtual ReadAheadUse read_ahead_use() { return ReadAheadUse::kNone; }
   // A worker's part, on a drive that says kFetch: reads `dir` as the run

@@ -110,6 +110,11 @@ class HostFileSystem : public FileSystem, public DirectoriesAhead {
   // read-ahead read it, else *out is unfit.
   void Fetch(std::string_view dos_dir, std::string_view list_name, FetchedDirectory* out);
 
+  // The names of the files the run reads in many directories (its list
+  // file, DESCRIPT.ION), told to every drive at its making
+  // (Drive::KeepFilesNamed); before the first call on a drive.
+  void KeepFilesNamed(std::vector<std::string> names) { kept_names_ = std::move(names); }
+
   // Directories the drives left out because they could not be read (each
   // told in a note).
   uint64_t unreadable_directories() const;
@@ -128,6 +133,7 @@ class HostFileSystem : public FileSystem, public DirectoriesAhead {
   // By letter, 'A' to 'Z', and 26 for the host's root.
   std::array<std::unique_ptr<Drive>, 27> drive_of_;
   std::array<bool, 27> made_{};
+  std::vector<std::string> kept_names_;
   CreatedFileHandOff hand_off_;
   CreationCount creations_;
   mutable DiscTroubleCounts told_;
