@@ -51,12 +51,13 @@ class ArchiveDrivesTest : public ::testing::Test {
     tree_.WriteFile("cd/WIDE/FILES.BBS", CrLf(lines));
   }
 
-  // Runs an import of drive D: (`drive`) into a BBS of its own, drive C:.
-  DriveImport RunOn(const std::string& drive) {
+  // Runs an import of drive D: (`drive`) into a BBS of its own, drive C:,
+  // with the arguments `more`.
+  DriveImport RunOn(const std::string& drive, const std::vector<std::string>& more = {}) {
     std::string bbs = "bbs" + std::to_string(++runs_);
     RunOptions options;
     MakeEmptyBbs(tree_, drive, &options, bbs);
-    return ImportDriveD(tree_, bbs, options);
+    return ImportDriveD(tree_, bbs, options, more);
   }
 
   TempTree tree_;
@@ -76,6 +77,9 @@ TEST_F(ArchiveDrivesTest, AnArchiveGivesWhatItsTreeGives) {
       {"zip", "zip -qrD0 ../cd0.zip .", "cd0.zip"},  // stored, no directory members
       {"7z", "7z a -bd ../cd.7z .", "cd.7z"},
       {"tar", "tar czf ../cd.tar.gz .", "cd.tar.gz"},
+      // Read in one pass, the lists kept from it.
+      {"tar", "tar cJf ../cd.tar.xz .", "cd.tar.xz"},
+      {"7z", "7z a -bd -ms=on ../cds.7z .", "cds.7z"},
       // Paths with their directories (-r), packed by method 1 and 4, stored.
       {"arj", "arj a -r -y ../cd.arj '*'", "cd.arj"},
       {"arj", "arj a -r -y -m4 ../cd4.arj '*'", "cd4.arj"},
@@ -90,6 +94,36 @@ TEST_F(ArchiveDrivesTest, AnArchiveGivesWhatItsTreeGives) {
     DriveImport from_archive = RunOn(tree_.Path(packer.archive));
     ExpectSameRun(from_archive, from_tree, packer.command);
     EXPECT_EQ(from_archive.result.err, from_tree.result.err) << packer.command;
+  }
+}
+
+// A merged archive read in one pass keeps the files the run reads in every
+// directory: its own list name (/F), and DESCRIPT.ION for descriptions and
+// area names. What it gives is what the tree gives.
+TEST_F(ArchiveDrivesTest, TheFilesReadInEveryDirectoryComeFromOnePass) {
+  tree_.WriteFile("disc/GAMES/FILES.LST",
+                  CrLf({ListLine("DOOM.ZIP", ""), "  a heading", ListLine("KEEN.ZIP", "Keen")}));
+  tree_.MakeFile("disc/GAMES/DOOM.ZIP", 1000, 1994, 12, 10);
+  tree_.MakeFile("disc/GAMES/KEEN.ZIP", 2000, 1991, 12, 14);
+  tree_.WriteFile("disc/GAMES/FILES.BBS", CrLf({ListLine("KEEN.ZIP", "not this list")}));
+  tree_.WriteFile("disc/GAMES/descript.ion", "doom.zip Doom, from DESCRIPT.ION\r\n");
+  tree_.WriteFile("disc/DESCRIPT.ION", "GAMES Games of every kind\nutils The utilities\n");
+  // No list here: --describe makes one from the files.
+  tree_.MakeFile("disc/utils/PKZ204G.EXE", 202574, 1993, 2, 1);
+  tree_.WriteFile("disc/utils/DESCRIPT.ION", "PKZ204G.EXE PKZIP 2.04g\r\n");
+  const std::vector<std::string> more = {"/FFILES.LST", "--describe", "--area-names", "described"};
+  DriveImport from_tree = RunOn(tree_.Path("disc"), more);
+  ASSERT_EQ(from_tree.result.status, 0) << from_tree.result.err;
+  ASSERT_EQ(from_tree.filecfg.size(), 2 * kFileAreaRecordSize);
+  const std::pair<std::string, std::string> packers[] = {
+      {"tar", "tar cJf ../disc.tar.xz ."}, {"7z", "7z a -bd -ms=on -t7z ../disc.tar.xz ."}};
+  for (const auto& [program, command] : packers) {
+    if (!HaveProgram(program)) continue;
+    fs::remove(tree_.Path("disc.tar.xz"));
+    ASSERT_TRUE(RunIn(tree_.Path("disc"), command)) << command;
+    DriveImport from_archive = RunOn(tree_.Path("disc.tar.xz"), more);
+    ExpectSameRun(from_archive, from_tree, command);
+    EXPECT_EQ(from_archive.result.err, from_tree.result.err) << command;
   }
 }
 

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "doubles/host_files.h"
 #include "process_support.h"
@@ -31,11 +32,15 @@ inline void ExpectSameRun(const DriveImport& got, const DriveImport& want,
 }
 
 // The import of D: into `bbs` (below `tree`, with FILECFG.PRO and CDLIST
-// made already) as `options` run it.
+// made already) as `options` run it, with the arguments `more` after the
+// switches.
 inline DriveImport ImportDriveD(const TempTree& tree, const std::string& bbs,
-                                const RunOptions& options) {
+                                const RunOptions& options,
+                                const std::vector<std::string>& more = {}) {
+  std::vector<std::string> args = {"/A10", "/G2", "/PD:", "/NC:\\CDLIST\\B"};
+  args.insert(args.end(), more.begin(), more.end());
   DriveImport outcome;
-  outcome.result = RunVorn({"/A10", "/G2", "/PD:", "/NC:\\CDLIST\\B"}, options);
+  outcome.result = RunVorn(args, options);
   outcome.filecfg = tree.ReadFile(bbs + "/FILECFG.PRO");
   for (const auto& entry : std::filesystem::directory_iterator(tree.Path(bbs + "/CDLIST"))) {
     outcome.lists[entry.path().filename().string()] = ReadHostFile(entry.path());
