@@ -152,11 +152,12 @@ int16_t HostDirectoryDrive::Open(const DosPath& path, OpenMode mode, std::unique
   const size_t count = path.components.size() - 1;
   if (may_be_fetched) {
     int16_t error = kDosOk;
-    if (shared_.take_over.TakeList(DosDirectoryText(path, count),
-                                   DosDirectoryText(path, count, path.components.back()), file,
-                                   &error)) {
+    const std::string dir_text = DosDirectoryText(path, count);
+    if (shared_.take_over.TakeList(dir_text, DosDirectoryText(path, count, path.components.back()),
+                                   file, &error)) {
       return error;
     }
+    if (shared_.take_over.KnownAbsent(dir_text, path.components.back())) return kDosFileNotFound;
   }
   UniqueFd fd;
   if (int16_t error = LookUpAndOpen(path, mode, &fd); error != kDosOk) return error;

@@ -104,6 +104,7 @@ bool HostDirectoryDrive::Fetch(const DosPath& dir, const DosPath& list, FetchedD
   // The listing first, then the list file, then the files it names.
   shared_.ListingAsked();
   const bool have_listing = ListDirectory(dir, &out->entries) == kDosOk && shared_.delivered.fd;
+  out->complete = have_listing && shared_.reader.complete();
   FetchList(dir, list, have_listing, out);
   std::vector<size_t> archives;
   if (have_listing) {

@@ -61,6 +61,9 @@ struct FetchedDirectory {
   // directories are not). Once the run took the entries, `examinable`.
   bool listed = false;
   bool examinable = false;
+  // The listing names every file there (platform/host_files/directory_reader.h):
+  // a name it lacks is not there.
+  bool complete = false;
   std::vector<DirEntry> entries;
   std::vector<FetchedFile> files;
   std::string host_dir;

@@ -44,9 +44,11 @@ bool FetchedTakeOver::TakeListing(const std::string& dos_dir, std::vector<DirEnt
       writes_.HasDirectory(fetched->dir_device, fetched->dir_inode)) {
     return false;
   }
-  // Taken once: a listing asked for again (after a file was made) is read.
-  *entries = std::move(fetched->entries);
-  fetched->listed = false;
+  // Taken again while the run made no file in the directory: a listing is
+  // asked for again after a file was made anywhere (a made list's search
+  // comes before its BBS list is made, its conversion after), and what was
+  // fetched still holds for a directory the run wrote nothing in.
+  *entries = fetched->entries;
   fetched->examinable = true;
   listed->Close();
   listed->dir = fetched->host_dir;
@@ -54,6 +56,18 @@ bool FetchedTakeOver::TakeListing(const std::string& dos_dir, std::vector<DirEnt
   listed->device = fetched->dir_device;
   listed->inode = fetched->dir_inode;
   return true;
+}
+
+bool FetchedTakeOver::KnownAbsent(const std::string& dos_dir, const std::string& name) {
+  FetchedDirectory* fetched = FetchedFor(dos_dir);
+  if (fetched == nullptr || !fetched->complete ||
+      writes_.HasDirectory(fetched->dir_device, fetched->dir_inode)) {
+    return false;
+  }
+  const std::vector<DirEntry>& entries = fetched->entries;
+  auto it = std::lower_bound(entries.begin(), entries.end(), name,
+                             [](const DirEntry& e, const std::string& n) { return e.name < n; });
+  return it == entries.end() || it->name != name;
 }
 
 void FetchedTakeOver::AskForWideDirectory(const std::string& dos_dir, std::string_view name) {

@@ -30,9 +30,14 @@ class FetchedTakeOver {
                 std::unique_ptr<File>* file, int16_t* error);
   // The listing of `dos_dir`: its entries, and where they were read into
   // *listed (no descriptor: its files are examined from the fetch, or else
-  // by their paths).
+  // by their paths); again when asked again, until the run makes a file in
+  // that directory.
   bool TakeListing(const std::string& dos_dir, std::vector<DirEntry>* entries,
                    DeliveredListing* listed);
+  // Whether the fetched listing of `dos_dir`, complete, lacks `name` (a
+  // file the run opens to read, DESCRIPT.ION): then it is not there, and no
+  // lookup by case need read the directory to find that out.
+  bool KnownAbsent(const std::string& dos_dir, const std::string& name);
   // A listing is asked for: the fetched entries are examined from the fetch
   // only while theirs is the listing delivered last.
   void ListingAsked() {

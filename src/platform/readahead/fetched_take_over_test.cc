@@ -123,7 +123,8 @@ class FetchedTakeOverTest : public ::testing::Test {
   FetchedTakeOver take_;
 };
 
-TEST_F(FetchedTakeOverTest, EachPartIsTakenOnce) {
+// The list once; the listing while the run made no file in its directory.
+TEST_F(FetchedTakeOverTest, TheListIsTakenOnceAndTheListingAgain) {
   Start();
   std::string bytes;
   ASSERT_TRUE(TakeList(&bytes));
@@ -138,9 +139,14 @@ TEST_F(FetchedTakeOverTest, EachPartIsTakenOnce) {
   ASSERT_TRUE(TakeListing());
   ASSERT_TRUE(take_.Info(entry, &info));
   EXPECT_EQ(info.size, 3u);
-  EXPECT_FALSE(TakeListing());
   take_.ListingAsked();
   EXPECT_FALSE(take_.Info(entry, &info));
+  // Asked again after a file was made elsewhere (a made list's BBS list).
+  RunMakes("OTHER/X.BBS", "");
+  ASSERT_TRUE(TakeListing());
+  EXPECT_TRUE(take_.Info(entry, &info));
+  RunMakes("B/LIST0.BBS", "");
+  EXPECT_FALSE(TakeListing());
 }
 
 TEST_F(FetchedTakeOverTest, AFetchThatToldSomethingIsNotTaken) {
