@@ -175,13 +175,16 @@ def print_table(title, unit, rows, fmt_time, fmt_peak):
     programs = rows[0]["programs"]
     subject = rows[0].get("subject", "vorn")
     floors = [p for p in programs if p != subject]
-    header = ["case", unit + "s", "runs"] + ["%s wall" % p for p in programs]
+    # The count's column: "entries", "areas"; where the unit is a run, "count".
+    count = unit[:-1] + "ies" if unit.endswith("y") else unit + "s"
+    count = "count" if count == "runs" else count
+    header = ["case", count, "runs"] + ["%s wall" % p for p in programs]
     header += ["%s/%s" % (subject, p) for p in floors if subject in programs]
     header += ["%s cpu" % p for p in programs] + ["%s peak" % p for p in programs]
     header += ["%s/%s" % (p, unit) for p in programs]
     table = [header]
     for r in rows:
-        line = {"case": r["case"], unit + "s": "{:,}".format(r["count"]),
+        line = {"case": r["case"], count: "{:,}".format(r["count"]),
                 "runs": str(len(r[programs[0]]["runs"]))}
         for p in programs:
             line["%s wall" % p] = fmt_time(r[p]["wall"])

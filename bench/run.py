@@ -101,6 +101,7 @@ def fresh_output(work):
 
 FLOOR_THREADS = 8  # the parallel floors' threads ("floor8", "pfloor8", "zip8" ...)
 VORN_OPTIONS = ("describe", "no-read-ahead")  # a program "vorn-describe" runs vorn --describe
+PRELOADS = {}  # program: the library preloaded into it ("vorn-no-sync": its syncs a no-op)
 
 
 def make_job(program, binary, tree, bbs):
@@ -113,6 +114,8 @@ def make_job(program, binary, tree, bbs):
         env["VORN_DRIVE_C"] = bbs
         argv = [binary] + ["--" + o for o in VORN_OPTIONS if program.startswith("vorn-" + o)]
         argv += ["/A10", "/G1", "/PD:", "/NC:\\LISTS\\A"]
+        if program in PRELOADS:
+            env["LD_PRELOAD"] = PRELOADS[program]
     else:
         name = program.removesuffix("-second")
         threads = []

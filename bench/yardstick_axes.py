@@ -20,6 +20,10 @@ and the project's own plain describers (bench/*_floor.cc).
                    time of 2,000 against that of 500
     no-read-ahead  vorn --no-read-ahead, and vorn on one processor, against the
                    project's floor (and floor.c), as the README quotes them
+    syncs          vorn against the same run with fsync, fdatasync and syncfs
+                   made a no-op (bench/no_sync.c preloaded), on 10,000 or
+                   100,000 entries and 1,000 and 50,000 areas: what the
+                   journal's syncs cost
 
 The start-up axis (axes.py) takes floor.c too where it is built ("yfloor").
 Ratios are medians of the pairs' ratios, the programs taking turns run by
@@ -38,7 +42,7 @@ PFLOOR_SIZES = {"quick": [10_000, 100_000], "full": [10_000, 100_000, 1_000_000]
 PFLOOR_CHECKED = (100_000, 1_000_000)
 CORES_SIZES = {"quick": [100_000], "full": [100_000, 1_000_000]}
 CORE_SETS = ["0-1", "0-3"]
-AREA_COUNTS = {"quick": [1_000], "full": [1_000, 50_000]}
+AREA_COUNTS = {"quick": [50_000], "full": [1_000, 50_000]}  # 50,000: the bar's row
 AREA_ENTRIES = 2
 ZIP_COUNTS = {"quick": [1_000], "full": [1_000, 10_000]}
 ARCHIVE_COUNT = 1_000
@@ -53,6 +57,8 @@ DESCRIBE_LISTED_LIMIT = 1.5  # --describe against the same tree with lists
 DESCRIBER_LIMIT = {"zip": 1.2, "arj": 1.2, "7z": 1.0}  # against the plain describer
 MERGED_LIMIT = 4.6  # 2,000 lists against 500
 NO_READ_AHEAD_LIMIT = 1.3  # what the README says of --no-read-ahead against the floor
+SYNCS_LIMIT = 1.1  # against the same run with its syncs a no-op
+SYNCS_CASES = {"quick": [(500, 20), (1_000, 2)], "full": [(5_000, 20), (1_000, 2), (50_000, 2)]}
 
 
 def default_dir(top):
@@ -260,7 +266,44 @@ def run_no_read_ahead(ctx):
                   "yfloor)", "entry", one_processor)
 
 
+def preload_works(ctx, library):
+    """Whether a preload reaches vorn (it does not where vorn is linked statically)."""
+    mark = os.path.join(ctx.work, "no-sync-mark")
+    info = ctx.tree(1, 1)
+    bbs = ctx.bench.fresh_output(ctx.work)
+    job = ctx.bench.make_job("vorn-no-sync", ctx.binaries["vorn"], info["path"], bbs)
+    job.env["VORN_NO_SYNC_MARK"] = mark
+    ctx.bench.run_once(job, os.devnull, os.path.join(ctx.work, "stderr.txt"))
+    loaded = os.path.exists(mark)
+    if loaded:
+        os.remove(mark)
+    return loaded
+
+
+def run_syncs(ctx):
+    name = "syncs: vorn/vorn with its syncs a no-op"
+    library = os.path.join(os.path.dirname(ctx.binaries["floor"]), "libvorn_no_sync.so")
+    if not os.access(library, os.R_OK):
+        ctx.skip(name, "<= %.1f" % SYNCS_LIMIT, "%s is not built" % library)
+        return
+    ctx.bench.PRELOADS["vorn-no-sync"] = library
+    ctx.binaries["vorn-no-sync"] = ctx.binaries["vorn"]
+    if not preload_works(ctx, library):
+        ctx.skip(name, "<= %.1f" % SYNCS_LIMIT, "vorn takes no preload (linked statically)")
+        return
+    rows = []
+    for dirs, entries in SYNCS_CASES[ctx.size]:
+        label = ("{:,} entries".format(dirs * entries) if entries > AREA_ENTRIES
+                 else "{:,} areas of {}".format(dirs, entries))
+        row = ctx.case(label, dirs, ["vorn", "vorn-no-sync"], ctx.tree(dirs, entries))
+        rows.append(row)
+        held(ctx, "syncs: vorn/vorn with its syncs a no-op, %s" % label, row, "vorn-no-sync",
+             SYNCS_LIMIT)
+    ctx.add_table("the journal's syncs: vorn against the same run with fsync, fdatasync and "
+                  "syncfs a no-op (time per area)", "area", rows)
+
+
 RUNNERS = {"pfloor": run_pfloor, "pfloor-cores": run_pfloor_cores,
            "pfloor-areas": run_pfloor_areas, "describe-zip": run_describe_zip,
            "describe-arj": run_describe_arj, "describe-7z": run_describe_7z,
-           "merged": run_merged, "no-read-ahead": run_no_read_ahead}
+           "merged": run_merged, "no-read-ahead": run_no_read_ahead, "syncs": run_syncs}
