@@ -200,7 +200,8 @@ int RunOnHost(const CommandLineArguments& arguments, const RunHost& host, RunOut
                  host.lock_bbs,
                  host.directories_ahead,
                  host.unlock_bbs,
-                 host.on_signal_end};
+                 host.on_signal_end,
+                 host.threads_of_its_own};
   return RunMain(CommandTail(arguments.dos_arguments), options, parts, outcome);
 }
 
@@ -259,7 +260,8 @@ int RunOnHostPieces(int argc, char** argv, const CommandLineArguments& arguments
       [&lock](bool wait) { return lock.Acquire(".", wait); },
       pieces.host.get(),
       [&lock] { lock.Release(); },
-      [&output](std::function<void(int)> action) { output.OnSignalEnd(std::move(action)); }};
+      [&output](std::function<void(int)> action) { output.OnSignalEnd(std::move(action)); },
+      true};
   outcome.status = RunOnHost(arguments, host, outcome);
   outcome.completed = true;
   FinishRun();

@@ -38,6 +38,8 @@ struct RunHost {
   std::function<void()> unlock_bbs;  // RunParts::unlock_bbs
   // RunParts::on_signal_end.
   std::function<void(std::function<void(int signal_number)>)> on_signal_end;
+  // RunParts::threads_of_its_own.
+  bool threads_of_its_own = false;
 };
 
 // The run of the split command line on `host`: for --dry-run a file system

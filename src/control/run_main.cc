@@ -222,7 +222,7 @@ int ImportRun::CheckBeforeFirstArea() {
 // leaves it unfinished, for the next run to put back.
 int ImportRun::StartJournal() {
   if (options_.dry_run || options_.no_journal) return 0;
-  journal_ = std::make_unique<RunJournal>(parts_.fs);
+  journal_ = std::make_unique<RunJournal>(parts_.fs, parts_.threads_of_its_own);
   const JournalRun run{LocalTimeNow(), std::string(TrimTrailingBlanks(start_)),
                        std::string(state_.ListNamePrefix.Trimmed())};
   if (int16_t error = journal_->Start(run, options_.skip_imported); error != kDosOk) {

@@ -58,6 +58,11 @@ struct RunParts {
   // Registers what to do, from the thread that ends the run on a signal
   // once the host's writes are stopped; empty: nothing can be.
   std::function<void(std::function<void(int signal_number)>)> on_signal_end;
+  // Whether the run may hand work on the BBS's files to threads of its own
+  // (the journal's syncs ahead, FILECFG.PRO let go while an area takes
+  // long): a host's files may be shared between threads, a test's files in
+  // memory are not.
+  bool threads_of_its_own = false;
 };
 
 // Runs the job for the command tail as the long options say (--area-names

@@ -323,8 +323,7 @@ std::string EndPayload(JournalEnd end, uint32_t status, uint32_t kept) {
 int16_t WriteEnds(File& journal, uint32_t ends) {
   const char count = static_cast<char>(std::min<uint32_t>(ends, 255));
   if (int16_t error = journal.Seek(kEndsAt); error != kDosOk) return error;
-  if (int16_t error = journal.Write(&count, 1); error != kDosOk) return error;
-  return journal.Sync();
+  return journal.Write(&count, 1);
 }
 
 }  // namespace journal_format
@@ -374,7 +373,9 @@ int16_t AppendJournalEnd(FileSystem& fs, const RunJournalContents& contents, Jou
   }
   if (!contents.has_head) return kDosOk;
   // Once the End is on the disk: from now on a journal cut short of it
-  // reads as damaged, not as a run that did not end.
+  // reads as damaged, not as a run that did not end. Not synced: written
+  // after the End's sync returned, it never reaches the disk before the
+  // End; lost, it counts one End too few, which still reads whole.
   if (int16_t error = WriteEnds(*file, contents.ends + 1); error != kDosOk) return error;
   return file->Close();
 }

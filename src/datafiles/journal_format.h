@@ -8,7 +8,7 @@
 //   offset size  field
 //        0    8  "VORNJNL2"
 //        8    1  how many End entries the journal holds, as far as they
-//                are on the disk: written and synced after each End
+//                are on the disk: written after each End is synced
 //        9    3  0
 //
 //   entry:
@@ -160,8 +160,10 @@ void Put(std::string* out, uint64_t value, size_t bytes);
 std::string Frame(EntryKind kind, const std::string& payload);
 std::string RunPayload(const JournalRun& run);
 std::string EndPayload(JournalEnd end, uint32_t status, uint32_t kept);
-// Makes the head of the open journal say it holds `ends` End entries, and
-// syncs it.
+// Makes the head of the open journal say it holds `ends` End entries, once
+// the last of them is on the disk. Not synced: a head that counts too few
+// reads as whole, one that counts more than the journal holds as damaged,
+// and this write never reaches the disk before the End it counts.
 int16_t WriteEnds(File& journal, uint32_t ends);
 
 }  // namespace journal_format

@@ -8,6 +8,7 @@
 #include "datafiles/text_file.h"
 #include "platform/dos/crc32.h"
 #include "platform/dos/dos_error.h"
+#include "platform/host_files/host_file.h"
 
 namespace vorn {
 
@@ -19,6 +20,12 @@ namespace {
 // (fdatasync); past them, by their file systems (syncfs), which costs the
 // same for any number of files but takes whatever else waits there along.
 constexpr size_t kSyncedOneByOne = 16;
+
+// How long after an area ends its data is put on the disk ahead: areas
+// that end meanwhile go with it. Syncs back to back would stall the run's
+// own writes (each one commits the file system's log, which new writes
+// then wait on); spaced so, they leave the last sync little to do.
+constexpr std::chrono::milliseconds kSyncAheadDelay{20};
 
 // The directory part of a DOS name, with its backslash; empty for none.
 std::string DirectoryOf(std::string_view name) {
@@ -100,6 +107,8 @@ std::string JournalWriteFailure(int16_t error) {
   return std::string(kRunJournalName) + " could not be written (" + DosErrorReason(error) + ")";
 }
 
+RunJournal::~RunJournal() = default;
+
 int16_t RunJournal::Start(const JournalRun& run, bool completing) {
   std::lock_guard<std::timed_mutex> hold(lock_);
   RunJournalContents before;
@@ -116,17 +125,28 @@ int16_t RunJournal::Start(const JournalRun& run, bool completing) {
   if (int16_t error = config->Size(&next_record_); error != kDosOk) return error;
   config_ = std::move(config);
   begun_ = false;
+  pending_done_.clear();
   lists_.clear();
   one_by_one_ = true;
   list_dirs_.clear();
-  dir_lists_.clear();
+  other_file_systems_.clear();
+  file_systems_.clear();
+  ahead_error_ = kDosOk;
   const bool goes_on =
       completing && before.present && !before.undoing &&
       (before.end == JournalEnd::kStopped || before.end == JournalEnd::kRecovered) &&
       before.run.start_dir == run.start_dir && before.run.list_prefix == run.list_prefix;
   // Not synced on its own: the run's first write waits for the first
   // Batch, whose sync puts the Start (or the Resume) on the disk with it.
-  return goes_on ? GoOn(before, run) : StartNew(run);
+  const int16_t error = goes_on ? GoOn(before, run) : StartNew(run);
+  if (error != kDosOk) return error;
+  // The journal's file system is synced through the journal itself; a
+  // FILECFG.PRO that leads to another one (a link within the drive) is
+  // synced on its own.
+  (void)NewFileSystem(*file_);
+  if (NewFileSystem(*config_)) other_file_systems_.push_back(config_);
+  if (sync_ahead_) ahead_ = std::make_unique<DelayedWork>("vorn-sync", [this] { SyncAhead(); });
+  return kDosOk;
 }
 
 int16_t RunJournal::StartNew(const JournalRun& run) {
@@ -189,7 +209,11 @@ int16_t RunJournal::Announce(const std::vector<std::string>& list_names) {
     Put(&payload, name.size(), 2);
     payload.append(name);
   }
-  if (int16_t error = WriteEntry(Frame(kBatch, payload)); error != kDosOk) return error;
+  // The Done of the area before goes with it, and is synced with it.
+  if (int16_t error = WriteEntry(pending_done_ + Frame(kBatch, payload)); error != kDosOk) {
+    return error;
+  }
+  pending_done_.clear();
   // No write of the batch's slots goes out before this sync returns.
   if (int16_t error = file_->Sync(); error != kDosOk) return error;
   slots_ += static_cast<uint32_t>(list_names.size());
@@ -212,8 +236,13 @@ int16_t RunJournal::BeginArea(uint32_t slot, const FileAreaRecord* record) {
   }
   Put(&payload, crc, 4);
   // Written, not synced: against a kill it is there before the record is;
-  // against a power cut the batch's sync has the lists' old state.
-  if (int16_t error = WriteEntry(Frame(kBegin, payload)); error != kDosOk) return error;
+  // against a power cut the batch's sync has the lists' old state. The
+  // area before ended before this one begins: its Done goes first, in the
+  // same write.
+  if (int16_t error = WriteEntry(pending_done_ + Frame(kBegin, payload)); error != kDosOk) {
+    return error;
+  }
+  pending_done_.clear();
   if (record != nullptr) next_record_ += kFileAreaRecordSize;
   ++areas_;
   last_begun_ = slot;
@@ -231,32 +260,70 @@ int16_t RunJournal::EndArea(uint32_t slot, uint64_t list_length, uint32_t append
   Put(&payload, slot_base_ + slot, 4);
   Put(&payload, list_length, 8);
   Put(&payload, appended_crc, 4);
-  // Written at once: a run ended now, by a signal too, leaves the area
-  // whole in the journal as it is in the files.
-  if (int16_t error = WriteEntry(Frame(kDone, payload)); error != kDosOk) return error;
+  // Kept for the next entry's write; a run ended by a signal writes it
+  // with its End, so it keeps the area whole in the journal as it is in
+  // the files.
+  pending_done_ = Frame(kDone, payload);
   KeepToSync(names_[slot]);
+  if (ahead_) ahead_->Ask(kSyncAheadDelay);
   return kDosOk;
+}
+
+bool RunJournal::NewFileSystem(File& file) {
+  uint64_t id = 0;
+  // One that cannot tell is synced on its own.
+  if (file.FileSystemId(&id) != kDosOk) return true;
+  return file_systems_.insert(id).second;
 }
 
 void RunJournal::KeepToSync(const std::string& name) {
   const std::string dir = DirectoryOf(name);
-  // Once the lists go out with their file systems, one kept for its
-  // directory stands for every other list there: no need to open them.
-  if (!one_by_one_ && list_dirs_.count(dir) != 0) return;
-  // A list that cannot be opened is left to the file system's sync, and
-  // its directory to the next of its lists.
-  std::unique_ptr<File> list;
-  const bool open = fs_.Open(name, OpenMode::kReadBbs, &list) == kDosOk;
-  if (open && list_dirs_.count(dir) == 0) {
-    list_dirs_.insert(dir);
-    dir_lists_.push_back(std::move(list));
-    if (fs_.Open(name, OpenMode::kReadBbs, &list) != kDosOk) one_by_one_ = false;
+  const bool new_dir = list_dirs_.insert(dir).second;
+  // Once the lists go out with their file systems, the file system of a
+  // directory seen already is known: no need to open its lists.
+  if (!new_dir && !one_by_one_) return;
+  std::unique_ptr<File> opened;
+  const bool open = fs_.Open(name, OpenMode::kReadBbs, &opened) == kDosOk;
+  std::lock_guard<std::mutex> hold(ahead_lock_);
+  if (!open) {
+    // Left to the file system's sync, and its directory to the next of its
+    // lists.
+    if (new_dir) list_dirs_.erase(dir);
+    one_by_one_ = false;
+    lists_.clear();
+    return;
   }
-  if (!open || lists_.size() == kSyncedOneByOne) one_by_one_ = false;
+  std::shared_ptr<File> list = std::move(opened);
+  if (new_dir && NewFileSystem(*list)) other_file_systems_.push_back(list);
+  if (lists_.size() == kSyncedOneByOne) one_by_one_ = false;
   if (one_by_one_) {
     lists_.push_back(std::move(list));
   } else {
     lists_.clear();
+  }
+}
+
+void RunJournal::SyncAhead() {
+  std::vector<std::shared_ptr<File>> files;
+  bool one_by_one = true;
+  {
+    std::lock_guard<std::mutex> hold(ahead_lock_);
+    one_by_one = one_by_one_;
+    if (!one_by_one && !FileSystemSyncsMayOverlapWrites()) return;
+    // FILECFG.PRO stands for the journal's file system: the journal itself
+    // is the run's thread's to write.
+    files.push_back(config_);
+    const auto& more = one_by_one ? lists_ : other_file_systems_;
+    for (const std::shared_ptr<File>& file : more) {
+      if (file != config_) files.push_back(file);
+    }
+  }
+  for (const std::shared_ptr<File>& file : files) {
+    const int16_t error = one_by_one ? file->SyncData() : file->SyncFileSystem();
+    if (error == kDosOk) continue;
+    std::lock_guard<std::mutex> hold(ahead_lock_);
+    if (ahead_error_ == kDosOk) ahead_error_ = error;
+    return;
   }
 }
 
@@ -270,10 +337,11 @@ int16_t RunJournal::Finish(uint32_t status, bool stopped) {
 }
 
 void RunJournal::EndBySignal(uint32_t status, int timeout_ms) {
-  // The Done of every area that ended is in the journal already. The run's
-  // thread holds the lock only inside a call of its own, and one whose
-  // write the stopped writes hold never lets go: then the End is left to
-  // the next run, which finds the areas whole by their marks.
+  // The Done of every area that ended is in the journal already, or waits
+  // to go with the End. The run's thread holds the lock only inside a call
+  // of its own, and one whose write the stopped writes hold never lets go:
+  // then the End is left to the next run, which finds the areas whole by
+  // their marks.
   std::unique_lock<std::timed_mutex> hold(lock_, std::chrono::milliseconds(timeout_ms));
   if (!hold.owns_lock()) return;
   // A half-written area is the next run's to take back, with no End.
@@ -289,30 +357,35 @@ void RunJournal::CloseUnfinished() {
 }
 
 int16_t RunJournal::WriteEnd(uint32_t status, JournalEnd how) {
+  // No sync ahead beside the last ones, nor after them.
+  if (ahead_) ahead_->Stop();
   // The data of every area on the disk first: an End never reaches it
   // before what it ends.
   if (int16_t error = SyncWrites(); error != kDosOk) return error;
   const std::string end = Frame(kEnd, EndPayload(how, status, areas_base_ + areas_));
-  if (int16_t error = WriteEntry(end); error != kDosOk) return error;
+  if (int16_t error = WriteEntry(pending_done_ + end); error != kDosOk) return error;
+  pending_done_.clear();
   if (int16_t error = file_->Sync(); error != kDosOk) return error;
   ++ends_;
-  // Only once the End is on the disk does the head vouch for it.
+  // Only once the End is on the disk does the head vouch for it; its own
+  // write is not waited for (the order of the writes, 6).
   return has_head_ ? WriteEnds(*file_, ends_) : int16_t{kDosOk};
 }
 
 int16_t RunJournal::SyncWrites() {
+  // A failed write-back is told once, to the first sync that meets it.
+  if (ahead_error_ != kDosOk) return ahead_error_;
   if (one_by_one_) {
     if (int16_t error = config_->SyncData(); error != kDosOk) return error;
-    for (const std::unique_ptr<File>& list : lists_) {
+    for (const std::shared_ptr<File>& list : lists_) {
       if (int16_t error = list->SyncData(); error != kDosOk) return error;
     }
     // The journal's own entries go out with the End's sync.
     return kDosOk;
   }
-  // The journal's file system holds FILECFG.PRO too.
   if (int16_t error = file_->SyncFileSystem(); error != kDosOk) return error;
-  for (const std::unique_ptr<File>& list : dir_lists_) {
-    if (int16_t error = list->SyncFileSystem(); error != kDosOk) return error;
+  for (const std::shared_ptr<File>& other : other_file_systems_) {
+    if (int16_t error = other->SyncFileSystem(); error != kDosOk) return error;
   }
   return kDosOk;
 }

@@ -16,16 +16,31 @@
 //      batch stood, and FILECFG.PRO's length. One sync for many areas; the
 //      first one puts the Start on the disk too, and each one the Begin and
 //      Done marks of the batches before it.
-//   3. Begin, written (not synced) before the area's record and list.
-//   4. Done, written (not synced) after the area's list is closed: an area
-//      whose Done was not yet written is one that did not end. Written at
-//      once, so a run ended by a signal keeps every area it told of as
-//      made.
-//   5. Before End: everything the run wrote is put on the disk (syncfs of
-//      the journal's file system and of each list directory's), then End,
-//      synced, then the head's count of ends, synced. A power cut therefore
-//      never keeps an End without the data it ends, and a journal whose
-//      head counts an End it lacks was cut short by something else.
+//   3. Begin, written (not synced) before the area's record and list, in
+//      one write with the Done of the area before it.
+//   4. Done, made after the area's list is closed, and written with the
+//      next entry (the next Begin, Batch or End): an area whose Done is not
+//      in the journal is one that did not end, and is put back. A run
+//      ended by a signal writes it with its End, so it keeps every area it
+//      told of as made; a kill may lose the last one, which the next run
+//      then puts back and --skip-imported makes again.
+//   5. Before End: everything the run wrote is put on the disk (fdatasync
+//      of FILECFG.PRO and each list while they are few, else one syncfs of
+//      each file system the run wrote on, told apart by their device
+//      numbers), then End, synced. A power cut therefore never keeps an
+//      End without the data it ends.
+//   6. Then the head's count of ends, written, not synced: it reaches the
+//      disk only after the End (whose sync returned first), so it never
+//      counts an End the disk lacks; lost, it counts one End too few,
+//      which reads as a whole journal still. It only makes a journal cut
+//      short behind its End read as damaged, not as a run that did not
+//      end, and the next run replaces the journal anyway.
+// With a host that works on threads of its own (sync_ahead), the data of
+// the areas that ended is put on the disk ahead, while the run goes on:
+// the syncs of step 5 then find little left. Those early syncs only put
+// on the disk sooner what step 5 puts there anyway, so they change no
+// order above; a failure that one of them meets fails step 5, since the
+// host tells a failed write-back only once.
 // Against a kill at any moment a write that returned is seen by the next
 // process, so the marks precede the writes they announce and are exact.
 // Against a power cut: a sync puts on the disk every entry written before
@@ -47,6 +62,7 @@
 #include "datafiles/file_area_record.h"
 #include "datafiles/journal_format.h"
 #include "platform/dos/file_system.h"
+#include "platform/host_process/delayed_work.h"
 
 namespace vorn {
 
@@ -73,7 +89,11 @@ int16_t ProbeList(FileSystem& fs, std::string_view dos_name, AnnouncedList* list
 // (EndBySignal): a lock keeps them apart.
 class RunJournal {
  public:
-  explicit RunJournal(FileSystem& fs) : fs_(fs) {}
+  // `sync_ahead`: the data of the areas that ended is put on the disk by
+  // a thread of its own while the run goes on (a host's; not for a file
+  // system in memory, whose files are not shared between threads).
+  explicit RunJournal(FileSystem& fs, bool sync_ahead = false) : fs_(fs), sync_ahead_(sync_ahead) {}
+  ~RunJournal();
 
   // Before the run's first write: a new journal with FILECFG.PRO's length
   // and whose run it is. With `completing` (--skip-imported), a journal
@@ -125,9 +145,15 @@ class RunJournal {
   int16_t WriteEnd(uint32_t status, JournalEnd how);
   // The files the run wrote on the disk.
   int16_t SyncWrites();
+  // The ended area's list, to be put on the disk with the others.
   void KeepToSync(const std::string& list);
+  // A file system not synced yet: whether `file`'s is one.
+  bool NewFileSystem(File& file);
+  // On the sync-ahead thread: what has ended so far, on the disk.
+  void SyncAhead();
 
   FileSystem& fs_;
+  const bool sync_ahead_;
   std::timed_mutex lock_;
   std::unique_ptr<File> file_;
   uint64_t end_ = 0;         // the journal's length
@@ -141,15 +167,25 @@ class RunJournal {
   bool has_head_ = true;
   uint64_t next_record_ = 0;        // where the next record goes in FILECFG.PRO
   std::vector<std::string> names_;  // of the slots announced
+  std::string pending_done_;        // the last Done, written with the next entry
   // What the run wrote, open for reading, to be put on the disk before the
   // End: FILECFG.PRO and each list while they are few, one by one;
-  // otherwise one list of each directory, for its whole file system.
-  std::unique_ptr<File> config_;
-  std::vector<std::unique_ptr<File>> lists_;
+  // otherwise each file system, through the journal (whose own holds
+  // FILECFG.PRO as a rule) and one file of each other. Shared with the
+  // sync-ahead thread, under ahead_lock_.
+  std::mutex ahead_lock_;
+  std::shared_ptr<File> config_;
+  std::vector<std::shared_ptr<File>> lists_;
   bool one_by_one_ = true;
+  std::vector<std::shared_ptr<File>> other_file_systems_;
+  int16_t ahead_error_ = 0;  // the first failure of a sync ahead
+  // The run's thread only.
   std::set<std::string> list_dirs_;
-  std::vector<std::unique_ptr<File>> dir_lists_;
+  std::set<uint64_t> file_systems_;
   std::string failed_list_;
+  // Declared last, so destroyed first: its thread ends before what it
+  // syncs goes.
+  std::unique_ptr<DelayedWork> ahead_;
 };
 
 }  // namespace vorn

@@ -102,9 +102,11 @@ TEST_F(RunJournalTest, ATornTailReadsAsTheEntriesBeforeIt) {
 TEST_F(RunJournalTest, EachStepIsSyncedBeforeTheWritesItGuards) {
   RunJournal journal(fs_);
   ASSERT_EQ(journal.Start(), kDosOk);
-  ASSERT_EQ(journal.Announce({"C:\\BBS\\L\\NEW.BBS"}), kDosOk);
+  ASSERT_EQ(journal.Announce({"C:\\BBS\\L\\NEW.BBS", "C:\\BBS\\L\\OLD.BBS"}), kDosOk);
   ASSERT_EQ(journal.BeginArea(0, &record_), kDosOk);
   ASSERT_EQ(journal.EndArea(0, 40, 0x1234), kDosOk);
+  ASSERT_EQ(journal.BeginArea(1, nullptr), kDosOk);
+  ASSERT_EQ(journal.EndArea(1, 60, 0x5678), kDosOk);
   ASSERT_EQ(journal.Finish(0), kDosOk);
   using Kind = MemoryFileSystem::Event::Kind;
   std::string steps;
@@ -116,10 +118,11 @@ TEST_F(RunJournalTest, EachStepIsSyncedBeforeTheWritesItGuards) {
     }
     steps += event.kind == Kind::kSync ? "S" : event.kind == Kind::kWrite ? "W" : "C";
   }
-  // The Batch synced, taking the Start with it; Begin and Done written; at
-  // the end the run's data on the disk, then the End, synced, and only then
-  // the head's count of ends, synced.
-  EXPECT_EQ(steps, "CWWSWWDWSWS");
+  // The Batch synced, taking the Start with it; the first Begin written,
+  // then the first Done with the next Begin in one write; at the end the
+  // run's data on the disk, then the last Done with the End, synced, and
+  // only then the head's count of ends, not waited for.
+  EXPECT_EQ(steps, "CWWSWWDWSW");
 }
 
 TEST_F(RunJournalTest, StepsOutOfOrderAreRefused) {

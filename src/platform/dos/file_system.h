@@ -89,6 +89,12 @@ class File {
   // Returns once what was written to the file, by anyone, is on the disk
   // (fdatasync), open for writing or only for reading.
   virtual int16_t SyncData() { return Sync(); }
+  // Which file system holds the file, so that each is synced once: files
+  // that give the same number share one. A host of one file system says 0.
+  virtual int16_t FileSystemId(uint64_t* id) {
+    *id = 0;
+    return kDosOk;
+  }
   // Closes the file now, saying what the host said: on a network file
   // system a write that failed on its way to the server shows here. The
   // file is closed whatever the answer; destroying it closes it too, with

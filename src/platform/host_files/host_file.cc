@@ -46,6 +46,14 @@ WholeHostWrite::~WholeHostWrite() {
   if (locked_) writes.unlock();
 }
 
+bool FileSystemSyncsMayOverlapWrites() {
+#if defined(_WIN32)
+  return false;
+#else
+  return true;
+#endif
+}
+
 HostFile::HostFile(UniqueFd fd, bool writable, std::optional<uint64_t> size, bool append)
     : fd_(std::move(fd)),
       writable_(writable),
@@ -217,6 +225,16 @@ int16_t HostFile::SyncData() {
     error_ = errno;
     return kDosAccessDenied;
   }
+  return kDosOk;
+}
+
+int16_t HostFile::FileSystemId(uint64_t* id) {
+  struct stat st;
+  if (::fstat(fd_.get(), &st) != 0) {
+    error_ = errno;
+    return DosErrorFromErrno(error_);
+  }
+  *id = static_cast<uint64_t>(st.st_dev);
   return kDosOk;
 }
 

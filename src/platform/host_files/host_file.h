@@ -37,6 +37,13 @@ class WholeHostWrite {
   bool locked_ = false;
 };
 
+// Whether a file system's sync may run while its files are written, the
+// later writes going with the next sync: so on Linux. Windows has no sync
+// of a whole volume for us; ours puts on the disk each file opened for
+// writing since the last one, so a file open across one would be missed by
+// the next.
+bool FileSystemSyncsMayOverlapWrites();
+
 class HostFile : public File {
  public:
   // `size`: what the file held at the open, seen after any lock was taken
@@ -68,6 +75,8 @@ class HostFile : public File {
   int16_t Sync() override;
   int16_t SyncFileSystem() override;
   int16_t SyncData() override;
+  // The device number of its file system (fstat).
+  int16_t FileSystemId(uint64_t* id) override;
   // A file only read closes without a word; one written says a failure of
   // close(2) as a write's failure.
   int16_t Close() override;
