@@ -102,7 +102,13 @@ TEST_F(ArchiveDrivesTest, AnArchiveGivesWhatItsTreeGives) {
 // area names. What it gives is what the tree gives.
 TEST_F(ArchiveDrivesTest, TheFilesReadInEveryDirectoryComeFromOnePass) {
   tree_.WriteFile("disc/GAMES/FILES.LST",
-                  CrLf({ListLine("DOOM.ZIP", ""), "  a heading", ListLine("KEEN.ZIP", "Keen")}));
+                  CrLf({ListLine("DOOM.ZIP", ""), "  a heading", ListLine("KEEN.ZIP", "Keen"),
+                        ListLine("QUAKE.ZIP", ""), ListLine("BAD.ZIP", "")}));
+  // Archives whose FILE_ID.DIZ describes them, in a list and in a made one.
+  tree_.WriteFile("disc/GAMES/QUAKE.ZIP",
+                  StoredZip({{"FILE_ID.DIZ", "Quake\r\nthe shareware\r\n"}, {"Q.EXE", "MZ"}}));
+  tree_.WriteFile("disc/GAMES/BAD.ZIP", "PK\3\4 no archive");
+  tree_.WriteFile("disc/utils/ARJ.ZIP", StoredZip({{"file_id.diz", "ARJ 2.41"}}));
   tree_.MakeFile("disc/GAMES/DOOM.ZIP", 1000, 1994, 12, 10);
   tree_.MakeFile("disc/GAMES/KEEN.ZIP", 2000, 1991, 12, 14);
   tree_.WriteFile("disc/GAMES/FILES.BBS", CrLf({ListLine("KEEN.ZIP", "not this list")}));

@@ -103,22 +103,23 @@ std::string DiscOf(std::string_view tail, const std::map<char, std::string>& dri
   return disc + (drive == drives.end() ? " (no such drive)" : " on " + drive->second);
 }
 
-// The files the run reads by name in every directory of the disc: its list
-// file, and DESCRIPT.ION where descriptions or area names come from it. A
-// drive that must pass through its whole medium to reach a file keeps them
-// as it passes.
-std::vector<std::string> FilesReadInEveryDirectory(const CommandLineArguments& arguments) {
-  std::vector<std::string> names;
+// What the run reads of the files of every directory of the disc: its
+// list file, DESCRIPT.ION where descriptions or area names come from it,
+// and with --describe each archive's FILE_ID.DIZ. A drive that must pass
+// through its whole medium to reach a file keeps them as it passes.
+FilesRead FilesReadInEveryDirectory(const CommandLineArguments& arguments) {
+  FilesRead read;
   RunState state;
   ReadCommandLine(state, CommandTail(arguments.dos_arguments));
   std::string problem;
   if (HasRequiredSwitches(state) && ReadSwitches(state, &problem)) {
-    names.emplace_back(state.CdListName.value());
+    read.names.emplace_back(state.CdListName.value());
   }
   if (arguments.options.describe || arguments.options.area_names == "described") {
-    names.emplace_back(FileDescriptions::kDescriptIonName);
+    read.names.emplace_back(FileDescriptions::kDescriptIonName);
   }
-  return names;
+  read.archives_diz = arguments.options.describe;
+  return read;
 }
 
 // How the run ended, for the report's "#end" line.
@@ -221,7 +222,7 @@ int RunOnHostPieces(int argc, char** argv, const CommandLineArguments& arguments
     FinishRun();
     return 1;
   }
-  pieces.host->KeepFilesNamed(FilesReadInEveryDirectory(arguments));
+  pieces.host->KeepFilesRead(FilesReadInEveryDirectory(arguments));
   for (const std::string& note :
        DiscNameNotes(pieces.drives, MountTableForDiscNames(pieces.drives))) {
     notes.Note(note);

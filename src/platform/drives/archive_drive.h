@@ -9,8 +9,8 @@
 //
 // The member list is read once, at the drive's first call; where that
 // reading passes through the whole archive (a compressed tar, a solid 7z),
-// it keeps the files the run reads in every directory (KeepFilesNamed), so
-// their opens read the archive no more. Sizes are as
+// it keeps what the run reads of the files of every directory
+// (KeepFilesRead), so their opens read the archive no more. Sizes are as
 // stored; dates too: a DOS date as it stands (the packer's local time), a
 // time elsewhere by the local calendar.
 //
@@ -38,9 +38,6 @@
 
 namespace vorn {
 
-// The most of one member that is unpacked at its open.
-constexpr size_t kMaxUnpackedMember = 16 * 1024 * 1024;
-
 class ArchiveDrive : public TreeDrive {
  public:
   // The drive `letter` of `map`, the archive at `path`, read by `members`.
@@ -48,9 +45,7 @@ class ArchiveDrive : public TreeDrive {
                std::unique_ptr<ArchiveMembers> members);
 
   // Told to its reader, for the one pass that lists the archive.
-  void KeepFilesNamed(const std::vector<std::string>& names) override {
-    members_->KeepFilesNamed(names);
-  }
+  void KeepFilesRead(const FilesRead& read) override { members_->KeepFilesRead(read); }
 
   // 1 when the archive was damaged part way through its member list.
   uint64_t unreadable_directories() const override { return cut_short_ ? 1 : 0; }

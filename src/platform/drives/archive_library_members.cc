@@ -32,20 +32,23 @@ class WindowFile : public ReadOnlyFile {
   uint64_t start_;
 };
 
-// A member the list's pass kept, read from memory.
-class KeptFile : public ReadOnlyFile {
+// Bytes in memory: a member the list's pass kept (`owner` holds them), or
+// one being listed.
+class MemoryFile : public ReadOnlyFile {
  public:
-  explicit KeptFile(std::shared_ptr<const std::string> data)
-      : ReadOnlyFile(data->size()), data_(std::move(data)) {}
+  explicit MemoryFile(std::string_view bytes, std::shared_ptr<const std::string> owner = nullptr)
+      : ReadOnlyFile(bytes.size()), bytes_(bytes), owner_(std::move(owner)) {}
+  explicit MemoryFile(std::shared_ptr<const std::string> owner) : MemoryFile(*owner, owner) {}
 
  private:
   int16_t ReadAt(uint64_t offset, char* buffer, size_t size, size_t* count) override {
-    std::memcpy(buffer, data_->data() + offset, size);
+    std::memcpy(buffer, bytes_.data() + offset, size);
     *count = size;
     return kDosOk;
   }
 
-  std::shared_ptr<const std::string> data_;
+  std::string_view bytes_;
+  std::shared_ptr<const std::string> owner_;
 };
 
 // The last part of a member's path, as DOS names it.
@@ -67,15 +70,20 @@ ArchiveMembers::Listed ArchiveLibraryMembers::List(File& archive, MemberTree* tr
                                                    std::string* why, uint64_t* before) {
   if (ListByZipDirectory(archive, tree)) return Listed::kWhole;
   bool keep_failed = false;
-  Listed listed = ListByLibarchive(archive, tree, why, before, !keep_names_.empty(), &keep_failed);
-  if (!keep_failed) return listed;
-  // A member whose data is damaged may end the pass that reads it, where
-  // the list alone would go on: listed again without keeping, its open
-  // tells of the damage as any other's does.
-  tree->Clear();
-  kept_.clear();
-  kept_bytes_ = 0;
-  return ListByLibarchive(archive, tree, why, before, false, &keep_failed);
+  const bool keep = !keep_.names.empty() || keep_.archives_diz;
+  Listed listed = ListByLibarchive(archive, tree, why, before, keep, &keep_failed);
+  if (keep_failed) {
+    // A member whose data is damaged may end the pass that reads it, where
+    // the list alone would go on: listed again without keeping, its open
+    // tells of the damage as any other's does.
+    tree->Clear();
+    kept_.clear();
+    known_diz_.clear();
+    kept_bytes_ = 0;
+    listed = ListByLibarchive(archive, tree, why, before, false, &keep_failed);
+  }
+  std::string().swap(keep_buffer_);
+  return listed;
 }
 
 bool ArchiveLibraryMembers::ListByZipDirectory(File& archive, MemberTree* tree) {
@@ -150,7 +158,7 @@ ArchiveMembers::Listed ArchiveLibraryMembers::ListByLibarchive(File& archive, Me
     member.id = number;
     tree->Add(name, member);
     if (keep && type == AE_IFREG && !member.encrypted &&
-        !KeepIfNamed(a.get(), number, name, member.size)) {
+        !KeepWhatIsRead(a.get(), number, name, member.size)) {
       *keep_failed = true;
       *why = ArchiveWhy(a.get(), "it is damaged");
       return Listed::kCutShort;
@@ -159,22 +167,37 @@ ArchiveMembers::Listed ArchiveLibraryMembers::ListByLibarchive(File& archive, Me
   return Listed::kWhole;
 }
 
-bool ArchiveLibraryMembers::KeepIfNamed(archive* a, uint64_t number, std::string_view path,
-                                        uint64_t size) {
-  if (size > kMaxKeptMember || kept_bytes_ + size > kMaxKeptBytes) return true;
+bool ArchiveLibraryMembers::KeepWhatIsRead(archive* a, uint64_t number, std::string_view path,
+                                           uint64_t size) {
   const std::string name = UpperLastPart(path);
-  if (std::find(keep_names_.begin(), keep_names_.end(), name) == keep_names_.end()) return true;
+  if (std::find(keep_.names.begin(), keep_.names.end(), name) != keep_.names.end()) {
+    if (size > kMaxKeptMember || kept_bytes_ + size > kMaxKeptBytes) return true;
+    if (!ReadToKeep(a, kMaxKeptMember, size)) return false;
+    const size_t got = keep_buffer_.size();
+    if (got > kMaxKeptMember || kept_bytes_ + got > kMaxKeptBytes) return true;
+    kept_bytes_ += got;
+    // Copied to its own size: the read grows its buffer ahead of the data.
+    kept_[number] = std::make_shared<const std::string>(keep_buffer_);
+    return true;
+  }
+  if (!keep_.archives_diz || !IsArchiveName(name)) return true;
+  // As its open would unpack it; one that its open refuses is left to it.
+  if (size > kMaxUnpackedMember || kept_bytes_ + kMaxDizBytes > kMaxKeptBytes) return true;
+  if (!ReadToKeep(a, kMaxUnpackedMember, size)) return false;
+  if (keep_buffer_.size() > kMaxUnpackedMember) return true;
+  MemoryFile unpacked(keep_buffer_);
+  KnownDiz& known = known_diz_[number];
+  known.size = keep_buffer_.size();
+  known.diz = diz_reader_.Read(unpacked);
+  kept_bytes_ += known.diz.text.size() + known.diz.why.size();
+  return true;
+}
+
+bool ArchiveLibraryMembers::ReadToKeep(archive* a, size_t limit, uint64_t size) {
   std::string why;
   // A stated size is no promise: one byte more tells a member too large.
-  if (!ReadArchiveData(a, kMaxKeptMember + 1, static_cast<size_t>(size), &keep_buffer_, &why)) {
-    return false;
-  }
-  const size_t got = keep_buffer_.size();
-  if (got > kMaxKeptMember || kept_bytes_ + got > kMaxKeptBytes) return true;
-  kept_bytes_ += got;
-  // Copied to its own size: the read grows its buffer ahead of the data.
-  kept_[number] = std::make_shared<const std::string>(keep_buffer_);
-  return true;
+  return ReadArchiveData(a, limit + 1, static_cast<size_t>(std::min<uint64_t>(size, limit)),
+                         &keep_buffer_, &why);
 }
 
 ArchiveMembers::InPlace ArchiveLibraryMembers::OpenInPlace(const std::shared_ptr<File>& archive,
@@ -182,7 +205,21 @@ ArchiveMembers::InPlace ArchiveLibraryMembers::OpenInPlace(const std::shared_ptr
                                                            std::unique_ptr<File>* file,
                                                            std::string* why) {
   if (auto kept = kept_.find(id); kept != kept_.end()) {
-    *file = std::make_unique<KeptFile>(kept->second);
+    *file = std::make_unique<MemoryFile>(kept->second);
+    return InPlace::kOpened;
+  }
+  if (auto known = known_diz_.find(id); known != known_diz_.end()) {
+    // Its bytes, should anything read them, by the pass.
+    auto open = [this, archive, id](std::unique_ptr<File>* opened) -> int16_t {
+      auto data = std::make_shared<std::string>();
+      std::string unread;
+      if (!UnpackByPass(*archive, id, kMaxUnpackedMember, data.get(), &unread)) {
+        return kDosAccessDenied;
+      }
+      *opened = std::make_unique<MemoryFile>(std::move(data));
+      return kDosOk;
+    };
+    *file = std::make_unique<DizKnownFile>(known->second.size, known->second.diz, open);
     return InPlace::kOpened;
   }
   if (!by_zip_ || !zip_[id].stored()) return InPlace::kNo;

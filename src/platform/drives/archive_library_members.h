@@ -4,12 +4,15 @@
 // tar, plain or compressed; platform/media/archive_library.h). A ZIP is
 // read by its own central directory (platform/media/zip_directory.h), a
 // stored member in place, as a window of the archive; any other archive,
-// and a ZIP not read so, by one pass of libarchive. That pass keeps the
-// members named to keep (KeepFilesNamed: the run's list files) as it goes,
-// each of at most kMaxKeptMember bytes and kMaxKeptBytes in all, so that a
-// run over a compressed tar or a solid 7z reads it once. Other members of
-// formats than ZIP are unpacked by a pass through the archive from its
-// start, kept open so the next member further on continues it.
+// and a ZIP not read so, by one pass of libarchive. That pass keeps what
+// the run reads of the files of every directory (KeepFilesRead) as it
+// goes: the members named (its list files), each of at most kMaxKeptMember
+// bytes, and the FILE_ID.DIZ of each archive in it, read as
+// ArchiveDizReader reads it from the archive unpacked (never more than one
+// at a time), all of it at most kMaxKeptBytes; so a run over a compressed
+// tar or a solid 7z reads it once. Other members of formats than ZIP are
+// unpacked by a pass through the archive from its start, kept open so the
+// next member further on continues it.
 
 #include <cstdint>
 #include <memory>
@@ -20,6 +23,7 @@
 
 #include "platform/drives/archive_members.h"
 #include "platform/media/archive_library.h"
+#include "platform/media/archive_reader.h"
 #include "platform/media/zip_directory.h"
 
 namespace vorn {
@@ -31,7 +35,7 @@ constexpr size_t kMaxKeptBytes = 64 * 1024 * 1024;
 
 class ArchiveLibraryMembers : public ArchiveMembers {
  public:
-  void KeepFilesNamed(const std::vector<std::string>& names) override { keep_names_ = names; }
+  void KeepFilesRead(const FilesRead& read) override { keep_ = read; }
   // A ZIP's member id is its place in its central directory, any other's
   // its number in the archive's order.
   Listed List(File& archive, MemberTree* tree, std::string* why, uint64_t* before) override;
@@ -42,13 +46,16 @@ class ArchiveLibraryMembers : public ArchiveMembers {
 
  private:
   bool ListByZipDirectory(File& archive, MemberTree* tree);
-  // With `keep`, keeps the members named to keep; *kept_failed when the
-  // data of one could not be read, which may have ended the pass early.
+  // With `keep`, keeps what the run reads; *kept_failed when the data of a
+  // member could not be read, which may have ended the pass early.
   Listed ListByLibarchive(File& archive, MemberTree* tree, std::string* why, uint64_t* before,
                           bool keep, bool* keep_failed);
-  // Keeps the data of the current member (number `number`, at `path`) of
-  // `a` when it is one to keep; false when its data cannot be read.
-  bool KeepIfNamed(archive* a, uint64_t number, std::string_view path, uint64_t size);
+  // Keeps what the run reads of the current member (number `number`, at
+  // `path`, `size` bytes stated) of `a`; false when its data cannot be read.
+  bool KeepWhatIsRead(archive* a, uint64_t number, std::string_view path, uint64_t size);
+  // Reads the current member's data into keep_buffer_, at most `limit`
+  // bytes and one more: false when it cannot be read.
+  bool ReadToKeep(archive* a, size_t limit, uint64_t size);
   // Unpacks at most `limit` bytes of member number `number` by the pass.
   bool UnpackByPass(File& archive, uint64_t number, size_t limit, std::string* data,
                     std::string* why);
@@ -63,12 +70,19 @@ class ArchiveLibraryMembers : public ArchiveMembers {
   ArchiveHandle pass_;
   uint64_t pass_next_ = 0;  // the number of the member its next header is
 
-  std::vector<std::string> keep_names_;
-  // By member number, what the list's pass kept; shared with the files
-  // opened on them.
+  FilesRead keep_;
+  // By member number, what the list's pass kept: members whole, shared
+  // with the files opened on them, and the FILE_ID.DIZ of archives with
+  // the size they unpack to.
   std::unordered_map<uint64_t, std::shared_ptr<const std::string>> kept_;
+  struct KnownDiz {
+    uint64_t size = 0;
+    ArchiveDiz diz;
+  };
+  std::unordered_map<uint64_t, KnownDiz> known_diz_;
   size_t kept_bytes_ = 0;
-  std::string keep_buffer_;  // where each kept member is read
+  std::string keep_buffer_;  // where each member is read, while listing
+  ArchiveDizReader diz_reader_;
 };
 
 }  // namespace vorn

@@ -1,6 +1,7 @@
-// The members that the list's own pass keeps: a compressed tar or a solid
-// 7z is read once however many list files it holds, the kept ones opened
-// from memory, the others (and any kept one past a bound) as before.
+// What the list's own pass keeps: a compressed tar or a solid 7z is read
+// once however many list files and archives it holds, the kept lists
+// opened from memory and the archives' FILE_ID.DIZ known, the others (and
+// any kept one past a bound) unpacked as before.
 
 #include "platform/drives/archive_library_members.h"
 
@@ -12,6 +13,7 @@
 #include "doubles/host_files.h"
 #include "platform/dos/read_only_file.h"
 #include "platform/drives/archive_drive.h"
+#include "platform/media/archive_reader.h"
 
 namespace vorn {
 namespace {
@@ -46,7 +48,7 @@ class ArchiveLibraryMembersTest : public ::testing::Test {
     ASSERT_TRUE(RunIn(tree(), command)) << command;
     archive_ = std::make_shared<CountedFile>(ReadHostFile(dir_.path() / "A"));
     members_ = std::make_unique<ArchiveLibraryMembers>();
-    members_->KeepFilesNamed({"FILES.BBS", "DESCRIPT.ION"});
+    members_->KeepFilesRead({{"FILES.BBS", "DESCRIPT.ION"}, true});
     MemberTree tree;
     std::string why;
     uint64_t before = 0;
@@ -116,7 +118,8 @@ TEST_F(ArchiveLibraryMembersTest, TheListsPassKeepsTheNamedMembers) {
     fs::remove_all(tree());
     WriteHostFile(tree() / "GAMES" / "FILES.BBS", "A.ZIP  a game\r\n");
     WriteHostFile(tree() / "GAMES" / "DESCRIPT.ION", "A.ZIP the game\r\n");
-    WriteHostFile(tree() / "GAMES" / "A.ZIP", std::string(5000, 'z'));
+    const std::string zip = StoredZip({{"FILE_ID.DIZ", "The game\r\n"}, {"GAME.EXE", "MZ"}});
+    WriteHostFile(tree() / "GAMES" / "A.ZIP", zip);
     WriteHostFile(tree() / "utils" / "files.bbs", "lower case on the disc\r\n");
     WriteHostFile(tree() / "README", "r");
     PackAndList(packer.command);
@@ -132,13 +135,21 @@ TEST_F(ArchiveLibraryMembersTest, TheListsPassKeepsTheNamedMembers) {
     EXPECT_TRUE(kept);
     EXPECT_EQ(Open("GAMES/FILES.BBS", &kept), "A.ZIP  a game\r\n");
     EXPECT_TRUE(kept);
+    // An archive in it: its FILE_ID.DIZ was read in the same pass.
+    const TreeEntry& entry = Entry("GAMES/A.ZIP");
+    std::unique_ptr<File> file;
+    std::string why;
+    ASSERT_EQ(members_->OpenInPlace(archive_, entry.id, entry.size, &file, &why),
+              ArchiveMembers::InPlace::kOpened);
+    const ArchiveDiz diz = ReadArchiveDiz(*file);
+    EXPECT_EQ(diz.status, ArchiveDizStatus::kFound);
+    EXPECT_EQ(diz.text, "The game\r\n");
     EXPECT_EQ(archive_->bytes_read(), listed);
-
-    // Any other member is unpacked from the archive as before.
-    EXPECT_EQ(Open("GAMES/A.ZIP", &kept), std::string(5000, 'z'));
-    EXPECT_FALSE(kept);
+    // Its bytes, and any other member, are unpacked from the archive.
+    EXPECT_EQ(Open("GAMES/A.ZIP", &kept), zip);
     EXPECT_EQ(Open("README", &kept), "r");
     EXPECT_FALSE(kept);
+    EXPECT_GT(archive_->bytes_read(), listed);
   }
 }
 
@@ -188,7 +199,7 @@ TEST_F(ArchiveLibraryMembersTest, AKeptMemberDamagedLeavesTheListWhole) {
   WriteHostFile(dir_.path() / "A", bytes);
   archive_ = std::make_shared<CountedFile>(bytes);
   members_ = std::make_unique<ArchiveLibraryMembers>();
-  members_->KeepFilesNamed({"FILES.BBS"});
+  members_->KeepFilesRead({{"FILES.BBS"}, false});
   MemberTree tree;
   std::string why;
   uint64_t before = 0;

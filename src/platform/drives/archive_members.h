@@ -12,9 +12,13 @@
 #include <vector>
 
 #include "platform/dos/file_system.h"
+#include "platform/drives/drive.h"
 #include "platform/drives/member_tree.h"
 
 namespace vorn {
+
+// The most of one member that is unpacked at its open.
+constexpr size_t kMaxUnpackedMember = 16 * 1024 * 1024;
 
 class ArchiveMembers {
  public:
@@ -28,11 +32,11 @@ class ArchiveMembers {
 
   virtual ~ArchiveMembers() = default;
 
-  // The names of the files the run reads in many directories, upper case
-  // (Drive::KeepFilesNamed), told before List: a reader that must pass
-  // through the archive from its start to reach a member keeps those
-  // members as it lists, so their opens read it no more.
-  virtual void KeepFilesNamed(const std::vector<std::string>& names) { (void)names; }
+  // What the run reads of the files of every directory
+  // (Drive::KeepFilesRead), told before List: a reader that must pass
+  // through the archive from its start to reach a member keeps it as it
+  // lists, so their opens read the archive no more.
+  virtual void KeepFilesRead(const FilesRead& read) { (void)read; }
 
   // Puts the members of `archive` into *tree, each with the id it is opened
   // by. Besides kWhole, *why says what is wrong; for kCutShort, *before is

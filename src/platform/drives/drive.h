@@ -33,6 +33,16 @@ enum class ReadAheadUse {
   kFetch,  // read its directories before the run comes to them, by Fetch
 };
 
+// What the run reads of the files of every directory, so that a drive which
+// must read its whole medium to reach one file (a compressed archive) keeps
+// what the run will ask for as it passes.
+struct FilesRead {
+  // Read whole, by name (upper case): the list file, DESCRIPT.ION.
+  std::vector<std::string> names;
+  // The FILE_ID.DIZ of each archive (by IsArchiveName), with --describe.
+  bool archives_diz = false;
+};
+
 class Drive {
  public:
   virtual ~Drive() = default;
@@ -75,11 +85,9 @@ class Drive {
     return std::vector<char>(entries.size(), 0);
   }
 
-  // The names of the files the run reads in many directories (its list
-  // file, DESCRIPT.ION), upper case: told before the drive's first call, so
-  // that a drive which must read its whole medium to reach one file keeps
-  // them as it passes.
-  virtual void KeepFilesNamed(const std::vector<std::string>& names) { (void)names; }
+  // What the run reads of the files of every directory (FilesRead), told
+  // before the drive's first call.
+  virtual void KeepFilesRead(const FilesRead& read) { (void)read; }
 
   virtual ReadAheadUse read_ahead_use() { return ReadAheadUse::kNone; }
   // A worker's part, on a drive that says kFetch: reads `dir` as the run

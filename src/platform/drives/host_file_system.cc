@@ -65,7 +65,7 @@ Drive* HostFileSystem::DriveOf(char letter) {
   if (!made_[slot]) {
     made_[slot] = true;
     drive_of_[slot] = MakeDrive(letter, drives_, host_);
-    if (drive_of_[slot] && !kept_names_.empty()) drive_of_[slot]->KeepFilesNamed(kept_names_);
+    if (drive_of_[slot]) drive_of_[slot]->KeepFilesRead(files_read_);
   }
   return drive_of_[slot].get();
 }

@@ -110,10 +110,10 @@ class HostFileSystem : public FileSystem, public DirectoriesAhead {
   // read-ahead read it, else *out is unfit.
   void Fetch(std::string_view dos_dir, std::string_view list_name, FetchedDirectory* out);
 
-  // The names of the files the run reads in many directories (its list
-  // file, DESCRIPT.ION), told to every drive at its making
-  // (Drive::KeepFilesNamed); before the first call on a drive.
-  void KeepFilesNamed(std::vector<std::string> names) { kept_names_ = std::move(names); }
+  // What the run reads of the files of every directory, told to every
+  // drive at its making (Drive::KeepFilesRead); before the first call on a
+  // drive.
+  void KeepFilesRead(FilesRead read) { files_read_ = std::move(read); }
 
   // Directories the drives left out because they could not be read (each
   // told in a note).
@@ -133,7 +133,7 @@ class HostFileSystem : public FileSystem, public DirectoriesAhead {
   // By letter, 'A' to 'Z', and 26 for the host's root.
   std::array<std::unique_ptr<Drive>, 27> drive_of_;
   std::array<bool, 27> made_{};
-  std::vector<std::string> kept_names_;
+  FilesRead files_read_;
   CreatedFileHandOff hand_off_;
   CreationCount creations_;
   mutable DiscTroubleCounts told_;

@@ -158,7 +158,16 @@ bool IsRootDizName(std::string_view name) {
   return upper == "FILE_ID.DIZ" || upper == "DESC.SDI";
 }
 
+int16_t DizKnownFile::ReadAt(uint64_t offset, char* buffer, size_t size, size_t* count) {
+  *count = 0;
+  int16_t error = file_ ? int16_t{kDosOk} : open_(&file_);
+  if (error == kDosOk) error = file_->Seek(offset);
+  if (error == kDosOk) error = file_->Read(buffer, size, count);
+  return error;
+}
+
 ArchiveDiz ArchiveDizReader::Read(File& file) {
+  if (const auto* known = dynamic_cast<const DizKnownFile*>(&file)) return known->diz();
   uint64_t sniffed = 0;
   uint64_t size = 0;
   if (file.Size(&size) != kDosOk) return Unreadable("the file cannot be read");

@@ -15,11 +15,14 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "platform/dos/archive_diz.h"
 #include "platform/dos/file_system.h"
+#include "platform/dos/read_only_file.h"
 #include "platform/media/archive_library.h"
 
 namespace vorn {
@@ -38,6 +41,26 @@ class ArchiveDizReader {
 
  private:
   ArchiveReadBuffer buffer_;
+};
+
+// A file whose FILE_ID.DIZ was read already, as ArchiveDizReader reads it:
+// an archive inside a compressed archive, read by its drive in the pass
+// that listed the outer one. ArchiveDizReader takes `diz` without reading
+// the file; its bytes are read all the same, from the file that `open`
+// gives at the first read.
+class DizKnownFile : public ReadOnlyFile {
+ public:
+  using Opener = std::function<int16_t(std::unique_ptr<File>* file)>;
+  DizKnownFile(uint64_t size, ArchiveDiz diz, Opener open)
+      : ReadOnlyFile(size), diz_(std::move(diz)), open_(std::move(open)) {}
+  const ArchiveDiz& diz() const { return diz_; }
+
+ private:
+  int16_t ReadAt(uint64_t offset, char* buffer, size_t size, size_t* count) override;
+
+  ArchiveDiz diz_;
+  Opener open_;
+  std::unique_ptr<File> file_;
 };
 
 // ArchiveDizReader().Read(file), for a single archive.
