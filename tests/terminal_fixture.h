@@ -41,6 +41,9 @@ struct PaneRun {
   std::string options = "";  // long options before the switches
   std::string redirect = "";
   std::string cd_drive = "D:";
+  // The command that runs vorn, when not the Linux build (vorn.exe under
+  // wine); `env` then gives it its drives.
+  std::string program = "";
   // In the background of the shell's job control: `&`, then `wait`.
   bool background = false;
   // The shell first waits for state/gate and writes BEFORE on a row of its
@@ -79,13 +82,15 @@ class TerminalTest : public ::testing::Test {
       command += "while [ ! -e " + ShellQuote(tree_.Path("state/gate")) +
                  " ]; do sleep 0.05; done; printf 'BEFORE\\n'; ";
     }
-    command += "cd " + ShellQuote(tree_.Path("bbs")) +
-               " || exit; env LANG=C.UTF-8 LC_ALL= VORN_DRIVE_C=" + ShellQuote(tree_.Path("bbs")) +
-               " VORN_DRIVE_D=" + ShellQuote(tree_.Path("cd")) + " " + run.env + " " +
-               ShellQuote(run.env.find("LD_PRELOAD=") == std::string::npos ? VORN_BINARY
-                                                                           : VORN_DYNAMIC_BINARY) +
-               " " + run.options + " /A10 /G1 /P" + run.cd_drive + " /NC:\\\\CDLIST\\\\DISC " +
-               run.redirect;
+    command +=
+        "cd " + ShellQuote(tree_.Path("bbs")) +
+        " || exit; env LANG=C.UTF-8 LC_ALL= VORN_DRIVE_C=" + ShellQuote(tree_.Path("bbs")) +
+        " VORN_DRIVE_D=" + ShellQuote(tree_.Path("cd")) + " " + run.env + " " +
+        (!run.program.empty()                               ? run.program
+         : run.env.find("LD_PRELOAD=") == std::string::npos ? ShellQuote(VORN_BINARY)
+                                                            : ShellQuote(VORN_DYNAMIC_BINARY)) +
+        " " + run.options + " /A10 /G1 /P" + run.cd_drive + " /NC:\\\\CDLIST\\\\DISC " +
+        run.redirect;
     command += run.background ? " & wait $!; " : "; ";
     // A run stopped with Ctrl+Z: the shell's own command, then fg.
     if (!while_stopped.empty()) command += while_stopped + "; fg; ";
