@@ -63,12 +63,12 @@ bool MakeHostPieces(const LongOptions& options, Notes& notes, HostPieces* pieces
       drives, DriveMap::WorkingDirectory(), [&notes](std::string_view line) { notes.Note(line); });
   // Its workers read through file systems of their own, and say nothing:
   // the run takes only what they read without a word, and meets every
-  // failure itself.
+  // failure itself. Their drives are the run's, each path resolved once.
   pieces->read_ahead = std::make_unique<ReadAhead>(
-      [&drives, spellings = pieces->host->spellings(),
+      [drive_map = DriveMap(pieces->host->drive_map(), nullptr), cwd = pieces->host->cwd(),
+       spellings = pieces->host->spellings(),
        describe = options.describe](WorkSharing& sharing) -> ReadAhead::Fetch {
-        auto worker =
-            std::make_shared<HostFileSystem>(drives, DriveMap::WorkingDirectory(), nullptr);
+        auto worker = std::make_shared<HostFileSystem>(drive_map, cwd, nullptr);
         worker->ShareSpellings(spellings);
         worker->KeepResolved(kWorkerResolved);
         worker->ShareWorkThrough(&sharing);

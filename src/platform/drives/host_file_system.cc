@@ -15,6 +15,15 @@ HostFileSystem::HostFileSystem(const std::map<char, std::string>& drives, const 
       cwd_(cwd),
       host_(drives_, note_) {}
 
+HostFileSystem::HostFileSystem(const DriveMap& drives, const std::string& cwd, Note note)
+    : note_([this, note = std::move(note)](std::string_view line) {
+        ++notes_told_;
+        if (note) note(line);
+      }),
+      drives_(drives, note_),
+      cwd_(cwd),
+      host_(drives_, note_) {}
+
 int16_t HostFileSystem::ProbeCreate(std::string_view dos_name) {
   host_.host_error = 0;
   NormalizeDosName(dos_name, drives_.current(), &path_);

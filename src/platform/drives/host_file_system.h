@@ -48,6 +48,9 @@ class HostFileSystem : public FileSystem, public DirectoriesAhead {
   // `drives`: the host path of each mapped drive letter (upper case);
   // `cwd`: the host's current working directory.
   HostFileSystem(const std::map<char, std::string>& drives, const std::string& cwd, Note note);
+  // Over the drives of `drives` as they were resolved for another file
+  // system (the run's, for a worker's): each path is looked up once a run.
+  HostFileSystem(const DriveMap& drives, const std::string& cwd, Note note);
   // Its parts refer to each other: it stays where it was made.
   HostFileSystem(const HostFileSystem&) = delete;
   HostFileSystem& operator=(const HostFileSystem&) = delete;
@@ -67,6 +70,8 @@ class HostFileSystem : public FileSystem, public DirectoriesAhead {
   bool CaseTwinOnPath(std::string_view dos_dir, std::string* component,
                       std::vector<std::string>* host_names) override;
   void WorkingDirectory(std::string* host, std::string* dos) const override;
+  const DriveMap& drive_map() const { return drives_; }
+  const std::string& cwd() const { return cwd_; }
   std::vector<char> ReadListedFiles(std::string_view dos_dir, const std::vector<DirEntry>& entries,
                                     const ReadListed& read) override;
   std::vector<char> TakeFetchedDizzes(std::string_view dos_dir,

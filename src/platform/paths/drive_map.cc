@@ -78,6 +78,9 @@ DriveMap::DriveMap(const std::map<char, std::string>& entries, const std::string
   }
 }
 
+DriveMap::DriveMap(const DriveMap& resolved, NoteFunction note)
+    : drives_(resolved.drives_), current_(resolved.current_), note_(std::move(note)) {}
+
 std::map<char, std::string> DriveMap::EntriesFromEnvironment() {
   std::map<char, std::string> entries;
   for (char letter = 'A'; letter <= 'Z'; ++letter) {

@@ -34,6 +34,10 @@ class DriveMap {
   // `entries`: the host path of each mapped drive letter (a relative path
   // is taken from `cwd`, the host's working directory).
   DriveMap(const std::map<char, std::string>& entries, const std::string& cwd, NoteFunction note);
+  // The drives and current directory of `resolved`, their paths not looked
+  // up again (a worker's map, the same as the run's), with their trouble
+  // told to `note`.
+  DriveMap(const DriveMap& resolved, NoteFunction note);
 
   // The entries that VORN_DRIVE_A .. VORN_DRIVE_Z give.
   static std::map<char, std::string> EntriesFromEnvironment();

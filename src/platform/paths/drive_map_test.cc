@@ -92,6 +92,22 @@ TEST_F(DriveMapTest, TroubleWithADriveIsNotedOncePerDrive) {
                            ", which is not an existing directory");
 }
 
+// A worker's map is the run's as the run resolved it: a link moved since
+// leads it nowhere new, and it tells trouble to its own note.
+TEST_F(DriveMapTest, AMapOfAResolvedOneLooksNothingUpAgain) {
+  fs::create_symlink(Path("cd"), dir_.path() / "disc");
+  DriveMap run({{'C', Path("bbs")}, {'D', Path("disc")}}, Path("bbs/node"), nullptr);
+  fs::remove(dir_.path() / "disc");
+  fs::create_symlink(Path("bbs"), dir_.path() / "disc");
+  DriveMap worker(run, Notes());
+  ASSERT_NE(worker.Find('D'), nullptr);
+  EXPECT_EQ(worker.Find('D')->host_path, Path("cd"));
+  EXPECT_EQ(worker.current().drive, 'C');
+  EXPECT_EQ(worker.current().components, std::vector<std::string>{"node"});
+  EXPECT_EQ(worker.Find('Q'), nullptr);
+  EXPECT_EQ(notes_.size(), 1u);
+}
+
 TEST_F(DriveMapTest, EntriesComeFromTheEnvironment) {
   ::setenv("VORN_DRIVE_D", "/srv/cd", 1);
   ::setenv("VORN_DRIVE_K", "", 1);
