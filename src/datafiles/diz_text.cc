@@ -48,6 +48,12 @@ std::string PlainText(std::string_view text) {
 std::vector<std::string> DizLines(std::string_view text) {
   std::vector<std::string> lines(1);
   for (size_t pos = 0; pos < text.size();) {
+    // Plain text up to the next byte that asks for more, in one append.
+    size_t plain = pos;
+    while (plain < text.size() && static_cast<unsigned char>(text[plain]) >= 0x20) ++plain;
+    lines.back().append(text, pos, plain - pos);
+    pos = plain;
+    if (pos == text.size()) break;
     char c = text[pos];
     if (c == kCtrlZ) break;
     if (size_t length = SequenceLength(text, pos)) {
@@ -73,8 +79,10 @@ std::vector<std::string> DizLines(std::string_view text) {
   while (begin < lines.size() && IsBlankLine(lines[begin])) ++begin;
   size_t end = std::min(lines.size(), begin + kMaxDizLines);
   while (end > begin && IsBlankLine(lines[end - 1])) --end;
-  return {lines.begin() + static_cast<std::ptrdiff_t>(begin),
-          lines.begin() + static_cast<std::ptrdiff_t>(end)};
+  // Cut in place: the lines kept are moved, not copied.
+  lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(end), lines.end());
+  lines.erase(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(begin));
+  return lines;
 }
 
 }  // namespace vorn
