@@ -404,6 +404,15 @@ int vorn_dup(int fd) {
   return copy;
 }
 
+int vorn_close(int fd) {
+  {
+    std::lock_guard<std::mutex> lock(vorn::TableMutex());
+    vorn::Table().erase(fd);
+  }
+  vorn::ReleaseDirectoryLock(fd);
+  return ::_close(fd);
+}
+
 long sysconf(int name) {
   if (name != _SC_NPROCESSORS_ONLN) {
     errno = EINVAL;

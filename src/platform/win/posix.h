@@ -131,6 +131,9 @@ FILE* vorn_fopen(const char* path, const char* mode);
 struct tm* localtime_r(const time_t* time, struct tm* result);
 char* vorn_strerror_r(int error, char* buffer, size_t size);
 int vorn_dup(int fd);
+// close, which also forgets what the descriptor was opened on and lets its
+// directory lock go, as POSIX's lock goes with the descriptor.
+int vorn_close(int fd);
 #define _SC_NPROCESSORS_ONLN 84
 long sysconf(int name);
 int pause();
@@ -146,6 +149,7 @@ int pause();
 #define fopen vorn_fopen
 #define strerror_r vorn_strerror_r
 #define dup vorn_dup
+#define close vorn_close
 
 #ifdef __cplusplus
 // The CRT counts in unsigned int; POSIX in size_t.
@@ -174,6 +178,8 @@ int ErrnoFromWindows(unsigned long error);
 uint32_t WindowsAttributesOf(int dir_fd, const char* name);
 // The host path of the directory open as `fd`.
 bool DirectoryPathOfFd(int fd, std::string* host_path);
+// Lets the lock the directory descriptor `fd` holds go (posix_locks.cc).
+void ReleaseDirectoryLock(int fd);
 
 }  // namespace vorn
 #endif

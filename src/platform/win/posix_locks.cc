@@ -26,41 +26,55 @@ std::unordered_map<int, HANDLE>& DirectoryLocks() {
   return locks;
 }
 
+// Closes the named object held for `fd`, if any; the caller holds the mutex.
+void ReleaseHeld(int fd) {
+  auto held = DirectoryLocks().find(fd);
+  if (held == DirectoryLocks().end()) return;
+  CloseHandle(held->second);
+  DirectoryLocks().erase(held);
+}
+
 int LockDirectory(int fd, int operation) {
+  if (operation & LOCK_UN) {
+    ReleaseDirectoryLock(fd);
+    return 0;
+  }
   struct vorn_stat st;
   if (vorn_fstat(fd, &st) != 0) return -1;
   const std::wstring name =
       L"Local\\vorn-run-" + std::to_wstring(st.st_dev) + L"-" + std::to_wstring(st.st_ino);
-  std::lock_guard<std::mutex> lock(LocksMutex());
-  auto held = DirectoryLocks().find(fd);
-  if (operation & LOCK_UN) {
-    if (held != DirectoryLocks().end()) {
-      CloseHandle(held->second);
-      DirectoryLocks().erase(held);
-    }
-    return 0;
-  }
-  if (held != DirectoryLocks().end()) return 0;
   for (;;) {
-    HANDLE object = CreateMutexW(nullptr, FALSE, name.c_str());
-    if (object == nullptr) {
-      errno = ErrnoFromWindows(GetLastError());
-      return -1;
+    {
+      std::lock_guard<std::mutex> lock(LocksMutex());
+      if (DirectoryLocks().count(fd) != 0) return 0;
+      HANDLE object = CreateMutexW(nullptr, FALSE, name.c_str());
+      if (object == nullptr) {
+        errno = ErrnoFromWindows(GetLastError());
+        return -1;
+      }
+      if (GetLastError() != ERROR_ALREADY_EXISTS) {
+        DirectoryLocks()[fd] = object;
+        return 0;
+      }
+      CloseHandle(object);
     }
-    if (GetLastError() != ERROR_ALREADY_EXISTS) {
-      DirectoryLocks()[fd] = object;
-      return 0;
-    }
-    CloseHandle(object);
     if (operation & LOCK_NB) {
       errno = EWOULDBLOCK;
       return -1;
     }
+    // Waited for without the table: the holder may be a thread of this
+    // process, letting go.
     Sleep(100);
   }
 }
 
 }  // namespace
+
+void ReleaseDirectoryLock(int fd) {
+  std::lock_guard<std::mutex> lock(LocksMutex());
+  ReleaseHeld(fd);
+}
+
 }  // namespace vorn
 
 int flock(int fd, int operation) {

@@ -1,0 +1,165 @@
+// The locks on Windows: a run's lock on what it writes is LockFileEx over
+// the whole file, which keeps out another program's lock of any part of it
+// (DOSBox's record locks), while the file stays open to
+// others as DOSBox opens files; the run lock is one per BBS folder
+// however the folder is written.
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "platform/dos/dos_error.h"
+#include "platform/host_files/entry_calls.h"
+#include "platform/host_files/file_lock.h"
+#include "platform/host_files/run_lock.h"
+#include "platform/host_files/unique_fd.h"
+#include "windows/units/test_folder.h"
+
+namespace vorn {
+namespace {
+
+using testing::TestFolder;
+
+// Another program's handle of the file, shared as DOSBox shares its files.
+class OtherHandle {
+ public:
+  explicit OtherHandle(const std::wstring& path)
+      : handle_(CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr)) {}
+  ~OtherHandle() {
+    if (opened()) CloseHandle(handle_);
+  }
+  OtherHandle(const OtherHandle&) = delete;
+  OtherHandle& operator=(const OtherHandle&) = delete;
+
+  bool opened() const { return handle_ != INVALID_HANDLE_VALUE; }
+  // The whole file locked, without waiting.
+  bool LockWhole() {
+    OVERLAPPED from_start = {};
+    return LockFileEx(handle_, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD,
+                      MAXDWORD, &from_start) != 0;
+  }
+  // One record locked as DOSBox locks one for a DOS program.
+  bool LockRecord(DWORD offset, DWORD length) {
+    if (!LockFile(handle_, offset, 0, length, 0)) return false;
+    UnlockFile(handle_, offset, 0, length, 0);
+    return true;
+  }
+
+ private:
+  HANDLE handle_;
+};
+
+UniqueFd OpenToWrite(const TestFolder& folder, const char* name) {
+  return OpenRetrying(AT_FDCWD, folder.Host(name).c_str(), O_RDWR | O_CLOEXEC);
+}
+
+TEST(PosixLocksTest, AWholeFileLockKeepsEveryOtherHolderOut) {
+  TestFolder folder;
+  folder.Write("FILECFG.PRO", std::string(266 * 4, 'x'));
+  UniqueFd fd = OpenToWrite(folder, "FILECFG.PRO");
+  ASSERT_TRUE(fd);
+  ASSERT_EQ(LockWholeFile(fd.get(), false), 0);
+
+  // Open to others as DOSBox opens it, but no part of it theirs to lock.
+  OtherHandle dosbox(folder.Windows("FILECFG.PRO"));
+  ASSERT_TRUE(dosbox.opened()) << GetLastError();
+  EXPECT_FALSE(dosbox.LockWhole());
+  EXPECT_FALSE(dosbox.LockRecord(266, 266));
+  EXPECT_FALSE(dosbox.LockRecord(266 * 100, 266)) << "past the end";
+  // Nor a second descriptor's of this process.
+  UniqueFd second = OpenToWrite(folder, "FILECFG.PRO");
+  ASSERT_TRUE(second);
+  EXPECT_EQ(LockWholeFile(second.get(), false), EWOULDBLOCK);
+  EXPECT_FALSE(LockExclusive(second));
+  EXPECT_EQ(errno, EWOULDBLOCK);
+
+  // The lock goes with the descriptor.
+  fd.reset();
+  EXPECT_TRUE(dosbox.LockRecord(266, 266));
+  EXPECT_EQ(LockWholeFile(second.get(), false), 0);
+  EXPECT_FALSE(dosbox.LockRecord(266, 266));
+}
+
+TEST(PosixLocksTest, AWaitingLockIsTakenWhenTheHolderLetsGo) {
+  TestFolder folder;
+  folder.Write("FILECFG.PRO", "x");
+  UniqueFd holder = OpenToWrite(folder, "FILECFG.PRO");
+  UniqueFd waiter = OpenToWrite(folder, "FILECFG.PRO");
+  ASSERT_EQ(LockWholeFile(holder.get(), false), 0);
+  std::thread let_go([&holder] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    holder.reset();
+  });
+  EXPECT_EQ(LockWholeFile(waiter.get(), true), 0);
+  let_go.join();
+}
+
+// A file another program holds open, as DOSBox does, is opened and locked
+// by a run; one it holds with no sharing at all is refused.
+TEST(PosixLocksTest, FilesAreOpenedWithTheSharingDosboxUses) {
+  TestFolder folder;
+  folder.Write("FILECFG.PRO", "x");
+  {
+    OtherHandle dosbox(folder.Windows("FILECFG.PRO"));
+    ASSERT_TRUE(dosbox.opened());
+    UniqueFd fd = OpenToWrite(folder, "FILECFG.PRO");
+    ASSERT_TRUE(fd);
+    EXPECT_EQ(LockWholeFile(fd.get(), false), 0);
+    // A file open to the run may be read, and even removed, by others.
+    HANDLE reader = CreateFileW(folder.Windows("FILECFG.PRO").c_str(), GENERIC_READ,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    EXPECT_NE(reader, INVALID_HANDLE_VALUE);
+    CloseHandle(reader);
+  }
+  HANDLE alone = CreateFileW(folder.Windows("FILECFG.PRO").c_str(), GENERIC_READ | GENERIC_WRITE, 0,
+                             nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(alone, INVALID_HANDLE_VALUE);
+  errno = 0;
+  EXPECT_FALSE(OpenToWrite(folder, "FILECFG.PRO"));
+  EXPECT_EQ(errno, EACCES);
+  CloseHandle(alone);
+}
+
+TEST(PosixLocksTest, OneRunPerBbsFolderHoweverItIsWritten) {
+  TestFolder folder;
+  folder.MakeFolder("bbs/node");
+  RunLock first;
+  ASSERT_EQ(first.Acquire(folder.Host("bbs"), false), kDosOk);
+  const std::string host = folder.Host("bbs");
+  std::string lower = host;
+  for (char& c : lower) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+  for (const std::string& spelt : {host, host + "/", lower, folder.Host("bbs/node/..")}) {
+    RunLock second;
+    EXPECT_EQ(second.Acquire(spelt, false), kDosFileLocked) << spelt;
+    EXPECT_FALSE(second.held());
+  }
+  // Another folder is another BBS.
+  RunLock node;
+  EXPECT_EQ(node.Acquire(folder.Host("bbs/node"), false), kDosOk);
+
+  // The lock goes with its release (and its descriptor)...
+  first.Release();
+  RunLock again;
+  ASSERT_EQ(again.Acquire(host, false), kDosOk);
+  // ...and a waiting run goes on once the one before it ends.
+  std::thread end([&again] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    again.Release();
+  });
+  RunLock waiting;
+  EXPECT_EQ(waiting.Acquire(host, true), kDosOk);
+  end.join();
+
+  RunLock missing;
+  EXPECT_EQ(missing.Acquire(folder.Host("nowhere"), false), kDosPathNotFound);
+  EXPECT_FALSE(missing.held());
+}
+
+}  // namespace
+}  // namespace vorn
