@@ -7,10 +7,13 @@
 
 #include <chrono>
 #include <cstdio>
+#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "datafiles/file_area_record.h"
+#include "output_invariants.h"
 #include "terminal_fixture.h"
 #include "windows/wine_run.h"
 
@@ -166,6 +169,54 @@ TEST_F(WindowsScreenTest, CtrlCInAWindowEndsTheRunWith130) {
   EXPECT_EQ(pane.All().find(kFullBlock), std::string::npos) << pane.All();
   EXPECT_NE(pane.All().find("The creation of FILECFG.PRO"), std::string::npos) << pane.All();
   ExpectUsableTerminal(*tmux);
+}
+
+// Ctrl+C while the run writes its areas ends it as SIGINT does on Linux:
+// whole records and lines, the journal's marks of the areas that ended, the
+// status 130, the terminal given back; a run with --skip-imported then
+// completes the import to the bytes of a clean run.
+TEST_F(WindowsScreenTest, CtrlCDuringTheRunEndsItAsSigintDoes) {
+  constexpr int kAreas = 200;
+  MakeLargeCd(tree_, "cd", kAreas);
+  tree_.WriteFile("bbs/FILECFG.PRO", "");
+  BbsFiles clean;
+  {
+    TempTree bbs;
+    RunOptions options;
+    MakeEmptyBbs(bbs, tree_.Path("cd"), &options);
+    const std::vector<std::string> args = {"/A10", "/G1", "/PD:", "/NC:\\CDLIST\\DISC"};
+    ASSERT_EQ(RunVorn(args, options).status, 0);
+    clean = ReadBbsFiles(bbs, "bbs/FILECFG.PRO", "bbs/CDLIST");
+  }
+  std::unique_ptr<TmuxSession> tmux =
+      StartUnderWine(PaneRun{.redirect = "2> " + ShellQuote(tree_.Path("state/err"))});
+  const std::string config = tree_.Path("bbs/FILECFG.PRO");
+  ASSERT_TRUE(tmux->WaitFor([&](const PaneContents&) {
+    return SizeOf(config) >= static_cast<off_t>(10 * kFileAreaRecordSize);
+  })) << tmux->Capture().All();
+  tmux->SendKeys("C-c");
+  ASSERT_EQ(Status(*tmux), 130) << tree_.ReadFile("state/err");
+  const std::string err = tree_.ReadFile("state/err");
+  EXPECT_TRUE(std::regex_search(
+      err, std::regex("vorn: ended by SIGINT after [0-9]+ areas were made(; .* may be "
+                      "incomplete)?: run again with --skip-imported to complete the import\n")))
+      << err;
+  const BbsFiles after = ReadBbsFiles(tree_, "bbs/FILECFG.PRO", "bbs/CDLIST");
+  EXPECT_EQ(Joined(BrokenInvariants(BbsFiles{}, after, &clean)), "");
+  EXPECT_LT(after.config.size(), clean.config.size());
+  ExpectUsableTerminal(*tmux);
+
+  // The journal puts back an area left half written (as after SIGINT on
+  // Linux, it is not ended then) and the next run completes the import.
+  RunOptions options;
+  options.cwd = tree_.Path("bbs");
+  options.env = {{"VORN_DRIVE_C", tree_.Path("bbs")}, {"VORN_DRIVE_D", tree_.Path("cd")}};
+  ProcessResult again =
+      RunVorn({"--skip-imported", "/A10", "/G1", "/PD:", "/NC:\\CDLIST\\DISC"}, UnderWine(options));
+  EXPECT_EQ(again.status, 0) << again.err;
+  const BbsFiles completed = ReadBbsFiles(tree_, "bbs/FILECFG.PRO", "bbs/CDLIST");
+  EXPECT_EQ(completed.config, clean.config);
+  EXPECT_EQ(completed.lists, clean.lists);
 }
 
 }  // namespace
