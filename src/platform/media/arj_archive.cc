@@ -36,6 +36,20 @@ uint16_t ArjMember::DosDateWord() const {
 
 bool ArjArchive::ReadAt(uint64_t offset, char* buffer, size_t size) {
   if (offset > size_ || size > size_ - offset) return false;
+  if (size > kWindowBytes) return ReadFromFile(offset, buffer, size);
+  if (offset < window_at_ || offset + size > window_at_ + window_.size()) {
+    window_.resize(static_cast<size_t>(std::min<uint64_t>(kWindowBytes, size_ - offset)));
+    if (!ReadFromFile(offset, window_.data(), window_.size())) {
+      window_.clear();
+      return false;
+    }
+    window_at_ = offset;
+  }
+  std::memcpy(buffer, window_.data() + (offset - window_at_), size);
+  return true;
+}
+
+bool ArjArchive::ReadFromFile(uint64_t offset, char* buffer, size_t size) {
   if (file_.Seek(offset) != kDosOk) return false;
   size_t done = 0;
   while (done < size) {

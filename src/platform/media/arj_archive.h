@@ -75,12 +75,24 @@ class ArjArchive {
  private:
   // One header at `offset_`; *end when it is the archive's end mark.
   ArjStatus ReadHeader(std::string* basic, bool* end, std::string* why);
+  // `size` bytes at `offset`, from the window where it holds them: a
+  // header's few small parts (its mark and size, the basic header, each
+  // extended header's size), the member's data after it and the next
+  // header when the data is short, come in one read of the file.
   bool ReadAt(uint64_t offset, char* buffer, size_t size);
+  // The same straight from the file.
+  bool ReadFromFile(uint64_t offset, char* buffer, size_t size);
+
+  // How much of the file the window takes at a time: a basic header at its
+  // largest and what follows it.
+  static constexpr size_t kWindowBytes = 4096;
 
   File& file_;
   uint64_t offset_ = 0;  // where the next header begins
   uint64_t size_ = 0;
   uint64_t bytes_read_ = 0;
+  std::string window_;  // the file's bytes from window_at_ on
+  uint64_t window_at_ = 0;
 };
 
 }  // namespace vorn
