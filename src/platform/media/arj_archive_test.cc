@@ -113,19 +113,20 @@ TEST_F(ArjArchiveTest, ADamagedOrForeignFileIsToldApart) {
     std::string bytes;
     ArjStatus open, members;
   };
-  auto changed = [&](size_t at, char value) {
+  // A byte's bits flipped: a byte set to a value may have held it already
+  // (a member's time stamp is the test's own time).
+  auto changed = [&](size_t at) {
     std::string bytes = sound;
-    bytes[at] = value;
+    bytes[at] = static_cast<char>(~bytes[at]);
     return bytes;
   };
   const Case cases[] = {
       {"not an archive", "PK\3\4 something else", ArjStatus::kNotArj, ArjStatus::kNotArj},
       {"an empty file", "", ArjStatus::kNotArj, ArjStatus::kNotArj},
-      {"the main header's CRC broken", changed(10, 'x'), ArjStatus::kDamaged, ArjStatus::kDamaged},
-      {"a member header's CRC broken", changed(first_header + 12, 'x'), ArjStatus::kOk,
+      {"the main header's CRC broken", changed(10), ArjStatus::kDamaged, ArjStatus::kDamaged},
+      {"a member header's CRC broken", changed(first_header + 12), ArjStatus::kOk,
        ArjStatus::kDamaged},
-      {"compressed data changed", changed(first_data, static_cast<char>(~sound[first_data])),
-       ArjStatus::kOk, ArjStatus::kDamaged},
+      {"compressed data changed", changed(first_data), ArjStatus::kOk, ArjStatus::kDamaged},
       {"cut short", sound.substr(0, sound.size() / 2), ArjStatus::kOk, ArjStatus::kDamaged},
       {"the end mark missing", sound.substr(0, sound.size() - 4), ArjStatus::kOk,
        ArjStatus::kDamaged},
