@@ -36,7 +36,7 @@ bool MayShowOtherDiscNames(const std::string& host_path) {
 
 std::vector<MountEntry> MountTableForDiscNames(const std::map<char, std::string>& drives) {
   for (const auto& [letter, path] : drives) {
-    if (MayShowOtherDiscNames(path)) return ReadMountTable();
+    if (MayShowOtherDiscNames(path)) return MountTableOfTheRun();
   }
   return {};
 }

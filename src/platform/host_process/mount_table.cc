@@ -83,6 +83,11 @@ std::vector<MountEntry> ReadMountTable() {
   return ParseMountTable(mountinfo);
 }
 
+const std::vector<MountEntry>& MountTableOfTheRun() {
+  static const std::vector<MountEntry> mounts = ReadMountTable();
+  return mounts;
+}
+
 bool PathWithin(std::string_view path, std::string_view dir) {
   if (dir == "/") return true;
   return path.substr(0, dir.size()) == dir &&

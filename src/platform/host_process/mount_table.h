@@ -29,6 +29,10 @@ std::vector<MountEntry> ParseMountTable(std::string_view mountinfo);
 // This process's mounts; empty when they cannot be read.
 std::vector<MountEntry> ReadMountTable();
 
+// The same, read once a run, when first asked for: the run's thread and
+// each of its workers ask it of their drives.
+const std::vector<MountEntry>& MountTableOfTheRun();
+
 // Whether `path` is `dir` or lies below it (both absolute, without a
 // trailing slash except "/").
 bool PathWithin(std::string_view path, std::string_view dir);

@@ -24,7 +24,7 @@ bool HasSerialMount(const std::vector<MountEntry>& mounts, const std::string& ho
 }
 
 bool HostHasSerialMount(const std::string& host_dir) {
-  return HasSerialMount(ReadMountTable(), host_dir);
+  return HasSerialMount(MountTableOfTheRun(), host_dir);
 }
 
 }  // namespace vorn

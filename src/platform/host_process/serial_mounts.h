@@ -17,7 +17,8 @@ namespace vorn {
 // requests at `host_dir`, below it, or above it (so holding it).
 bool HasSerialMount(const std::vector<MountEntry>& mounts, const std::string& host_dir);
 
-// The same for this process's mounts; false when they cannot be read.
+// The same for the mounts of the run (MountTableOfTheRun); false when they
+// cannot be read.
 bool HostHasSerialMount(const std::string& host_dir);
 
 }  // namespace vorn
