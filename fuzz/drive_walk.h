@@ -23,6 +23,9 @@ inline void WalkDrive(const std::string& path) {
   constexpr size_t kMaxDirectories = 2000;
   constexpr uint64_t kMaxFileBytes = 1 << 20;
   vorn::HostFileSystem fs({{'D', path}}, "/", [](std::string_view) {});
+  // As a run with --describe: an archive read from its start keeps its lists
+  // and its archives' FILE_ID.DIZ as it is listed.
+  fs.KeepFilesRead({{"FILES.BBS", "DESCRIPT.ION"}, true});
   vorn::DirectorySearch search(fs, fs.creations());
   std::vector<std::string> pending = {"D:\\"};
   std::set<std::pair<uint64_t, uint64_t>> seen;
