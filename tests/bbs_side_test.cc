@@ -1,10 +1,13 @@
 // The BBS's own files as other programs leave them: held with any kind of
 // lock, or made links and devices. The built program on real files.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -125,6 +128,54 @@ TEST_F(BbsSideTest, AConfigLinkedWithinTheDriveIsFollowed) {
   ProcessResult result = RunVorn(kSmallBbsArgs, options_);
   EXPECT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(tree_.ReadFile("bbs/CONF.PRO").size(), before.config.size() + 3 * 266);
+}
+
+// While a run goes on, another program asking for FILECFG.PRO's lock (as
+// the BBS does, with an fcntl lock) finds it free between records: the run
+// holds it for a few records at a time, not for the run. The CD is made
+// slow, so the run lasts long enough to be looked at; the look itself
+// (F_OFD_GETLK) takes no lock, and so cannot make the run fail.
+TEST(ConfigLockTest, ItIsLetGoBetweenRecordsWhileTheRunGoesOn) {
+  TempTree tree;
+  RunOptions options;
+  constexpr int kAreas = 40;
+  for (int area = 0; area < kAreas; ++area) {
+    const std::string dir = "cd/D" + std::to_string(area);
+    tree.WriteFile(dir + "/FILES.BBS", "PIC.GIF       A picture\r\n");
+    tree.WriteFile(dir + "/PIC.GIF", "gif");
+  }
+  MakeEmptyBbs(tree, tree.Path("cd"), &options);
+  PreloadFaultShim(&options);
+  options.env["VORN_FAULT_PATH"] = tree.Path("cd");
+  options.env["VORN_FAULT_DELAY_US"] = "3000";
+  const std::string config = tree.Path("bbs/FILECFG.PRO");
+  const int fd = open(config.c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  StartedRun run =
+      StartVorn({"--no-read-ahead", "/A35", "/G1", "/PD:", "/NC:\\CDLIST\\DISC"}, options);
+  // Records seen in the file each time it was found free.
+  std::vector<off_t> free_at;
+  for (;;) {
+    siginfo_t info = {};
+    if (waitid(P_PID, static_cast<id_t>(run.pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+        info.si_pid == run.pid) {
+      break;
+    }
+    struct flock asked = {};
+    asked.l_type = F_WRLCK;
+    asked.l_whence = SEEK_SET;
+    ASSERT_EQ(fcntl(fd, F_OFD_GETLK, &asked), 0);
+    if (asked.l_type == F_UNLCK) free_at.push_back(SizeOf(config) / 266);
+    usleep(1000);
+  }
+  close(fd);
+  const ProcessResult result = WaitVorn(run);
+  ASSERT_EQ(result.status, 0) << result.err;
+  ASSERT_EQ(SizeOf(config), kAreas * 266);
+  const bool free_midway = std::any_of(free_at.begin(), free_at.end(), [](off_t records) {
+    return records > 0 && records < kAreas;
+  });
+  EXPECT_TRUE(free_midway) << free_at.size() << " looks found it free";
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "control/area_commands.h"
 #include "control/help_text.h"
+#include "control/journal_slots.h"
 #include "control/report/progress_line.h"
 #include "control/report/report_file.h"
 #include "control/run_drives.h"
@@ -185,6 +186,9 @@ int RunOnHost(const CommandLineArguments& arguments, const RunHost& host, RunOut
   // serves the scan below it, so each directory is read once), and the
   // processing of one directory that works with them.
   DataFiles data(fs);
+  // FILECFG.PRO locked no longer than one batch of the journal's, nor than
+  // AreaConfigFile::kHeldAtMost at a time where a timer can let it go.
+  data.area_config_file.HoldBetweenRecords(kSlotsPerBatch, host.threads_of_its_own);
   DirectorySearch search(fs, host.creations);
   AreaImport import(data, search, host.console, host.screen, host.notes);
   if (options.wait) import.WaitForLockedLists();

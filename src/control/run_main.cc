@@ -411,6 +411,8 @@ int ImportRun::Finish() {
   CountEnd(parts_.fs.problems(), options_.describe ? &parts_.import.description_stats() : nullptr,
            summary, parts_.notes);
   const int status = CompletedStatus(summary);
+  // Its last records' close heard before the End says they are there.
+  parts_.import.LetGoOfRecords();
   if (journal_) {
     ending_->Set(nullptr);
     if (int16_t error = journal_->Finish(static_cast<uint32_t>(status)); error != kDosOk) {

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 
 #include "doubles/host_files.h"
 #include "doubles/memory_file_system.h"
@@ -91,6 +93,30 @@ TEST_F(AreaConfigFileTest, ClosedAndAlreadyOpenFilesAreRefused) {
   EXPECT_EQ(fs_.Content("C:\\BBS\\FILECFG.PRO")->size(), kFileAreaRecordSize);
 }
 
+TEST_F(AreaConfigFileTest, HeldBetweenRecordsItIsLetGoAfterSoMany) {
+  fs_.AddFile("C:\\BBS\\FILECFG.PRO", "");
+  file_.HoldBetweenRecords(3, false);
+  AreaConfigFile bbs(fs_);  // another program's open
+  for (int round = 0; round < 2; ++round) {
+    for (int record = 1; record <= 3; ++record) {
+      ASSERT_EQ(file_.Open(), kDosOk);
+      ASSERT_EQ(file_.Append(record_), kDosOk);
+      ASSERT_EQ(file_.Release(), kDosOk);
+      // Held after the first two records of the three, let go after the third.
+      EXPECT_EQ(bbs.Open(), record < 3 ? kDosFileLocked : kDosOk) << round << " " << record;
+      bbs.Close();
+    }
+  }
+  ASSERT_EQ(file_.Open(), kDosOk);
+  ASSERT_EQ(file_.Append(record_), kDosOk);
+  ASSERT_EQ(file_.Release(), kDosOk);
+  EXPECT_EQ(bbs.Open(), kDosFileLocked);
+  // The run's end lets it go whatever the count.
+  EXPECT_EQ(file_.Close(), kDosOk);
+  EXPECT_EQ(bbs.Open(), kDosOk);
+  EXPECT_EQ(fs_.Content("C:\\BBS\\FILECFG.PRO")->size(), 7 * kFileAreaRecordSize);
+}
+
 class AreaConfigFileOnHostTest : public ::testing::Test {
  protected:
   TempDir bbs_;
@@ -127,6 +153,29 @@ TEST_F(AreaConfigFileOnHostTest, ADiskFullInTheMiddleOfARecordLeavesNoPart) {
   });
   EXPECT_EQ(result, 1);
   EXPECT_EQ(ReadHostFile(bbs_.path() / "FILECFG.PRO"), std::string(kFileAreaRecordSize, 'r'));
+}
+
+// However long the area after a record takes, the timer lets the file go,
+// and the next record takes it again.
+TEST_F(AreaConfigFileOnHostTest, HeldBetweenRecordsTheTimerLetsItGo) {
+  WriteHostFile(bbs_.path() / "FILECFG.PRO", "");
+  file_.HoldBetweenRecords(100, true);
+  AreaConfigFile bbs(fs_);
+  ASSERT_EQ(file_.Open(), kDosOk);
+  ASSERT_EQ(file_.Append(record_), kDosOk);
+  ASSERT_EQ(file_.Release(), kDosOk);
+  bool let_go = false;
+  for (int wait = 0; wait < 5000 && !let_go; ++wait) {
+    let_go = bbs.Open() == kDosOk;
+    if (!let_go) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ASSERT_TRUE(let_go);
+  bbs.Close();
+  ASSERT_EQ(file_.Open(), kDosOk);
+  ASSERT_EQ(file_.Append(record_), kDosOk);
+  ASSERT_EQ(file_.Release(), kDosOk);
+  EXPECT_EQ(file_.Close(), kDosOk);
+  EXPECT_EQ(ReadHostFile(bbs_.path() / "FILECFG.PRO"), Bytes(record_) + Bytes(record_));
 }
 
 }  // namespace

@@ -169,7 +169,14 @@ void AreaImport::AppendAreaRecord() {
   if (int16_t error = data_.area_config_file.Append(record); error != kDosOk) {
     EndOnWriteFailure(data_.area_config_file, error);
   }
-  if (int16_t error = data_.area_config_file.Close(); error != kDosOk) {
+  // Kept open for the next areas' records while it may be held.
+  if (int16_t error = data_.area_config_file.Release(); error != kDosOk) {
+    EndOnWriteFailure(data_.area_config_file, error);
+  }
+}
+
+void AreaImport::LetGoOfRecords() {
+  if (int16_t error = data_.area_config_file.Close(); error != kDosOk && error != kDosFileNotOpen) {
     EndOnWriteFailure(data_.area_config_file, error);
   }
 }

@@ -112,6 +112,10 @@ class AreaImport {
   // in a run that keeps no journal (--dry-run).
   void SetJournal(RunJournal* journal) { journal_ = journal; }
 
+  // After the last area: FILECFG.PRO, held between records, let go; a
+  // failed close ends the run as a failed write.
+  void LetGoOfRecords();
+
   // What describing cost and gave over the run so far.
   const DescriptionStats& description_stats() const { return descriptions_.stats(); }
 
