@@ -79,6 +79,7 @@ bool MakeHostPieces(const LongOptions& options, Notes& notes, HostPieces* pieces
         };
       },
       options.no_read_ahead ? 0 : kReadAheadThreads, ReadAhead::StartOnThisHost());
+  if (options.describe) pieces->read_ahead->FetchEveryDirectory();
   pieces->host->UseReadAhead(pieces->read_ahead.get());
   pieces->host->ShareWorkThrough(&pieces->read_ahead->ForRun());
   return true;

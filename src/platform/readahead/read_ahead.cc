@@ -142,6 +142,9 @@ void ReadAhead::Reached(size_t index, size_t count, const DirectoryAt& dir_at,
       ++first_slot_;
     }
     if (slots_.empty()) first_slot_ = posted_ + 1;
+    // Started before the first directory: no worker has read the list's
+    // name yet.
+    if (posted_ == 0) list_name_ = reached_list_;
     for (; top_up && posted_ < until; ++posted_, ++added) {
       slots_.emplace_back().dir.assign(dir_at(posted_ + 1));
     }
@@ -151,6 +154,12 @@ void ReadAhead::Reached(size_t index, size_t count, const DirectoryAt& dir_at,
   } else if (added > 1) {
     wake_.notify_all();
   }
+}
+
+void ReadAhead::FetchEveryDirectory() {
+  if (threads_ == 0 || start_ != Start::kAtOnce || !workers_.empty()) return;
+  fetch_every_ = true;
+  StartWorkers();
 }
 
 void ReadAhead::StartWorkers() {
@@ -252,7 +261,7 @@ std::unique_ptr<FetchedDirectory> ReadAhead::TakeCurrent() {
   std::unique_lock<std::mutex> lock(mutex_);
   Slot* slot = SlotAt(current_);
   if (slot == nullptr) return nullptr;
-  if (slot->state == Slot::State::kPending && !slot->awaited) {
+  if (slot->state == Slot::State::kPending && !slot->awaited && !fetch_every_) {
     // The run reads it itself, sooner than a worker would come to it.
     slot->state = Slot::State::kTaken;
     slot->read_by_run = true;

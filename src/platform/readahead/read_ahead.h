@@ -91,6 +91,14 @@ class ReadAhead : public WorkSharing {
   // if they may start at once and have not yet.
   WorkSharing& ForRun() { return for_run_; }
 
+  // Where the workers may start at once: they start now, before the run
+  // reaches its first directory, and the run waits for what they fetch of
+  // every directory it comes to, the first too. Where a directory costs the
+  // workers much more than the run's wait for it (--describe reads every
+  // archive's FILE_ID.DIZ), one read by the run's own thread would hold up
+  // all that follow.
+  void FetchEveryDirectory();
+
   // Whether the workers run (the run was seen waiting).
   bool started() const { return !workers_.empty(); }
 
@@ -139,6 +147,7 @@ class ReadAhead : public WorkSharing {
   MakeFetch make_;
   size_t threads_;
   Start start_;
+  bool fetch_every_ = false;
   std::vector<std::thread> workers_;
 
   // The gate: wall and processor time of the run's thread at the last look.

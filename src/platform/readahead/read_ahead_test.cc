@@ -158,6 +158,29 @@ TEST_F(ReadAheadTest, HandsTheRunWhatWasFetchedOfItsDirectoryOnce) {
   EXPECT_EQ(fetched->dir, Dir(4));
 }
 
+// Started before the first directory, the workers fetch every directory the
+// run comes to, the first too, and the run waits even for one that no
+// worker has come to.
+TEST_F(ReadAheadTest, EveryDirectoryIsFetchedWhenAskedFor) {
+  fetches_.gate_open = false;
+  ReadAhead ahead(fetches_.Maker(), 2, ReadAhead::Start::kAtOnce);
+  ahead.FetchEveryDirectory();
+  EXPECT_TRUE(ahead.started());
+  ahead.Reached(1, kKnown, DirAt(), "FILES.BBS");
+  // Both workers hold at directories 1 and 2; the run reaches 4 first.
+  EXPECT_EQ(fetches_.AtLeast(2), (std::multiset<std::string>{Dir(1), Dir(2)}));
+  ahead.Reached(4, kKnown, DirAt(), "FILES.BBS");
+  std::thread open_later([this] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    fetches_.Open();
+  });
+  std::unique_ptr<FetchedDirectory> fetched = ahead.TakeCurrent();
+  open_later.join();
+  ASSERT_NE(fetched, nullptr);
+  EXPECT_EQ(fetched->dir, Dir(4));
+  EXPECT_EQ(fetched->list_name, "FILES.BBS");
+}
+
 TEST_F(ReadAheadTest, ADirectoryNoWorkerCameToIsLeftToTheRun) {
   fetches_.gate_open = false;
   std::multiset<std::string> held;
