@@ -40,14 +40,19 @@ int16_t ForEachAreaRecord(FileSystem& fs, const std::function<void(const uint8_t
   }
   // Records are taken from blocks of many; a record cut by a block's end
   // waits at the start of the block for the rest of its bytes.
-  // Left unfilled: only what is read into it is looked at.
-  constexpr size_t kBlockSize = kFileAreaRecordSize * 256;
-  const std::unique_ptr<uint8_t[]> block = std::make_unique_for_overwrite<uint8_t[]>(kBlockSize);
+  // Left unfilled: only what is read into it is looked at. No larger than
+  // the file as it was opened (a new BBS's is empty), and never smaller
+  // than a record, should it grow meanwhile.
+  size_t block_size = kFileAreaRecordSize * 256;
+  if (uint64_t opened = 0; file->Size(&opened) == kDosOk && opened < block_size) {
+    block_size = std::max<size_t>(static_cast<size_t>(opened) + 1, kFileAreaRecordSize);
+  }
+  const std::unique_ptr<uint8_t[]> block = std::make_unique_for_overwrite<uint8_t[]>(block_size);
   size_t held = 0;
   for (;;) {
     size_t count = 0;
     if (int16_t error =
-            file->Read(reinterpret_cast<char*>(block.get()) + held, kBlockSize - held, &count);
+            file->Read(reinterpret_cast<char*>(block.get()) + held, block_size - held, &count);
         error != kDosOk) {
       return error;
     }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <string>
 
 #include "doubles/memory_file_system.h"
@@ -66,6 +68,56 @@ TEST(StoredAreasTest, WholeRecordsAcrossBlocksAndTheBytesAfterThem) {
   EXPECT_EQ(stored.areas[299].name, "A299");
   EXPECT_EQ(stored.size, content.size());
   EXPECT_EQ(stored.trailing(), 100u);
+}
+
+// FILECFG.PRO as the BBS appends to it while it is read: it reads longer
+// than it was when it was opened.
+class GrownFile : public File {
+ public:
+  explicit GrownFile(std::string bytes) : bytes_(std::move(bytes)) {}
+  int16_t Read(char* buffer, size_t size, size_t* count) override {
+    *count = std::min(size, bytes_.size() - at_);
+    bytes_.copy(buffer, *count, at_);
+    at_ += *count;
+    return kDosOk;
+  }
+  int16_t Write(const char*, size_t) override { return kDosAccessDenied; }
+  int16_t Seek(uint64_t offset) override {
+    at_ = std::min<size_t>(offset, bytes_.size());
+    return kDosOk;
+  }
+  int16_t Size(uint64_t* size) override {
+    *size = 0;
+    return kDosOk;
+  }
+  int16_t Truncate(uint64_t) override { return kDosAccessDenied; }
+
+ private:
+  std::string bytes_;
+  size_t at_ = 0;
+};
+
+class GrownFileSystem : public MemoryFileSystem {
+ public:
+  explicit GrownFileSystem(std::string bytes) : bytes_(std::move(bytes)) {}
+  int16_t Open(std::string_view, OpenMode, std::unique_ptr<File>* file) override {
+    *file = std::make_unique<GrownFile>(bytes_);
+    return kDosOk;
+  }
+
+ private:
+  std::string bytes_;
+};
+
+TEST(StoredAreasTest, RecordsAppendedAfterTheOpenAreRead) {
+  std::string content;
+  for (int i = 0; i < 3; ++i) content += RecordBytes("A" + std::to_string(i), "L", "D:\\", 1, 1);
+  GrownFileSystem fs(content);
+  StoredAreas stored;
+  ASSERT_EQ(ReadStoredAreas(fs, &stored), kDosOk);
+  ASSERT_EQ(stored.areas.size(), 3u);
+  EXPECT_EQ(stored.areas[2].name, "A2");
+  EXPECT_EQ(stored.size, content.size());
 }
 
 TEST(StoredAreasTest, AMissingFileIsItsError) {
