@@ -50,6 +50,25 @@ void Described(const TempTree& tree) {
   SetNoonDate(tree.Path("cd/TOOLS/PACKED.ZIP"), 1997, 7, 8);
 }
 
+// The disc of Described with one more archive, packed by `command` in the
+// directory of its FILE_ID.DIZ, the archive's path after it.
+std::function<void(const TempTree&)> DescribedWith(const std::string& command,
+                                                   const std::string& archive) {
+  return [command, archive](const TempTree& tree) {
+    Described(tree);
+    SetNoonDate(tree.Path("pack/TOOL.COM"), 1994, 2, 3);
+    RunIn(tree.Path("pack"), command + " ../cd/TOOLS/" + archive + " FILE_ID.DIZ TOOL.COM");
+    SetNoonDate(tree.Path("cd/TOOLS/" + archive), 1998, 9, 10);
+  };
+}
+
+void DescribedLzh(const TempTree& tree) {
+  Described(tree);
+  tree.WriteFile("cd/TOOLS/PACKED.LZH", LzhArchive({{"FILE_ID.DIZ", "An LZH tool\r\n"},
+                                                    {"TOOL.COM", std::string(99, 't')}}));
+  SetNoonDate(tree.Path("cd/TOOLS/PACKED.LZH"), 1998, 9, 10);
+}
+
 // The sample disc packed by `command`, run in the disc's directory with
 // the archive's name after it, as drive D:.
 std::function<void(const TempTree&)> Packed(const std::string& command) {
@@ -62,6 +81,12 @@ std::function<void(const TempTree&)> Packed(const std::string& command) {
 void Iso(const TempTree& tree) {
   SampleDisc(tree, "src");
   MakeIsoImage(tree.Path("src"), tree.Path("disc.iso"), "-iso-level 1");
+}
+
+// With Rock Ridge and Joliet names beside the primary ones, which DOS sees.
+void IsoWithLongNames(const TempTree& tree) {
+  SampleDisc(tree, "src");
+  MakeIsoImage(tree.Path("src"), tree.Path("disc.iso"), "-iso-level 1 -R -J");
 }
 
 void BinCue(const TempTree& tree) {
@@ -80,23 +105,36 @@ struct Case {
   std::function<void(const TempTree&)> lay_out;
   std::string drive_d;  // what D: is, in the tree
   std::vector<std::string> args;
-  const char* needs = nullptr;  // a program the tree is made with
+  const char* needs = nullptr;   // a program the tree is made with
+  const char* listed = nullptr;  // a text the lists must hold
 };
 
 const std::vector<std::string> kSampleArgs = {"/A35", "/G1", "/PD:", "/NC:\\CDLIST\\DISC"};
+const std::vector<std::string> kDescribeArgs = {"--describe", "/A1", "/G1",
+                                                "/PD:", "/NC:\\CDLIST\\T"};
 
 std::vector<Case> Cases() {
   return {
       {"Plain", Sample, "cd", kSampleArgs},
       {"OneDirectory", Sample, "cd", {"/A10", "/G2", "/PD:\\GAMES", "/NC:\\CDLIST\\G"}},
-      {"Describe", Described, "cd", {"--describe", "/A1", "/G1", "/PD:", "/NC:\\CDLIST\\T"}},
+      {"Describe", Described, "cd", kDescribeArgs},
+      {"DescribeSevenZip", DescribedWith("7z a -bd", "PACKED.7Z"), "cd", kDescribeArgs, "7z",
+       "A packed tool"},
+      {"DescribeArj", DescribedWith("arj a", "PACKED.ARJ"), "cd", kDescribeArgs, "arj",
+       "A packed tool"},
+      {"DescribeLzh", DescribedLzh, "cd", kDescribeArgs, nullptr, "An LZH tool"},
       {"DryRun", Sample, "cd", {"--dry-run", "/A35", "/G1", "/PD:", "/NC:\\CDLIST\\DISC"}},
       {"IsoImage", Iso, "disc.iso", kSampleArgs, "genisoimage"},
+      {"IsoWithLongNames", IsoWithLongNames, "disc.iso", kSampleArgs, "genisoimage"},
       {"BinCue", BinCue, "disc.cue", kSampleArgs, "genisoimage"},
       {"Zip", Packed("zip -q -X -r ../disc.zip ."), "disc.zip", kSampleArgs, "zip"},
       {"SevenZip", Packed("7z a -bd ../disc.7z ."), "disc.7z", kSampleArgs, "7z"},
+      {"SevenZipPpmd", Packed("7z a -bd -m0=PPMd ../disc.7z ."), "disc.7z", kSampleArgs, "7z"},
+      {"ZipBzip2", Packed("zip -q -X -r -Z bzip2 ../disc.zip ."), "disc.zip", kSampleArgs, "zip"},
       {"Tar", Packed("tar -cf ../disc.tar ."), "disc.tar", kSampleArgs},
       {"TarGz", Packed("tar -czf ../disc.tgz ."), "disc.tgz", kSampleArgs},
+      {"TarBz2", Packed("tar -cjf ../disc.tar.bz2 ."), "disc.tar.bz2", kSampleArgs, "bzip2"},
+      {"TarXz", Packed("tar -cJf ../disc.tar.xz ."), "disc.tar.xz", kSampleArgs, "xz"},
       {"Arj", Packed("arj a -r ../disc.arj '*'"), "disc.arj", kSampleArgs, "arj"},
       {"Lzh", Lzh, "disc.lzh", {"/A1", "/G1", "/PD:", "/NC:\\CDLIST\\L"}},
       // The errors: each stops the run with its own status and text.
@@ -121,6 +159,11 @@ TEST_P(SameBytesTest, AsTheLinuxBuild) {
   LayOutBoth(c.lay_out, c.drive_d, &runs);
   RunBoth(c.args, &runs);
   ExpectSameBytes(runs);
+  if (c.listed != nullptr) {
+    std::string lists;
+    for (const auto& [name, bytes] : FilesBelow(runs.windows_tree, "bbs/CDLIST")) lists += bytes;
+    EXPECT_NE(lists.find(c.listed), std::string::npos) << lists;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, SameBytesTest, ::testing::ValuesIn(Cases()),
