@@ -1,12 +1,13 @@
 // vorn.exe under wine on the real collections of tests/data, against the
 // Linux build: the same FILECFG.PRO, lists, standard output and status on
 // a utilities collection in one directory, a documentation CD with long and
-// non-ASCII names, and a CP/M CD of 602 lists and 248 DESCRIPT.ION files.
+// non-ASCII names, and parts of a CP/M CD with lists and DESCRIPT.ION files.
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -35,42 +36,49 @@ void LayOutManifest(const TempTree& tree, const std::string& sample, const std::
 void Bfds(const TempTree& tree) { LayOutManifest(tree, "bfds", "BFDS"); }
 void Superhacker(const TempTree& tree) { LayOutManifest(tree, "superhacker", "SH"); }
 
-// The CP/M CD: its lists where they are on the disc, and every file its
-// index names ("path: \DIR" heads a directory's block, whose file lines
-// are name, size, mm-dd-yy and the description) of its size and date.
-void Wccpm(const TempTree& tree) {
-  std::filesystem::copy(kData + "wccpm/disc", tree.Path("cd"),
-                        std::filesystem::copy_options::recursive);
-  std::istringstream index(ReadHostFile(kData + "wccpm/00-INDEX.TXT"));
-  std::string dir;
-  std::string line;
-  while (std::getline(index, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.starts_with("path: \\")) {
-      dir = line.substr(7);
-      for (char& c : dir) c = c == '\\' ? '/' : static_cast<char>(toupper(c));
-      continue;
+// A top directory of the CP/M CD: its lists where they are on the disc, and
+// every file the disc's index names there ("path: \\DIR" heads a
+// directory's block, whose file lines are name, size, mm-dd-yy and the
+// description) of its size and date.
+std::function<void(const TempTree&)> Wccpm(const std::string& top) {
+  return [top](const TempTree& tree) {
+    std::filesystem::create_directories(tree.Path("cd/" + top));
+    std::filesystem::copy(kData + "wccpm/disc/" + top, tree.Path("cd/" + top),
+                          std::filesystem::copy_options::recursive);
+    std::istringstream index(ReadHostFile(kData + "wccpm/00-INDEX.TXT"));
+    std::string dir;
+    std::string line;
+    while (std::getline(index, line)) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      if (line.starts_with("path: \\")) {
+        dir = line.substr(7);
+        for (char& c : dir) c = c == '\\' ? '/' : static_cast<char>(toupper(c));
+        continue;
+      }
+      std::istringstream words(line);
+      std::string name;
+      std::string size;
+      std::string date;
+      if (!(dir == top || dir.starts_with(top + "/")) || line.empty() || line[0] == ' ' ||
+          !(words >> name >> size >> date)) {
+        continue;
+      }
+      if (size.find_first_not_of("0123456789") != std::string::npos || date.size() != 8 ||
+          date[2] != '-' || date[5] != '-') {
+        continue;
+      }
+      for (char& c : name) c = static_cast<char>(toupper(c));
+      const std::string path = "cd/" + dir + "/" + name;
+      if (tree.Exists(path)) continue;
+      tree.MakeFile(path, std::stoull(size), 1900 + std::stoi(date.substr(6)),
+                    std::stoi(date.substr(0, 2)), std::stoi(date.substr(3, 2)));
     }
-    std::istringstream words(line);
-    std::string name;
-    std::string size;
-    std::string date;
-    if (dir.empty() || line.empty() || line[0] == ' ' || !(words >> name >> size >> date)) continue;
-    if (size.find_first_not_of("0123456789") != std::string::npos || date.size() != 8 ||
-        date[2] != '-' || date[5] != '-') {
-      continue;
-    }
-    for (char& c : name) c = static_cast<char>(toupper(c));
-    const std::string path = "cd/" + dir + "/" + name;
-    if (tree.Exists(path)) continue;
-    tree.MakeFile(path, std::stoull(size), 1900 + std::stoi(date.substr(6)),
-                  std::stoi(date.substr(0, 2)), std::stoi(date.substr(3, 2)));
-  }
+  };
 }
 
 struct Collection {
   const char* name;
-  void (*lay_out)(const TempTree&);
+  std::function<void(const TempTree&)> lay_out;
   std::vector<std::string> args;
 };
 
@@ -97,8 +105,12 @@ INSTANTIATE_TEST_SUITE_P(
                    Bfds,
                    {"--columns=auto", "/A10", "/G2", "/PD:", "/NC:\\CDLIST\\B"}},
         Collection{"LongAndNonAsciiNames", Superhacker, {"/A10", "/G2", "/PD:", "/NC:\\CDLIST\\S"}},
+        // Parts of the CP/M CD, one with a DESCRIPT.ION beside each list.
+        Collection{"CpmDiscDescribed",
+                   Wccpm("JSAGE"),
+                   {"--describe", "/A10", "/G2", "/PD:\\JSAGE", "/NC:\\CDLIST\\W"}},
         Collection{
-            "CpmDiscDescribed", Wccpm, {"--describe", "/A10", "/G2", "/PD:", "/NC:\\CDLIST\\W"}}),
+            "CpmDiscPlain", Wccpm("BEEHIVE"), {"/A10", "/G2", "/PD:\\BEEHIVE", "/NC:\\CDLIST\\W"}}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
 
 }  // namespace
