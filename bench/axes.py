@@ -119,6 +119,7 @@ class Context:
         self.listings = []  # (medium, directories, {program: (opens, getdents)}, opens ratio)
         self.requests = None  # (directories, {program: getattr and lookup requests}), latency mount
         self.yardsticks_missing = None  # why floor.c and pfloor.c were not built
+        self.budget = BUDGET[self.size]  # seconds of timed runs per slow case
 
     def ratio(self, row, program="floor", subject="vorn"):
         return ratio(row, program, subject)
@@ -143,7 +144,7 @@ class Context:
             label, self.runs, ", ".join(programs)))
         results = self.bench.measure(programs, self.binaries, info, self.work, "null", self.runs,
                                      trees=trees, before_run=before_run,
-                                     budget=BUDGET[self.size], cpus=cpus, areas=areas)
+                                     budget=self.budget, cpus=cpus, areas=areas)
         row = {"case": label, "count": count, "programs": programs}
         for program in programs:
             row[program] = self.bench.summarise(results[program], count)
@@ -730,7 +731,7 @@ def run_describe(ctx):
     trees = {"vorn-describe": os.path.join(top, "bare")}
     ctx.log("describe: a warm-up and at least %d runs of vorn, vorn-describe..." % ctx.runs)
     results = ctx.bench.measure(["vorn", "vorn-describe"], ctx.binaries, info, ctx.work, "null",
-                                ctx.runs, trees=trees, budget=BUDGET[ctx.size])
+                                ctx.runs, trees=trees, budget=ctx.budget)
     row = {"case": "{:,} archives of 1 MB".format(count), "count": count,
            "programs": ["vorn-describe", "vorn"], "subject": "vorn-describe"}
     for program in ("vorn", "vorn-describe"):

@@ -446,6 +446,9 @@ def main():
     parser.add_argument("--yardsticks", default=yardstick_axes.default_dir(os.path.dirname(HERE)),
                         help="where floor.c and pfloor.c are, built into the work directory at "
                              "each run (default $VORN_YARDSTICKS, else %(default)s)")
+    parser.add_argument("--budget", type=float,
+                        help="seconds of timed runs a slow case of the other axes gets "
+                             "(default 15 with --quick, else 60)")
     parser.add_argument("--latency-us", type=int, default=200,
                         help="the latency file system's delay per request (default 200 us)")
     args = parser.parse_args()
@@ -492,6 +495,8 @@ def main():
     rows, tmux_rows = [], []
     context = axes.Context(sys.modules[__name__], binaries, os.path.abspath(args.cache), args.seed,
                            work, runs, args.quick, args.latency_us)
+    if args.budget:
+        context.budget = args.budget
     context.yardsticks_missing = yardstick_axes.build(os.path.abspath(args.yardsticks), work,
                                                       binaries)
     if context.yardsticks_missing:
