@@ -23,7 +23,8 @@ and the project's own plain describers (bench/*_floor.cc).
     syncs          vorn against the same run with fsync, fdatasync and syncfs
                    made a no-op (bench/no_sync.c preloaded), on 10,000 or
                    100,000 entries and 1,000 and 50,000 areas: what the
-                   journal's syncs cost
+                   journal's syncs cost; where vorn is linked statically
+                   both arms run its dynamic twin, vorn_dynamic
 
 The start-up axis (axes.py) takes floor.c too where it is built ("yfloor").
 Ratios are medians of the pairs' ratios, the programs taking turns run by
@@ -271,7 +272,7 @@ def preload_works(ctx, library):
     mark = os.path.join(ctx.work, "no-sync-mark")
     info = ctx.tree(1, 1)
     bbs = ctx.bench.fresh_output(ctx.work)
-    job = ctx.bench.make_job("vorn-no-sync", ctx.binaries["vorn"], info["path"], bbs)
+    job = ctx.bench.make_job("vorn-no-sync", ctx.binaries["vorn-no-sync"], info["path"], bbs)
     job.env["VORN_NO_SYNC_MARK"] = mark
     ctx.bench.run_once(job, os.devnull, os.path.join(ctx.work, "stderr.txt"))
     loaded = os.path.exists(mark)
@@ -286,21 +287,28 @@ def run_syncs(ctx):
     if not os.access(library, os.R_OK):
         ctx.skip(name, "<= %.1f" % SYNCS_LIMIT, "%s is not built" % library)
         return
+    # A static vorn takes no preload: both arms then run its dynamic twin
+    # (the same program on the shared C library), so they differ in the syncs alone.
+    dynamic = os.path.join(os.path.dirname(ctx.binaries["vorn"]), "vorn_dynamic")
+    subject = "vorn-dynamic" if os.access(dynamic, os.X_OK) else "vorn"
+    ctx.binaries[subject] = ctx.binaries["vorn-no-sync"] = (
+        dynamic if subject == "vorn-dynamic" else ctx.binaries["vorn"])
     ctx.bench.PRELOADS["vorn-no-sync"] = library
-    ctx.binaries["vorn-no-sync"] = ctx.binaries["vorn"]
     if not preload_works(ctx, library):
-        ctx.skip(name, "<= %.1f" % SYNCS_LIMIT, "vorn takes no preload (linked statically)")
+        ctx.skip(name, "<= %.1f" % SYNCS_LIMIT,
+                 "%s takes no preload (linked statically)" % ctx.binaries[subject])
         return
     rows = []
     for dirs, entries in SYNCS_CASES[ctx.size]:
         label = ("{:,} entries".format(dirs * entries) if entries > AREA_ENTRIES
                  else "{:,} areas of {}".format(dirs, entries))
-        row = ctx.case(label, dirs, ["vorn", "vorn-no-sync"], ctx.tree(dirs, entries))
+        row = ctx.case(label, dirs, [subject, "vorn-no-sync"], ctx.tree(dirs, entries))
+        row["subject"] = subject
         rows.append(row)
-        held(ctx, "syncs: vorn/vorn with its syncs a no-op, %s" % label, row, "vorn-no-sync",
-             SYNCS_LIMIT)
-    ctx.add_table("the journal's syncs: vorn against the same run with fsync, fdatasync and "
-                  "syncfs a no-op (time per area)", "area", rows)
+        held(ctx, "syncs: %s/the same with its syncs a no-op, %s" % (subject, label), row,
+             "vorn-no-sync", SYNCS_LIMIT, subject)
+    ctx.add_table("the journal's syncs: %s against the same run with fsync, fdatasync and "
+                  "syncfs a no-op (time per area)" % subject, "area", rows)
 
 
 RUNNERS = {"pfloor": run_pfloor, "pfloor-cores": run_pfloor_cores,
