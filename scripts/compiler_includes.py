@@ -208,14 +208,23 @@ def read_includes(top, units):
     # And what no unit read: headers, and a source the build does not know yet.
     rest = [f for f in project_files(top) if f not in read]
     batches = []
+    def is_test(path):
+        return path.endswith("_test.cc")
+
     for folder in FOLDERS:
         base = os.path.join(top, folder) + os.sep
-        files = [f for f in rest if f.startswith(base)]
-        if not files or not units:
-            continue
-        # With the flags of the unit that holds most of that folder's files.
-        like = max(units, key=lambda u: sum(f.startswith(base) for f in u.files))
-        alone = Unit(like.compiler, like.flags, like.directory, files, headers=True)
-        batches += [(alone, files[i:i + BATCH]) for i in range(0, len(files), BATCH)]
+        for tests in (False, True):
+            def kin(f):
+                return f.startswith(base) and is_test(f) == tests
+
+            files = [f for f in rest if kin(f)]
+            if not files or not units:
+                continue
+            # With the flags of the unit that holds most of that folder's
+            # files of the same kind: a test (one the build leaves out here,
+            # a Windows host's) with the tests' include path.
+            like = max(units, key=lambda u: sum(kin(f) for f in u.files))
+            alone = Unit(like.compiler, like.flags, like.directory, files, headers=True)
+            batches += [(alone, files[i:i + BATCH]) for i in range(0, len(files), BATCH)]
     run(batches)
     return sorted(includes.values(), key=lambda i: (i.path, i.line)), stops

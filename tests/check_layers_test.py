@@ -156,6 +156,10 @@ class CheckLayersTest(unittest.TestCase):
             # Tests make files and may include what they need, and a double
             # of their own layer or one below.
             ("src/scan/walk_test.cc", '#include <fstream>\n#include "doubles/fake.h"\n'),
+            # And a helper of the tests' own, outside the doubles (a program
+            # file that takes it is a fault above).
+            ({"src/platform/host/x_test.cc": '#include "other/x.h"\n', "tests/other/x.h": ""},
+             None),
             # A folder's top includes its rooms, a room the rooms it names,
             # and a room's test what it needs of its folder.
             ({**TALLY, "src/control/run.cc": '#include "control/tally/count.h"\n'}, None),
