@@ -13,7 +13,10 @@ void DelayedWork::Ask(std::chrono::milliseconds delay) {
   std::lock_guard<std::mutex> hold(mutex_);
   if (stopped_) return;
   const auto due = std::chrono::steady_clock::now() + delay;
-  if (!asked_ || due < due_) due_ = due;
+  // An ask that changes nothing wakes no one: the one already waiting
+  // stands.
+  if (asked_ && due_ <= due) return;
+  due_ = due;
   asked_ = true;
   if (!thread_.joinable()) {
     thread_ = std::thread([this] { Serve(); });
