@@ -189,6 +189,28 @@ TEST(SameBytesBbsTest, WithoutFilecfgAndOnASecondImport) {
   EXPECT_NE(twice.linux_result.status, 0);
 }
 
+// Where the operator's day has begun already: the files' noon (by the
+// test's own zone) is the next day fourteen hours east. Each build takes
+// its dates by the zone it is in; TZ in the form both C libraries read
+// (Windows' reads no zone names).
+TEST(SameBytesBbsTest, DatesAreTheOperatorsLocalDays) {
+  REQUIRE_WINDOWS_BUILD();
+  BothRuns runs;
+  LayOutBoth(Sample, "cd", &runs);
+  for (RunOptions* options : {&runs.linux_options, &runs.windows_options}) {
+    options->env["TZ"] = "XYZ-14";
+  }
+  RunBoth(kSampleArgs, &runs);
+  ExpectSameBytes(runs);
+  EXPECT_EQ(runs.linux_result.status, 0) << runs.linux_result.err;
+  BothRuns here;
+  LayOutBoth(Sample, "cd", &here);
+  here.linux_result = RunVorn(kSampleArgs, here.linux_options);
+  EXPECT_NE(runs.linux_tree.ReadFile("bbs/CDLIST/DISC0.BBS"),
+            here.linux_tree.ReadFile("bbs/CDLIST/DISC0.BBS"))
+      << "the zone moved no date";
+}
+
 // A directory where the first list is to be made: the run stops there, as
 // on Linux.
 TEST(SameBytesBbsTest, ADirectoryWhereTheListShouldBe) {
