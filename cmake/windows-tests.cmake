@@ -4,11 +4,12 @@
 # journal and its records, the archive library, the read-ahead's threads),
 # built with GoogleTest cross-built by scripts/build-windows. The Linux
 # suite runs it under wine (WindowsUnitTests). The shared tests left out
-# need POSIX processes or the Linux host's files.
+# need POSIX processes or the Linux host's files; one of the list that comes
+# to need them leaves it.
 find_package(GTest REQUIRED CONFIG)
 
 file(GLOB vorn_win_unit_tests CONFIGURE_DEPENDS src/platform/win/*_test.cc)
-set(vorn_win_shared_tests
+set(vorn_win_shared_test_names
     src/datafiles/file_area_record_test.cc
     src/datafiles/journal_format_test.cc
     src/datafiles/journal_recovery_test.cc
@@ -32,6 +33,13 @@ set(vorn_win_shared_tests
     src/platform/paths/directory_spellings_test.cc
     src/platform/readahead/fetched_directory_test.cc
     src/platform/readahead/read_ahead_test.cc)
+# A test moved or gone since is not looked for.
+set(vorn_win_shared_tests)
+foreach(test IN LISTS vorn_win_shared_test_names)
+  if(EXISTS ${CMAKE_SOURCE_DIR}/${test})
+    list(APPEND vorn_win_shared_tests ${test})
+  endif()
+endforeach()
 add_executable(vorn_win_tests ${vorn_win_unit_tests} ${vorn_win_shared_tests}
                               tests/doubles/memory_file_system.cc tests/windows/units/test_folder.cc)
 target_include_directories(vorn_win_tests PRIVATE tests)
