@@ -110,6 +110,8 @@ struct Case {
 };
 
 const std::vector<std::string> kSampleArgs = {"/A35", "/G1", "/PD:", "/NC:\\CDLIST\\DISC"};
+// A text of the sample disc's lists: the drive was read.
+constexpr char kSampleText[] = "Twenty classic arcade games";
 const std::vector<std::string> kDescribeArgs = {"--describe", "/A1", "/G1",
                                                 "/PD:", "/NC:\\CDLIST\\T"};
 
@@ -124,19 +126,29 @@ std::vector<Case> Cases() {
        "A packed tool"},
       {"DescribeLzh", DescribedLzh, "cd", kDescribeArgs, nullptr, "An LZH tool"},
       {"DryRun", Sample, "cd", {"--dry-run", "/A35", "/G1", "/PD:", "/NC:\\CDLIST\\DISC"}},
-      {"IsoImage", Iso, "disc.iso", kSampleArgs, "genisoimage"},
-      {"IsoWithLongNames", IsoWithLongNames, "disc.iso", kSampleArgs, "genisoimage"},
-      {"BinCue", BinCue, "disc.cue", kSampleArgs, "genisoimage"},
-      {"Zip", Packed("zip -q -X -r ../disc.zip ."), "disc.zip", kSampleArgs, "zip"},
-      {"SevenZip", Packed("7z a -bd ../disc.7z ."), "disc.7z", kSampleArgs, "7z"},
-      {"SevenZipPpmd", Packed("7z a -bd -m0=PPMd ../disc.7z ."), "disc.7z", kSampleArgs, "7z"},
-      {"ZipBzip2", Packed("zip -q -X -r -Z bzip2 ../disc.zip ."), "disc.zip", kSampleArgs, "zip"},
-      {"Tar", Packed("tar -cf ../disc.tar ."), "disc.tar", kSampleArgs},
-      {"TarGz", Packed("tar -czf ../disc.tgz ."), "disc.tgz", kSampleArgs},
-      {"TarBz2", Packed("tar -cjf ../disc.tar.bz2 ."), "disc.tar.bz2", kSampleArgs, "bzip2"},
-      {"TarXz", Packed("tar -cJf ../disc.tar.xz ."), "disc.tar.xz", kSampleArgs, "xz"},
-      {"Arj", Packed("arj a -r ../disc.arj '*'"), "disc.arj", kSampleArgs, "arj"},
-      {"Lzh", Lzh, "disc.lzh", {"/A1", "/G1", "/PD:", "/NC:\\CDLIST\\L"}},
+      {"IsoImage", Iso, "disc.iso", kSampleArgs, "genisoimage", kSampleText},
+      {"IsoWithLongNames", IsoWithLongNames, "disc.iso", kSampleArgs, "genisoimage", kSampleText},
+      {"BinCue", BinCue, "disc.cue", kSampleArgs, "genisoimage", kSampleText},
+      {"Zip", Packed("zip -q -X -r ../disc.zip ."), "disc.zip", kSampleArgs, "zip", kSampleText},
+      {"SevenZip", Packed("7z a -bd ../disc.7z ."), "disc.7z", kSampleArgs, "7z", kSampleText},
+      {"SevenZipPpmd", Packed("7z a -bd -m0=PPMd ../disc.7z ."), "disc.7z", kSampleArgs, "7z",
+       kSampleText},
+      {"ZipBzip2", Packed("zip -q -X -r -Z bzip2 ../disc.zip ."), "disc.zip", kSampleArgs, "zip",
+       kSampleText},
+      {"Tar", Packed("tar -cf ../disc.tar ."), "disc.tar", kSampleArgs, nullptr, kSampleText},
+      {"TarGz", Packed("tar -czf ../disc.tgz ."), "disc.tgz", kSampleArgs, nullptr, kSampleText},
+      {"TarBz2", Packed("tar -cjf ../disc.tar.bz2 ."), "disc.tar.bz2", kSampleArgs, "bzip2",
+       kSampleText},
+      {"TarXz", Packed("tar -cJf ../disc.tar.xz ."), "disc.tar.xz", kSampleArgs, "xz", kSampleText},
+      {"Arj", Packed("arj a -r ../disc.arj '*'"), "disc.arj", kSampleArgs, "arj", kSampleText},
+      {"Cab", Packed("gcab -c -z ../disc.cab $(find . -type f | sed 's|^./||')"), "disc.cab",
+       kSampleArgs, "gcab", kSampleText},
+      {"Lzh",
+       Lzh,
+       "disc.lzh",
+       {"/A1", "/G1", "/PD:", "/NC:\\CDLIST\\L"},
+       nullptr,
+       "TOOL.COM           99"},
       // The errors: each stops the run with its own status and text.
       {"Usage", Sample, "cd", {"/A35"}},
       {"BadSwitch", Sample, "cd", {"/A35", "/G1", "/PD:", "/NC:\\CDLIST\\DISC", "/Q"}},
