@@ -1,7 +1,7 @@
 # vorn_win_tests.exe: the unit tests of the Windows host (platform/win/'s own,
 # beside its files) and those of the code it shares with the Linux host that
 # run on any host's files (DOS names and dates, directory searches, the
-# journal and its records, the archive library, the read-ahead's threads),
+# journal and its records, the archive library, chunked work on threads),
 # built with GoogleTest cross-built by scripts/build-windows. The Linux
 # suite runs it under wine (WindowsUnitTests). The shared tests left out
 # need POSIX processes or the Linux host's files; one of the list that comes
@@ -31,8 +31,7 @@ set(vorn_win_shared_test_names
     src/platform/media/archive_library_test.cc
     src/platform/media/cue_sheet_test.cc
     src/platform/paths/directory_spellings_test.cc
-    src/platform/readahead/fetched_directory_test.cc
-    src/platform/readahead/read_ahead_test.cc)
+    src/platform/readahead/fetched_directory_test.cc)
 # A test moved or gone since is not looked for.
 set(vorn_win_shared_tests)
 foreach(test IN LISTS vorn_win_shared_test_names)
