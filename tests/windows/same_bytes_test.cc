@@ -325,6 +325,27 @@ TEST(SameBytesBbsTest, DrivesWrittenAsWindowsPaths) {
   }
 }
 
+// The drives on a drive letter of their own, as on a sysop's Windows:
+// wine's prefix gives the tree a letter (its dosdevices), and the image
+// and the BBS are named from there (M:\DISC.ISO, M:\bbs).
+TEST(SameBytesBbsTest, DrivesOnADriveLetter) {
+  REQUIRE_WINDOWS_BUILD();
+  if (!HaveProgram("genisoimage")) GTEST_SKIP() << "genisoimage is missing";
+  BothRuns runs;
+  LayOutBoth(Iso, "disc.iso", &runs);
+  const std::string letter = std::string(VORN_WINE_PREFIX) + "/dosdevices/m:";
+  std::filesystem::remove(letter);
+  std::filesystem::create_directory_symlink(runs.windows_tree.root(), letter);
+  RunOptions windows = UnderWine(runs.windows_options);
+  windows.env["VORN_DRIVE_C"] = "M:\\bbs";
+  windows.env["VORN_DRIVE_D"] = "m:\\disc.iso";
+  runs.windows_result = RunVorn(kSampleArgs, windows);
+  std::filesystem::remove(letter);
+  runs.linux_result = RunVorn(kSampleArgs, runs.linux_options);
+  ExpectSameBytes(runs);
+  EXPECT_EQ(runs.windows_result.status, 0) << runs.windows_result.err;
+}
+
 // Windows keeps DOS's hidden bit (wine in the attribute user.DOSATTRIB): a
 // hidden file is not listed there, as on a FAT disc under Linux.
 TEST(SameBytesBbsTest, AHiddenFileIsLeftOutOnWindows) {
