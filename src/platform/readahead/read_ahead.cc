@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/host_process/heap_reuse.h"
 #include "platform/host_process/thread_clock.h"
 
 namespace vorn {
@@ -159,6 +160,8 @@ void ReadAhead::Reached(size_t index, size_t count, const DirectoryAt& dir_at,
 void ReadAhead::FetchEveryDirectory() {
   if (threads_ == 0 || start_ != Start::kAtOnce || !workers_.empty()) return;
   fetch_every_ = true;
+  // The workers unpack archives, each with buffers of its own.
+  KeepFreedHeapForReuse();
   StartWorkers();
 }
 
