@@ -41,6 +41,16 @@ class DryRunFileSystem : public FileSystem {
                       std::vector<std::string>* host_names) override {
     return real_.CaseTwinOnPath(dos_dir, component, host_names);
   }
+  // Reads, as the real run reads them.
+  std::vector<char> ReadListedFiles(std::string_view dos_dir, const std::vector<DirEntry>& entries,
+                                    const ReadListed& read) override {
+    return real_.ReadListedFiles(dos_dir, entries, read);
+  }
+  std::vector<char> TakeFetchedDizzes(std::string_view dos_dir,
+                                      const std::vector<DirEntry>& entries,
+                                      std::vector<ArchiveDiz>* dizzes) override {
+    return real_.TakeFetchedDizzes(dos_dir, entries, dizzes);
+  }
   void WorkingDirectory(std::string* host, std::string* dos) const override {
     real_.WorkingDirectory(host, dos);
   }
