@@ -103,8 +103,9 @@ TEST(WindowsDocsTest, EachNamesTheFormsOfAWindowsDrive) {
 
 TEST(WindowsDocsTest, TheManualPageAndTheReadmeSayWhatDiffers) {
   const Documents docs;
-  for (const char* word : {"LockFileEx", "FlushFileBuffers", "short names", "Ctrl+C", "Ctrl+Break",
-                           "SIGINT", "SIGQUIT", "SIGHUP", "directory watch"}) {
+  for (const char* word :
+       {"LockFileEx", "FlushFileBuffers", "without sharing", "short names", "Ctrl+C", "Ctrl+Break",
+        "SIGINT", "SIGQUIT", "SIGHUP", "directory watch"}) {
     EXPECT_NE(docs.manual.find(word), std::string::npos) << word << " in docs/vorn.1";
     EXPECT_NE(docs.readme.find(word), std::string::npos) << word << " in the README";
   }

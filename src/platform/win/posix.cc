@@ -195,8 +195,10 @@ int ErrnoFromWindows(unsigned long error) {
       return ENOENT;
     case ERROR_ACCESS_DENIED:
     case ERROR_WRITE_PROTECT:
-    case ERROR_SHARING_VIOLATION:
       return EACCES;
+    // A file another program holds open without sharing it is held against
+    // us as a lock is (DOS's own "sharing violation", 32).
+    case ERROR_SHARING_VIOLATION:
     case ERROR_LOCK_VIOLATION:
       return EWOULDBLOCK;
     case ERROR_TOO_MANY_OPEN_FILES:

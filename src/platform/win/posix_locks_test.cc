@@ -8,10 +8,12 @@
 #include <windows.h>
 
 #include <chrono>
+#include <memory>
 #include <string>
 #include <thread>
 
 #include "platform/dos/dos_error.h"
+#include "platform/drives/host_file_system.h"
 #include "platform/host_files/entry_calls.h"
 #include "platform/host_files/file_lock.h"
 #include "platform/host_files/run_lock.h"
@@ -100,7 +102,7 @@ TEST(PosixLocksTest, AWaitingLockIsTakenWhenTheHolderLetsGo) {
 }
 
 // A file another program holds open, as DOSBox does, is opened and locked
-// by a run; one it holds with no sharing at all is refused.
+// by a run; one it holds with no sharing at all is locked to it.
 TEST(PosixLocksTest, FilesAreOpenedWithTheSharingDosboxUses) {
   TestFolder folder;
   folder.Write("FILECFG.PRO", "x");
@@ -117,13 +119,18 @@ TEST(PosixLocksTest, FilesAreOpenedWithTheSharingDosboxUses) {
     EXPECT_NE(reader, INVALID_HANDLE_VALUE);
     CloseHandle(reader);
   }
+  // Held as a lock is: the run is told the file is locked, and may wait.
   HANDLE alone = CreateFileW(folder.Windows("FILECFG.PRO").c_str(), GENERIC_READ | GENERIC_WRITE, 0,
                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   ASSERT_NE(alone, INVALID_HANDLE_VALUE);
   errno = 0;
   EXPECT_FALSE(OpenToWrite(folder, "FILECFG.PRO"));
-  EXPECT_EQ(errno, EACCES);
+  EXPECT_EQ(errno, EWOULDBLOCK);
+  HostFileSystem host({{'C', folder.Host()}}, folder.Host(), nullptr);
+  std::unique_ptr<File> file;
+  EXPECT_EQ(host.Open("C:\\FILECFG.PRO", OpenMode::kReadWriteDenyWrite, &file), kDosFileLocked);
   CloseHandle(alone);
+  EXPECT_EQ(host.Open("C:\\FILECFG.PRO", OpenMode::kReadWriteDenyWrite, &file), kDosOk);
 }
 
 TEST(PosixLocksTest, OneRunPerBbsFolderHoweverItIsWritten) {
