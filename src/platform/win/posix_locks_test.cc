@@ -5,6 +5,7 @@
 // however the folder is written.
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
 #include <windows.h>
 
 #include <chrono>
@@ -166,6 +167,55 @@ TEST(PosixLocksTest, OneRunPerBbsFolderHoweverItIsWritten) {
   RunLock missing;
   EXPECT_EQ(missing.Acquire(folder.Host("nowhere"), false), kDosPathNotFound);
   EXPECT_FALSE(missing.held());
+}
+
+// The other process of the test below: holds the run lock of the folder
+// VORN_TEST_HOLD_RUN_LOCK names, says so through the event VORN_TEST_HELD
+// names, and waits to be ended. Run on its own it does nothing.
+TEST(RunLockHolder, HoldsTheRunLockUntilEnded) {
+  const char* dir = getenv("VORN_TEST_HOLD_RUN_LOCK");
+  if (dir == nullptr) GTEST_SKIP() << "the other process of OneRunPerBbsFolderAcrossProcesses";
+  RunLock lock;
+  ASSERT_EQ(lock.Acquire(dir, false), kDosOk);
+  HANDLE held = OpenEventA(EVENT_MODIFY_STATE, FALSE, getenv("VORN_TEST_HELD"));
+  ASSERT_NE(held, nullptr);
+  SetEvent(held);
+  Sleep(INFINITE);
+}
+
+// Another process's run holds the lock until it ends, however it ends.
+TEST(PosixLocksTest, OneRunPerBbsFolderAcrossProcesses) {
+  TestFolder folder;
+  folder.MakeFolder("bbs");
+  const std::string event_name = "vorn-test-held-" + std::to_string(GetCurrentProcessId());
+  HANDLE held = CreateEventA(nullptr, TRUE, FALSE, event_name.c_str());
+  ASSERT_NE(held, nullptr);
+  _putenv_s("VORN_TEST_HOLD_RUN_LOCK", folder.Host("bbs").c_str());
+  _putenv_s("VORN_TEST_HELD", event_name.c_str());
+  wchar_t self[MAX_PATH];
+  GetModuleFileNameW(nullptr, self, MAX_PATH);
+  std::wstring command =
+      L"\"" + std::wstring(self) + L"\" --gtest_filter=RunLockHolder.HoldsTheRunLockUntilEnded";
+  STARTUPINFOW startup = {};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION child = {};
+  const bool started = CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                                      nullptr, &startup, &child) != 0;
+  _putenv_s("VORN_TEST_HOLD_RUN_LOCK", "");
+  _putenv_s("VORN_TEST_HELD", "");
+  ASSERT_TRUE(started) << GetLastError();
+  const DWORD waited = WaitForSingleObject(held, 30000);
+  RunLock second;
+  const int16_t while_held = second.Acquire(folder.Host("bbs"), false);
+  // Killed: the lock goes with the process.
+  TerminateProcess(child.hProcess, 9);
+  WaitForSingleObject(child.hProcess, 30000);
+  CloseHandle(child.hThread);
+  CloseHandle(child.hProcess);
+  CloseHandle(held);
+  ASSERT_EQ(waited, WAIT_OBJECT_0) << "the other process took no lock";
+  EXPECT_EQ(while_held, kDosFileLocked);
+  EXPECT_EQ(second.Acquire(folder.Host("bbs"), false), kDosOk);
 }
 
 }  // namespace
