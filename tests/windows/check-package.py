@@ -3,6 +3,8 @@
 
     check-package.py OBJDUMP SOURCE_DIR BUILD_WINDOWS_DIR
 
+BUILD_WINDOWS_DIR is where vorn.exe and its zip are (build-windows/).
+
 vorn.exe: a PE32+ x86-64 console program that imports no DLL but Windows'
 own. vorn-VERSION-win64.zip: vorn-VERSION/ holding that vorn.exe, the
 README as README.txt and the manual page rendered as text as vorn.txt, both
