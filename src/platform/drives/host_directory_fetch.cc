@@ -34,10 +34,19 @@ constexpr size_t kLargestFetchedList = 64 * 1024;
 constexpr size_t kStatChunk = 128;
 
 // The archives a worker reads at a time, sharing out a directory's only
-// when it has more: each is an open and a few reads, and a directory of a
-// few dozen is read by one worker while the others read the directories
-// after it.
+// when it has more: a ZIP or ARJ is an open and a few reads, and a
+// directory of a few dozen is read by one worker while the others read the
+// directories after it. Another format is unpacked from its start by
+// libarchive (a solid 7z up to its FILE_ID.DIZ), a hundred times the work:
+// those are shared out a few at a time.
 constexpr size_t kArchiveChunk = 32;
+constexpr size_t kUnpackedArchiveChunk = 4;
+
+bool ReadByItsDirectory(std::string_view name) {
+  const size_t point = name.rfind('.');
+  const std::string_view extension = point == std::string_view::npos ? "" : name.substr(point + 1);
+  return extension == "ZIP" || extension == "ARJ";
+}
 // What the FILE_ID.DIZ texts of one fetched directory hold at most; past
 // it, the run reads the others itself, so the window of fetched directories
 // stays small whatever the archives claim.
@@ -182,28 +191,33 @@ void HostDirectoryDrive::FetchDizzes(const std::vector<size_t>& archives, Fetche
   const int listed_fd = listed.fd.get();
   std::vector<FetchedDiz> dizzes(archives.size());
   std::atomic<size_t> text_bytes{0};
-  ChunkedWork work(archives.size(), kArchiveChunk, [&](size_t begin, size_t end) {
-    // A root of its own: a thread's opens keep their path in it.
-    DriveRootFd root(root_path_);
-    // A reader a thread: each keeps its buffers from one archive to the next.
-    thread_local ArchiveDizReader reader;
-    for (size_t k = begin; k < end; ++k) {
-      const size_t i = archives[k];
-      UniqueFd fd = root.OpenAt(listed_fd, listed.dir, out->entries[i].host_name,
-                                O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-      struct stat st;
-      if (!fd || !StatOpen(fd.get(), &st) || !S_ISREG(st.st_mode)) continue;
-      HostFile file(std::move(fd), false, static_cast<uint64_t>(st.st_size));
-      FetchedDiz& diz = dizzes[k];
-      diz.diz = reader.Read(file);
-      if (text_bytes.fetch_add(diz.diz.text.size()) + diz.diz.text.size() > kLargestFetchedDizzes) {
-        continue;
-      }
-      diz.entry = i;
-      diz.file = FetchedOfStat(st);
-      out->files[i] = diz.file;
-    }
+  const bool light = std::all_of(archives.begin(), archives.end(), [&](size_t i) {
+    return ReadByItsDirectory(out->entries[i].name);
   });
+  ChunkedWork work(archives.size(), light ? kArchiveChunk : kUnpackedArchiveChunk,
+                   [&](size_t begin, size_t end) {
+                     // A root of its own: a thread's opens keep their path in it.
+                     DriveRootFd root(root_path_);
+                     // A reader a thread: each keeps its buffers from one archive to the next.
+                     thread_local ArchiveDizReader reader;
+                     for (size_t k = begin; k < end; ++k) {
+                       const size_t i = archives[k];
+                       UniqueFd fd = root.OpenAt(listed_fd, listed.dir, out->entries[i].host_name,
+                                                 O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+                       struct stat st;
+                       if (!fd || !StatOpen(fd.get(), &st) || !S_ISREG(st.st_mode)) continue;
+                       HostFile file(std::move(fd), false, static_cast<uint64_t>(st.st_size));
+                       FetchedDiz& diz = dizzes[k];
+                       diz.diz = reader.Read(file);
+                       if (text_bytes.fetch_add(diz.diz.text.size()) + diz.diz.text.size() >
+                           kLargestFetchedDizzes) {
+                         continue;
+                       }
+                       diz.entry = i;
+                       diz.file = FetchedOfStat(st);
+                       out->files[i] = diz.file;
+                     }
+                   });
   if (shared_.work_sharing != nullptr) {
     shared_.work_sharing->Share(work);
   } else {

@@ -9,11 +9,15 @@ ChunkedWork::ChunkedWork(size_t count, size_t chunk, Part part)
     : count_(count), chunk_(std::max<size_t>(1, chunk)), part_(std::move(part)) {}
 
 void ChunkedWork::Do() {
-  for (;;) {
-    const size_t begin = next_.fetch_add(chunk_, std::memory_order_relaxed);
-    if (begin >= count_) return;
-    part_(begin, std::min(count_, begin + chunk_));
+  while (DoChunk()) {
   }
+}
+
+bool ChunkedWork::DoChunk() {
+  const size_t begin = next_.fetch_add(chunk_, std::memory_order_relaxed);
+  if (begin >= count_) return false;
+  part_(begin, std::min(count_, begin + chunk_));
+  return true;
 }
 
 void ChunkedWork::WaitForHelpers() {

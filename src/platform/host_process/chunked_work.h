@@ -38,6 +38,8 @@ class ChunkedWork {
 
   // The owner: does chunks until none is left to take.
   void Do();
+  // The owner: does one chunk; false when none was left to take.
+  bool DoChunk();
   // The owner, once the offer is withdrawn: waits until the helpers left.
   void WaitForHelpers();
 

@@ -26,6 +26,9 @@ constexpr int64_t kWaitPerDirectoryNs = 100'000;
 // on one processor they would take the run's own time unless it waits.
 constexpr long kProcessorsToStartAtOnce = 2;
 
+// The directory a worker thread is fetching; 0 in the run's thread.
+thread_local size_t this_thread_fetches = 0;
+
 }  // namespace
 
 ReadAhead::ReadAhead(MakeFetch make, size_t threads, Start start)
@@ -228,24 +231,42 @@ void ReadAhead::Share(ChunkedWork& work) {
     work.Do();
     return;
   }
+  // The directory this thread reads: a worker's fetch, else the run's.
+  const size_t dir = this_thread_fetches != 0 ? this_thread_fetches : reached_;
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    offered_.push_back(&work);
+    offered_.push_back({dir, &work});
   }
   wake_.notify_all();
-  work.Do();
+  // Between its own chunks a worker helps with those of a directory nearer
+  // the run: the run waits for the directories in its order, and at the
+  // start every worker takes one of its own.
+  while (work.DoChunk()) {
+    ChunkedWork* nearer = nullptr;
+    if (this_thread_fetches != 0) {
+      std::lock_guard<std::mutex> lock(mutex_);
+      nearer = OfferedWork(dir);
+      if (nearer != nullptr) nearer->Join();
+    }
+    if (nearer != nullptr) nearer->Help();
+  }
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    offered_.erase(std::find(offered_.begin(), offered_.end(), &work));
+    offered_.erase(std::find_if(offered_.begin(), offered_.end(),
+                                [&](const Offer& offer) { return offer.work == &work; }));
   }
   work.WaitForHelpers();
 }
 
-ChunkedWork* ReadAhead::OfferedWork() const {
-  for (ChunkedWork* work : offered_) {
-    if (work->HasChunkLeft()) return work;
+ChunkedWork* ReadAhead::OfferedWork(size_t before) const {
+  const Offer* nearest = nullptr;
+  for (const Offer& offer : offered_) {
+    if (offer.dir < before && offer.work->HasChunkLeft() &&
+        (nearest == nullptr || offer.dir < nearest->dir)) {
+      nearest = &offer;
+    }
   }
-  return nullptr;
+  return nearest != nullptr ? nearest->work : nullptr;
 }
 
 bool ReadAhead::Unfit() {
@@ -316,7 +337,9 @@ void ReadAhead::Work() {
       continue;
     }
     auto fetched = std::make_unique<FetchedDirectory>();
+    this_thread_fetches = index;
     if (fetch) fetch(dir, list_name_, fetched.get());
+    this_thread_fetches = 0;
     bool wake_run = false;
     {
       std::lock_guard<std::mutex> lock(mutex_);

@@ -141,8 +141,10 @@ class ReadAhead : public WorkSharing {
   void Work();
   Slot* SlotAt(size_t index);
   bool Unfit();
-  // Under mutex_: a work offered with a chunk left, else null.
-  ChunkedWork* OfferedWork() const;
+  // Under mutex_: the work offered with a chunk left that is nearest the
+  // run (of the directory first in its order), and before directory
+  // `before`; else null.
+  ChunkedWork* OfferedWork(size_t before = SIZE_MAX) const;
 
   MakeFetch make_;
   size_t threads_;
@@ -177,8 +179,14 @@ class ReadAhead : public WorkSharing {
   bool run_waiting_ = false;  // for the slot of current_
   std::string list_name_;
   bool stop_ = false;
-  bool unfit_ = false;                 // a worker found the drive unfit
-  std::vector<ChunkedWork*> offered_;  // by the workers, to one another
+  bool unfit_ = false;  // a worker found the drive unfit
+  // Offered by the workers to one another (and by the run), each with the
+  // directory it is of (the run's: the one it reached).
+  struct Offer {
+    size_t dir;
+    ChunkedWork* work;
+  };
+  std::vector<Offer> offered_;
   RunSharing for_run_{*this};
 };
 
