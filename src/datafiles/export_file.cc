@@ -102,6 +102,11 @@ int16_t ExportFile::Create() {
   return kDosOk;
 }
 
+int16_t ExportFile::CreateNew() {
+  if (int16_t refused = CanTakeName(); refused != kDosOk) return refused;
+  return fs_.CreateNew(name_.OpenName());
+}
+
 int16_t ExportFile::Close() {
   if (!file_) return kDosFileNotOpen;
   int16_t result = Flush();

@@ -35,6 +35,10 @@ class ExportFile : public DeclaredFile, private TextFile {
   // Creates the file empty under TextFileName (a cut name is 3, any other
   // failure 5 "Access Denied") and leaves it closed.
   int16_t Create() override;
+  // Makes the file under TextFileName where none of that name is there
+  // (FileSystem::CreateNew), for the Open that follows to take: kDosOk.
+  // Any other answer leaves what is there to Open and Create as before.
+  int16_t CreateNew();
   // Writes the lines still buffered and closes; a failed write is 5, and no
   // partial line stays (a failed write leaves the file as it was).
   int16_t Close() override;

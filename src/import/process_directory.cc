@@ -82,7 +82,7 @@ AreaOutcome AreaImport::ProcessDirectory(const AreaValues& area) {
   BeginArea(area, path);
   // The list is made before its record: a list that cannot be made leaves
   // no record pointing at it.
-  const bool held_lines = OpenListFile();
+  const bool held_lines = OpenListFile(area.record_exists);
   if (!area.record_exists) AppendAreaRecord();
   outcome.area = AreaOutcome::Area::kMade;
   outcome.list_file = list_file_;
@@ -181,9 +181,11 @@ void AreaImport::LetGoOfRecords() {
   }
 }
 
-bool AreaImport::OpenListFile() {
+bool AreaImport::OpenListFile(bool may_exist) {
   data_.text_file_name.Assign(list_file_);
-  WaitWhileListLocked();
+  // A list that is not there yet is made at once, the make its own probe;
+  // one that is there, or cannot be made so, is opened as DOS opens it.
+  if (may_exist || data_.export_file.CreateNew() != kDosOk) WaitWhileListLocked();
   OpenFileChecked(data_.export_file, data_, screen_, &notes_);
   return data_.export_file.HeldData();
 }

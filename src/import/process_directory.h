@@ -139,8 +139,9 @@ class AreaImport {
   // The journal hears of the area before its first write.
   void BeginArea(const AreaValues& area, std::string_view path);
   void AppendAreaRecord();
-  // True when the list file held lines before.
-  bool OpenListFile();
+  // True when the list file held lines before. `may_exist`: a record
+  // names it already, so it is likely there.
+  bool OpenListFile(bool may_exist);
   // Until the list file is no longer locked, or the wait is over.
   void WaitWhileListLocked();
   void ConvertList(const AreaValues& area, std::string_view path, AreaOutcome* outcome);

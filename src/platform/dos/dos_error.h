@@ -17,6 +17,7 @@ enum DosError : int16_t {
   kDosFileNotOpen = 37,
   kDosFileAlreadyOpen = 52,
   kDosNoCreateAttribute = 54,
+  kDosFileExists = 80,
 };
 
 }  // namespace vorn

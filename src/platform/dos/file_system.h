@@ -138,6 +138,15 @@ class FileSystem {
   // Makes an empty file (cutting an existing one to length 0). No file is
   // handed out: Open it to use it.
   virtual int16_t Create(std::string_view dos_name) = 0;
+  // Makes the file as Create does when none of that name is there, in
+  // whatever case: the create is its own probe. 80 when one is there, and
+  // nothing is changed; any failure leaves the caller to open the usual
+  // way, where it is met again and told. A file system that cannot make a
+  // file only where none is answers 80 always.
+  virtual int16_t CreateNew(std::string_view dos_name) {
+    (void)dos_name;
+    return kDosFileExists;
+  }
   // Deletes a file (not a directory). Where the system cannot, 5.
   virtual int16_t Remove(std::string_view dos_name) {
     (void)dos_name;

@@ -37,6 +37,13 @@ int16_t WatchedFileSystem::Create(std::string_view dos_name) {
   return error;
 }
 
+int16_t WatchedFileSystem::CreateNew(std::string_view dos_name) {
+  Begin(dos_name);
+  const int16_t error = real_.CreateNew(dos_name);
+  Done();
+  return error;
+}
+
 int16_t WatchedFileSystem::Remove(std::string_view dos_name) {
   Begin(dos_name);
   const int16_t error = real_.Remove(dos_name);

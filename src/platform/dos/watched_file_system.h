@@ -28,6 +28,7 @@ class WatchedFileSystem : public FileSystem {
   int host_error() const override { return real_.host_error(); }
   int16_t Open(std::string_view dos_name, OpenMode mode, std::unique_ptr<File>* file) override;
   int16_t Create(std::string_view dos_name) override;
+  int16_t CreateNew(std::string_view dos_name) override;
   int16_t Remove(std::string_view dos_name) override;
   int16_t ListDirectory(std::string_view dos_dir, std::vector<DirEntry>* entries) override;
   int16_t Examine(std::string_view dos_dir, const DirEntry& entry, FileInfo* info) override;

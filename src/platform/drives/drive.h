@@ -54,6 +54,12 @@ class Drive {
   // for reading and writing and locked, for the read-write Open of it that
   // follows; left null where the drive cannot hand it over so.
   virtual int16_t Create(const DosPath& path, std::unique_ptr<File>* made) = 0;
+  // As FileSystem::CreateNew: 80 where a file of that name is there.
+  virtual int16_t CreateNew(const DosPath& path, std::unique_ptr<File>* made) {
+    (void)path;
+    made->reset();
+    return kDosFileExists;
+  }
   // Deletes a file (not a directory); a read-only drive refuses with 5.
   virtual int16_t Remove(const DosPath& path) {
     (void)path;

@@ -11,10 +11,10 @@
 
 namespace vorn {
 
-int16_t HostDirectoryDrive::Create(const DosPath& path, std::unique_ptr<File>* made) {
+int16_t HostDirectoryDrive::FindForCreate(const DosPath& path, std::string* host_name,
+                                          bool* existed) {
   PathResolver& resolver = shared_.resolver;
   std::string& dir = shared_.dir;
-  if (path.components.empty()) return resolver.RootAsFile(path);
   const std::string& component = path.components.back();
   const size_t count = path.components.size() - 1;
 
@@ -30,53 +30,80 @@ int16_t HostDirectoryDrive::Create(const DosPath& path, std::unique_ptr<File>* m
   if (names == nullptr) return NamesFailure(names_error);
   if (shared_.lookup.dir() == dir) shared_.lookup.Drop();  // it would not show the new name
 
-  std::string host_name = component;
-  bool existed = false;
+  host_name->assign(component);
+  *existed = false;
   auto it = names->by_upper.find(DosUpper(component));
   if (it != names->by_upper.end()) {
-    existed = true;
+    *existed = true;
     // The first in byte order is the exact name when that is upper case; a
     // component kept from the working directory may exist as it stands.
     struct stat st;
     JoinHostPath(&shared_.host_path, dir, component);
     if (it->second != component && !StatPath(shared_.host_path, &st)) {
-      host_name = it->second;
+      host_name->assign(it->second);
     }
   }
+  return kDosOk;
+}
 
-  UniqueFd fd;
-  uint64_t size = 0;
-  bool new_file = false;
-  error = MakeOrCut(dir, host_name, existed, &fd, &size, &new_file);
-  if (error != kDosOk) return error;
-  if (shared_.take_over.active()) shared_.take_over.NoteCreated(fd.get(), dir);
-  if (new_file) resolver.AddCreatedName(dir, host_name);
-  return MakeHostFile(std::move(fd), true, size, made);
+int16_t HostDirectoryDrive::Create(const DosPath& path, std::unique_ptr<File>* made) {
+  if (path.components.empty()) return shared_.resolver.RootAsFile(path);
+  return MakeFile(path, false, made);
+}
+
+int16_t HostDirectoryDrive::CreateNew(const DosPath& path, std::unique_ptr<File>* made) {
+  if (path.components.empty()) return shared_.resolver.RootAsFile(path);
+  return MakeFile(path, true, made);
+}
+
+int16_t HostDirectoryDrive::MakeFile(const DosPath& path, bool only_new,
+                                     std::unique_ptr<File>* made) {
+  std::string host_name;
+  bool existed = false;
+  if (int16_t error = FindForCreate(path, &host_name, &existed); error != kDosOk) return error;
+  if (existed && only_new) return kDosFileExists;
+  const std::string& dir = shared_.dir;
+  MadeFile file;
+  if (int16_t error = MakeOrCut(dir, host_name, existed, only_new, &file); error != kDosOk) {
+    return error;
+  }
+  if (shared_.take_over.active()) {
+    // A new file is only in the directory written in: what was fetched of
+    // that is stale already, so its identity is not asked for.
+    shared_.take_over.NoteCreated(dir, file.new_file ? nullptr : &file.identity);
+  }
+  if (file.new_file) shared_.resolver.AddCreatedName(dir, host_name);
+  return MakeHostFile(std::move(file.fd), true, file.size, made);
 }
 
 int16_t HostDirectoryDrive::MakeOrCut(const std::string& dir, const std::string& host_name,
-                                      bool existed, UniqueFd* fd, uint64_t* size, bool* new_file) {
+                                      bool existed, bool only_new, MadeFile* made) {
   // Not O_TRUNC: a file that another program holds locked must keep its
   // data, so it is cut only once the lock is ours. Read and write, for the
   // Open that takes it over.
   const int flags = O_RDWR | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
+  UniqueFd& fd = made->fd;
   if (!existed) {
-    *fd = OpenIn(dir, host_name, flags | O_EXCL, 0666);
+    fd = OpenIn(dir, host_name, flags | O_EXCL, 0666);
     // Made since the names were read, by someone else: cut it as any other.
-    if (!*fd && errno == EEXIST) existed = true;
+    if (!fd && errno == EEXIST) {
+      if (only_new) return kDosFileExists;
+      existed = true;
+    }
   }
-  *new_file = static_cast<bool>(*fd);
-  if (existed) *fd = OpenBbsFile(dir, host_name, flags);
-  if (!*fd) return errno == ENOENT ? int16_t{kDosPathNotFound} : HostFailure(errno);
-  if (!LockExclusive(*fd)) return HostFailure(errno);
+  made->new_file = static_cast<bool>(fd);
+  if (existed) fd = OpenBbsFile(dir, host_name, flags);
+  if (!fd) return errno == ENOENT ? int16_t{kDosPathNotFound} : HostFailure(errno);
+  if (!LockExclusive(fd)) return HostFailure(errno);
   // A file made just now is empty already.
-  *size = 0;
-  if (*new_file) return kDosOk;
+  made->size = 0;
+  if (made->new_file) return kDosOk;
   struct stat st;
-  if (!StatOpen(fd->get(), &st)) return HostFailure(errno);
+  if (!StatOpen(fd.get(), &st)) return HostFailure(errno);
   // What is no regular file (a device, a FIFO) is not the BBS's to write.
   if (!S_ISREG(st.st_mode)) return kDosAccessDenied;
-  if (!CutToEmpty(fd->get())) return HostFailure(errno);
+  if (!CutToEmpty(fd.get())) return HostFailure(errno);
+  made->identity = {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
   return kDosOk;
 }
 

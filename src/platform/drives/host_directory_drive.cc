@@ -365,8 +365,11 @@ std::vector<char> HostDirectoryDrive::ReadListedFiles(const std::vector<DirEntry
   // Open by its exact name, each is the file Open finds first; where names
   // are looked up by case, or the run wrote nothing down to tell its own
   // files, the run opens them itself.
+  // So too in a directory the run made files in: a new one of its own is
+  // told by its directory alone.
   if (shared_.work_sharing == nullptr || !shared_.take_over.active() || listed.dir.empty() ||
-      shared_.resolver.PrefersCase(letter_)) {
+      shared_.resolver.PrefersCase(letter_) ||
+      shared_.take_over.WroteIn(listed.device, listed.inode)) {
     return handed;
   }
   std::vector<size_t> chosen;

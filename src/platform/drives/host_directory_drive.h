@@ -94,6 +94,7 @@ class HostDirectoryDrive : public Drive {
 
   int16_t Open(const DosPath& path, OpenMode mode, std::unique_ptr<File>* file) override;
   int16_t Create(const DosPath& path, std::unique_ptr<File>* made) override;
+  int16_t CreateNew(const DosPath& path, std::unique_ptr<File>* made) override;
   // Unlinks the file found as Open finds it, by case.
   int16_t Remove(const DosPath& path) override;
   int16_t ListDirectory(const DosPath& dir, std::vector<DirEntry>* entries) override;
@@ -138,11 +139,23 @@ class HostDirectoryDrive : public Drive {
   // costs only the fetch (a worker reads a list to past its size).
   int16_t Opened(const DosPath& path, OpenMode mode, UniqueFd fd, std::unique_ptr<File>* file,
                  bool as_looked_up = false);
-  // Opens `host_name` in `dir` for Create, locked: made (*new_file) unless
-  // it `existed`, else cut to nothing where it is a regular file; *size is
-  // what it holds then.
+  // The host name that Create of `path` makes or cuts, from its
+  // directory's names (left in shared_.dir): *existed when a file of that
+  // name is there, in whatever case.
+  int16_t FindForCreate(const DosPath& path, std::string* host_name, bool* existed);
+  // Create, or with `only_new` CreateNew.
+  int16_t MakeFile(const DosPath& path, bool only_new, std::unique_ptr<File>* made);
+  struct MadeFile {
+    UniqueFd fd;
+    bool new_file = false;  // made now, else cut
+    uint64_t size = 0;      // what it holds
+    FileIdentity identity;  // of one cut
+  };
+  // Opens `host_name` in `dir` for Create, locked: made (new_file) unless
+  // it `existed`, else cut to nothing where it is a regular file. With
+  // `only_new`, one made meanwhile by another is left as it is: 80.
   int16_t MakeOrCut(const std::string& dir, const std::string& host_name, bool existed,
-                    UniqueFd* fd, uint64_t* size, bool* new_file);
+                    bool only_new, MadeFile* made);
   // The host name in `dir` of `name`, a last component (upper case), by
   // case: for a file of the CD, from the held listing of `dir`, read for it
   // when there is none; for one of the BBS's, from the resolver's names.

@@ -107,14 +107,21 @@ int16_t HostFileSystem::Open(std::string_view dos_name, OpenMode mode,
   return drive != nullptr ? drive->Open(path_, mode, file) : int16_t{kDosPathNotFound};
 }
 
-int16_t HostFileSystem::Create(std::string_view dos_name) {
+int16_t HostFileSystem::Create(std::string_view dos_name) { return Make(dos_name, false); }
+
+int16_t HostFileSystem::CreateNew(std::string_view dos_name) { return Make(dos_name, true); }
+
+int16_t HostFileSystem::Make(std::string_view dos_name, bool only_new) {
   hand_off_.Drop();
   host_.host_error = 0;
   NormalizeDosName(dos_name, drives_.current(), &path_);
   Drive* drive = DriveOf(path_.drive);
   if (drive == nullptr) return kDosPathNotFound;
   std::unique_ptr<File> made;
-  if (int16_t error = drive->Create(path_, &made); error != kDosOk) return error;
+  if (int16_t error = only_new ? drive->CreateNew(path_, &made) : drive->Create(path_, &made);
+      error != kDosOk) {
+    return error;
+  }
   hand_off_.Keep(path_, std::move(made));
   creations_.Add();
   return kDosOk;

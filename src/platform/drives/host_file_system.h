@@ -60,6 +60,8 @@ class HostFileSystem : public FileSystem, public DirectoriesAhead {
   // ListDirectory: the read/write Open of the same name that follows a
   // Create takes it over instead of opening it again.
   int16_t Create(std::string_view dos_name) override;
+  // As Create, and handed over so too.
+  int16_t CreateNew(std::string_view dos_name) override;
   // Unlinks the file found as Open finds it, by case; 5 on a read-only
   // drive.
   int16_t Remove(std::string_view dos_name) override;
@@ -125,6 +127,8 @@ class HostFileSystem : public FileSystem, public DirectoriesAhead {
   uint64_t unreadable_directories() const;
 
  private:
+  // Create, or with `only_new` CreateNew.
+  int16_t Make(std::string_view dos_name, bool only_new);
   // The drive of `letter`, made at its first use; null for an unmapped one.
   Drive* DriveOf(char letter);
 

@@ -79,6 +79,49 @@ TEST_F(HostFileSystemTest, ACreatedFileIsNeverLeftLocked) {
   }
 }
 
+// A list not there is made at once, the make its own probe; one there in
+// any case, or one made by another program since the names were read, is
+// left as it is for the usual open.
+TEST_F(HostFileSystemTest, CreateNewMakesOnlyWhereNoFileOfTheNameIs) {
+  struct Case {
+    const char* name;
+    const char* there;  // in bbs/list, holding "old"; none when empty
+    bool read_names_first;
+    int16_t expect;
+  } cases[] = {
+      {"none there", "", false, kDosOk},
+      {"there as typed", "NEW.BBS", false, kDosFileExists},
+      {"there in another case", "new.bbs", false, kDosFileExists},
+      {"made by another since the names were read", "new.bbs", true, kDosFileExists},
+  };
+  for (const Case& c : cases) {
+    fs::remove_all(root_ / "bbs/list");
+    fs::create_directories(root_ / "bbs/list");
+    host_.reset();
+    // The names read (and kept) before the other program's file comes.
+    if (c.read_names_first) {
+      ASSERT_EQ(Host().CreateNew("LIST\\FIRST.BBS"), kDosOk) << c.name;
+    }
+    if (*c.there != 0) Write(fs::path("bbs/list") / c.there, "old");
+    EXPECT_EQ(Host().CreateNew("LIST\\NEW.BBS"), c.expect) << c.name;
+    if (c.expect == kDosOk) {
+      std::unique_ptr<File> list;
+      ASSERT_EQ(Host().Open("LIST\\NEW.BBS", OpenMode::kReadWriteDenyWrite, &list), kDosOk);
+      EXPECT_FALSE(AnotherProcessCanLock(root_ / "bbs/list/NEW.BBS")) << c.name;
+      ASSERT_EQ(list->Write("new", 3), kDosOk);
+      list.reset();
+      EXPECT_EQ(ReadHostFile(root_ / "bbs/list/NEW.BBS"), "new") << c.name;
+    } else {
+      EXPECT_EQ(ReadHostFile(root_ / "bbs/list" / c.there), "old") << c.name;
+      EXPECT_EQ(fs::exists(root_ / "bbs/list/NEW.BBS"), std::string(c.there) == "NEW.BBS")
+          << c.name;
+    }
+  }
+  // A directory that is not there makes nothing, for the usual create to tell.
+  EXPECT_NE(Host().CreateNew("NOPE\\NEW.BBS"), kDosOk);
+  EXPECT_FALSE(fs::exists(root_ / "bbs/nope"));
+}
+
 // Two letters may map one directory: a file created through one opens
 // through the other, the created file's lock given up first.
 TEST_F(HostFileSystemTest, ACreatedFileOpensThroughAnotherLetterOfItsDirectory) {

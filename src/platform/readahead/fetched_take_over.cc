@@ -107,12 +107,10 @@ std::vector<char> FetchedTakeOver::TakeDizzes(const std::vector<DirEntry>& entri
   return taken;
 }
 
-void FetchedTakeOver::NoteCreated(int fd, const std::string& dir) {
-  struct stat st;
-  if (StatOpen(fd, &st)) {
-    writes_.AddFile(static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino));
-  }
+void FetchedTakeOver::NoteCreated(const std::string& dir, const FileIdentity* cut) {
+  if (cut != nullptr) writes_.AddFile(cut->device, cut->inode);
   if (dir == written_dir_) return;
+  struct stat st;
   if (StatPath(dir, &st)) {
     writes_.AddDirectory(static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino));
     written_dir_ = dir;

@@ -18,6 +18,12 @@
 
 namespace vorn {
 
+// Which file the run wrote: its device and inode.
+struct FileIdentity {
+  uint64_t device = 0;
+  uint64_t inode = 0;
+};
+
 class FetchedTakeOver {
  public:
   // Takes what the workers of `ahead` fetch; it must outlive this use.
@@ -63,9 +69,14 @@ class FetchedTakeOver {
   // Whether the run wrote the file of that identity.
   bool Wrote(uint64_t device, uint64_t inode) const { return writes_.HasFile(device, inode); }
 
-  // The run made the file `fd` in the host directory `dir`: what was
-  // fetched of either is stale.
-  void NoteCreated(int fd, const std::string& dir);
+  // The run made a file in the host directory `dir`, `cut` (null for a
+  // new one, which that directory alone holds): what was fetched of
+  // either is stale.
+  void NoteCreated(const std::string& dir, const FileIdentity* cut);
+  // Whether the run made a file in the directory of that identity.
+  bool WroteIn(uint64_t device, uint64_t inode) const {
+    return writes_.HasDirectory(device, inode);
+  }
 
  private:
   // The fetch of `dos_dir`, when it can be taken.

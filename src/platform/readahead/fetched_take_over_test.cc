@@ -108,9 +108,12 @@ class FetchedTakeOverTest : public ::testing::Test {
     } else if (!fs::exists(path)) {
       fs::create_hard_link(dir_.path() / same_as, path);
     }
-    UniqueFd fd = OpenRetrying(AT_FDCWD, path.c_str(), O_RDONLY);
-    ASSERT_TRUE(fd);
-    take_.NoteCreated(fd.get(), path.parent_path().string());
+    // A new file is told by its directory alone; one there before (the
+    // link) is cut, and told by its identity too.
+    struct stat st;
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    const FileIdentity identity{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
+    take_.NoteCreated(path.parent_path().string(), same_as.empty() ? nullptr : &identity);
   }
 
   TempDir dir_;
