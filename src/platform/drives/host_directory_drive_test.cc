@@ -469,14 +469,18 @@ TEST_F(HostDirectoryDriveTest, AWatchedListDirectorySeesWhatItsTimeHides) {
   const timespec times[2] = {st.st_atim, st.st_mtim};
   auto hide = [&] { ASSERT_EQ(::utimensat(AT_FDCWD, (root_ / "bbs/lists").c_str(), times, 0), 0); };
 
+  // What another program did is seen once the run comes to its next
+  // directory.
   Write("bbs/lists/a1.bbs", "old lines");
   hide();
+  Host().SetDirectoriesAhead(PathResolver::kDirectoriesAheadToWatch);
   ASSERT_EQ(Host().Open("C:\\LISTS\\A1.BBS", OpenMode::kReadWriteDenyWrite, &file), kDosOk);
   EXPECT_EQ(ReadAll(*file), "old lines");
   file.reset();
 
   fs::remove(root_ / "bbs/lists/a1.bbs");
   hide();
+  Host().SetDirectoriesAhead(PathResolver::kDirectoriesAheadToWatch);
   EXPECT_EQ(Host().Open("C:\\LISTS\\A1.BBS", OpenMode::kReadWriteDenyWrite, &file),
             kDosFileNotFound);
   // The create that follows makes it anew, in upper case.

@@ -216,6 +216,11 @@ bool PathResolver::Watches(const std::string& host_dir) const {
 }
 
 void PathResolver::LookAtWatch() {
+  // Once a directory the run comes to: a change another program makes
+  // while the run is in one is seen at the next, as one made just after
+  // the look would be.
+  if (watch_looked_) return;
+  watch_looked_ = true;
   for (int id : watch_.Look()) {
     for (Names& names : names_) {
       if (names.watch != id) continue;
@@ -311,6 +316,7 @@ void PathResolver::NoteListing(const DosPath& path, size_t count,
 }
 
 void PathResolver::SetDirectoriesAhead(size_t count) {
+  watch_looked_ = false;
   watching_ = count >= kDirectoriesAheadToWatch;
   if (watching_) return;
   // The names go on by the directories' times from here: current now, as

@@ -116,8 +116,10 @@ class PathResolver {
   // current without reading the directory again, and watches the directory
   // from then on while the run has many directories ahead.
   void AddCreatedName(const std::string& host_dir, const std::string& host_name);
-  // How many more directories the run knows it will come to; directories
-  // are watched only while that is kDirectoriesAheadToWatch or more.
+  // How many more directories the run knows it will come to, told as it
+  // comes to each; directories are watched only while that is
+  // kDirectoriesAheadToWatch or more, and the watch is looked at once
+  // from one call to the next.
   void SetDirectoriesAhead(size_t count);
   // Whether the names of `host_dir` are watched: NamesOf then answers for
   // every name without a system call, unless the watch told of a change.
@@ -187,8 +189,9 @@ class PathResolver {
 
   // The names kept of `host_dir`, or null.
   Names* KeptNames(const std::string& host_dir);
-  // Reads the watch: the names of a directory that changed are read again
-  // at their next use, and without their watch when it ended.
+  // Reads the watch, once since SetDirectoriesAhead: the names of a
+  // directory that changed are read again at their next use, and without
+  // their watch when it ended.
   void LookAtWatch();
 
   DriveMap& drives_;
@@ -198,7 +201,8 @@ class PathResolver {
   size_t resolved_to_keep_ = kResolvedToKeep;
   std::vector<Names> names_;
   DirectoryWatch watch_;
-  bool watching_ = false;  // enough directories ahead
+  bool watching_ = false;      // enough directories ahead
+  bool watch_looked_ = false;  // since SetDirectoriesAhead
   std::array<Located, 4> located_;
   uint64_t use_clock_ = 0;
   bool spelt_otherwise_[27] = {};  // by Slot
