@@ -44,6 +44,9 @@ struct PaneRun {
   // The command that runs vorn, when not the Linux build (vorn.exe under
   // wine); `env` then gives it its drives.
   std::string program = "";
+  // Shell commands run after vorn, before the shell looks at the terminal;
+  // vorn's status is kept.
+  std::string settle = "";
   // In the background of the shell's job control: `&`, then `wait`.
   bool background = false;
   // The shell first waits for state/gate and writes BEFORE on a row of its
@@ -92,6 +95,7 @@ class TerminalTest : public ::testing::Test {
         " " + run.options + " /A10 /G1 /P" + run.cd_drive + " /NC:\\\\CDLIST\\\\DISC " +
         run.redirect;
     command += run.background ? " & wait $!; " : "; ";
+    if (!run.settle.empty()) command += "status=$?; " + run.settle + "; (exit $status); ";
     // A run stopped with Ctrl+Z: the shell's own command, then fg.
     if (!while_stopped.empty()) command += while_stopped + "; fg; ";
     command += "echo $? > " + ShellQuote(tree_.Path("state/status.tmp")) + "; stty -a > " +

@@ -4,7 +4,8 @@
 // POSIX run would get (SIGINT, SIGQUIT, SIGHUP, SIGTERM) and then waits:
 // the thread that waits for the signals ends the process, with 128 + the
 // signal's number, before Windows would end it itself. A console has no
-// job control: nothing stops the run.
+// job control: nothing stops the run. While a window waits, Ctrl+C is its
+// key, as in a POSIX terminal's raw mode.
 
 #include "platform/host_process/exit_signals.h"
 
@@ -35,7 +36,35 @@ HANDLE signal_event = nullptr;
 // Made once: the process has one set of ending signals.
 HANDLE wake_event = nullptr;
 
+// Whether the console's input is raw, as while a window waits for a key:
+// Ctrl+C is then a key, which a console that still makes it a signal
+// (wine's) is given back as.
+bool CtrlCIsAKey(HANDLE input) {
+  DWORD mode = 0;
+  return GetConsoleMode(input, &mode) && !(mode & ENABLE_PROCESSED_INPUT);
+}
+
+bool GiveBackCtrlCKey(HANDLE input) {
+  INPUT_RECORD key{};
+  key.EventType = KEY_EVENT;
+  key.Event.KeyEvent.bKeyDown = TRUE;
+  key.Event.KeyEvent.wRepeatCount = 1;
+  key.Event.KeyEvent.wVirtualKeyCode = 'C';
+  key.Event.KeyEvent.uChar.UnicodeChar = 3;
+  key.Event.KeyEvent.dwControlKeyState = LEFT_CTRL_PRESSED;
+  DWORD written = 0;
+  return WriteConsoleInputW(input, &key, 1, &written) && written == 1;
+}
+
 BOOL WINAPI OnConsoleEvent(DWORD event) {
+  if (event == CTRL_C_EVENT) {
+    HANDLE input =
+        CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                    nullptr, OPEN_EXISTING, 0, nullptr);
+    const bool key = input != INVALID_HANDLE_VALUE && CtrlCIsAKey(input) && GiveBackCtrlCKey(input);
+    if (input != INVALID_HANDLE_VALUE) CloseHandle(input);
+    if (key) return TRUE;
+  }
   int signal_number = SIGTERM;
   switch (event) {
     case CTRL_C_EVENT:
