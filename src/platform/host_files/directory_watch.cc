@@ -57,11 +57,6 @@ void DirectoryWatch::Remove(int id) {
   if (watched_.erase(id) != 0) ::inotify_rm_watch(fd_.get(), id);
 }
 
-void DirectoryWatch::ExpectCreation(int id, std::string_view name) {
-  auto it = watched_.find(id);
-  if (it != watched_.end()) it->second.expected.emplace_back(name);
-}
-
 void DirectoryWatch::EndAll(std::vector<int>* changed) {
   for (const auto& [id, watched] : watched_) {
     changed->push_back(id);
@@ -70,7 +65,7 @@ void DirectoryWatch::EndAll(std::vector<int>* changed) {
   watched_.clear();
 }
 
-std::vector<int> DirectoryWatch::Look() {
+std::vector<int> DirectoryWatch::Look(std::vector<NameChange>* names) {
   std::vector<int> changed;
   if (watched_.empty()) return changed;
   alignas(inotify_event) char buffer[4096];
@@ -89,20 +84,13 @@ std::vector<int> DirectoryWatch::Look() {
       const char* name = buffer + at + sizeof event;
       at += static_cast<ssize_t>(sizeof event + event.len);
       if (event.mask & IN_Q_OVERFLOW) {
-        // Events were lost, our own among them: every directory may have
-        // changed.
-        for (auto& [id, watched] : watched_) {
-          changed.push_back(id);
-          watched.expected.clear();
-        }
+        // Events were lost: every directory may have changed.
+        for (const auto& watched : watched_) changed.push_back(watched.first);
         continue;
       }
-      auto it = watched_.find(event.wd);
-      if (it == watched_.end()) continue;  // a watch removed already
-      std::deque<std::string>& expected = it->second.expected;
-      if ((event.mask & IN_CREATE) && event.len > 0 && !expected.empty() &&
-          expected.front() == name) {
-        expected.pop_front();
+      if (watched_.count(event.wd) == 0) continue;  // a watch removed already
+      if ((event.mask & (IN_CREATE | IN_MOVED_TO | IN_DELETE | IN_MOVED_FROM)) && event.len > 0) {
+        names->push_back({event.wd, (event.mask & (IN_CREATE | IN_MOVED_TO)) != 0, name});
         continue;
       }
       changed.push_back(event.wd);

@@ -1,8 +1,10 @@
 #pragma once
 
-// Tells which watched host directories had an entry added, removed or
-// renamed by anyone but us since the last look (inotify), without asking for
-// their times. A stat of a directory marks its times as seen, and the kernel
+// Tells which names watched host directories gained and lost since the last
+// look (inotify), ours and everyone else's, in the order they came, without
+// asking for the directories' times: names kept of a directory stay current
+// by them without reading it again, whoever made the change (the read-ahead's
+// workers among them). A stat of a directory marks its times as seen, and the kernel
 // then stamps every later change in it with a fresh time, which makes it
 // stamp and write back the inode of each file written after that too: a run
 // that checked its list directory's time around every new list file paid
@@ -15,7 +17,6 @@
 // another program's under the other.
 
 #include <cstdint>
-#include <deque>
 #include <map>
 #include <string>
 #include <string_view>
@@ -34,18 +35,19 @@ class DirectoryWatch {
   // Whether the watch `id` still holds: a directory that went, or events
   // that could not be read, end it.
   bool Holds(int id) const { return watched_.count(id) != 0; }
-  // We made `name` in the watched directory `id`: its creation is not a
-  // change.
-  void ExpectCreation(int id, std::string_view name);
-  // What happened since the last look: the ids of the directories that
-  // changed or whose watch ended since, each once.
-  std::vector<int> Look();
+  // A name that the directory `id` gained (`added`) or lost.
+  struct NameChange {
+    int id = -1;
+    bool added = false;
+    std::string name;
+  };
+  // What happened since the last look: the names gained and lost, in
+  // order, into *names; returned, the ids of the directories whose names
+  // can no longer be told so (events lost, or the watch ended), each once.
+  std::vector<int> Look(std::vector<NameChange>* names);
 
  private:
-  struct Watched {
-    // Our own creations whose events have not been read yet, in order.
-    std::deque<std::string> expected;
-  };
+  struct Watched {};
 
   // Ends every watch: what happened can no longer be told.
   void EndAll(std::vector<int>* changed);

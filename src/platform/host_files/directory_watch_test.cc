@@ -6,6 +6,9 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "doubles/host_files.h"
 
@@ -24,20 +27,31 @@ bool TempWatchable() {
 #define SKIP_UNLESS_WATCHABLE() \
   if (!TempWatchable()) GTEST_SKIP() << "temporary directories cannot be watched here"
 
-// Every change to a watched directory's names is told once, our own
-// expected creations excepted.
-TEST(DirectoryWatchTest, TellsOfEveryChangeButOurOwnCreations) {
+// Every name a watched directory gains or loses is told once, in order,
+// ours as anyone else's.
+TEST(DirectoryWatchTest, TellsEachNameGainedOrLost) {
   SKIP_UNLESS_WATCHABLE();
+  using Change = std::pair<bool, std::string>;  // added, name
   struct Case {
     const char* name;
     std::function<void(const fs::path&)> change;
+    std::vector<Change> told;
   } cases[] = {
-      {"a file made", [](const fs::path& dir) { WriteHostFile(dir / "new.bbs", ""); }},
-      {"a file removed", [](const fs::path& dir) { fs::remove(dir / "OLD.BBS"); }},
-      {"a file renamed", [](const fs::path& dir) { fs::rename(dir / "OLD.BBS", dir / "old.bbs"); }},
+      {"a file made",
+       [](const fs::path& dir) { WriteHostFile(dir / "new.bbs", ""); },
+       {{true, "new.bbs"}}},
+      {"a file removed",
+       [](const fs::path& dir) { fs::remove(dir / "OLD.BBS"); },
+       {{false, "OLD.BBS"}}},
+      {"a file renamed",
+       [](const fs::path& dir) { fs::rename(dir / "OLD.BBS", dir / "old.bbs"); },
+       {{false, "OLD.BBS"}, {true, "old.bbs"}}},
       {"a file moved in",
-       [](const fs::path& dir) { fs::rename(dir / ".." / "OUTSIDE", dir / "IN.BBS"); }},
-      {"a directory made", [](const fs::path& dir) { fs::create_directory(dir / "SUB"); }},
+       [](const fs::path& dir) { fs::rename(dir / ".." / "OUTSIDE", dir / "IN.BBS"); },
+       {{true, "IN.BBS"}}},
+      {"a directory made",
+       [](const fs::path& dir) { fs::create_directory(dir / "SUB"); },
+       {{true, "SUB"}}},
   };
   for (const Case& c : cases) {
     TempDir temp;
@@ -47,32 +61,23 @@ TEST(DirectoryWatchTest, TellsOfEveryChangeButOurOwnCreations) {
     DirectoryWatch watch;
     const int id = watch.Add(dir.string());
     ASSERT_GE(id, 0) << c.name;
-    EXPECT_TRUE(watch.Look().empty()) << c.name;
-
-    watch.ExpectCreation(id, "A0.BBS");
-    WriteHostFile(dir / "A0.BBS", "");
-    EXPECT_TRUE(watch.Look().empty()) << c.name;
+    std::vector<DirectoryWatch::NameChange> names;
+    EXPECT_TRUE(watch.Look(&names).empty()) << c.name;
+    EXPECT_TRUE(names.empty()) << c.name;
 
     c.change(dir);
-    EXPECT_EQ(watch.Look(), std::vector<int>{id}) << c.name;
-    EXPECT_TRUE(watch.Look().empty()) << c.name;
+    EXPECT_TRUE(watch.Look(&names).empty()) << c.name;
+    std::vector<Change> told;
+    for (const auto& change : names) {
+      EXPECT_EQ(change.id, id) << c.name;
+      told.emplace_back(change.added, change.name);
+    }
+    EXPECT_EQ(told, c.told) << c.name;
+    names.clear();
+    EXPECT_TRUE(watch.Look(&names).empty()) << c.name;
+    EXPECT_TRUE(names.empty()) << c.name;
     EXPECT_TRUE(watch.Holds(id)) << c.name;
   }
-}
-
-// Expected creations are matched by name and in order: another program's
-// file of another name made between them is a change all the same.
-TEST(DirectoryWatchTest, AnotherFileAmongOurCreationsIsAChange) {
-  SKIP_UNLESS_WATCHABLE();
-  TempDir temp;
-  DirectoryWatch watch;
-  const int id = watch.Add(temp.str());
-  ASSERT_GE(id, 0);
-  watch.ExpectCreation(id, "A0.BBS");
-  watch.ExpectCreation(id, "A1.BBS");
-  WriteHostFile(temp.path() / "A0.BBS", "");
-  WriteHostFile(temp.path() / "a1.bbs", "");
-  EXPECT_EQ(watch.Look(), std::vector<int>{id});
 }
 
 // A directory that goes, or is moved away, ends its watch; one reached again
@@ -91,7 +96,8 @@ TEST(DirectoryWatchTest, ADirectoryGoneOrMovedEndsItsWatch) {
 
   fs::remove(temp.path() / "gone");
   fs::rename(temp.path() / "moved", temp.path() / "elsewhere");
-  std::vector<int> changed = watch.Look();
+  std::vector<DirectoryWatch::NameChange> names;
+  std::vector<int> changed = watch.Look(&names);
   EXPECT_NE(std::find(changed.begin(), changed.end(), gone), changed.end());
   EXPECT_NE(std::find(changed.begin(), changed.end(), moved), changed.end());
   EXPECT_FALSE(watch.Holds(gone));
@@ -102,7 +108,9 @@ TEST(DirectoryWatchTest, ADirectoryGoneOrMovedEndsItsWatch) {
   ASSERT_GE(again, 0);
   watch.Remove(again);
   WriteHostFile(temp.path() / "elsewhere" / "X", "");
-  EXPECT_TRUE(watch.Look().empty());
+  names.clear();
+  EXPECT_TRUE(watch.Look(&names).empty());
+  EXPECT_TRUE(names.empty());
 }
 
 TEST(DirectoryWatchTest, WhatCannotBeWatchedIsRefused) {

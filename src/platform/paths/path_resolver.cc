@@ -221,12 +221,33 @@ void PathResolver::LookAtWatch() {
   // the look would be.
   if (watch_looked_) return;
   watch_looked_ = true;
-  for (int id : watch_.Look()) {
+  watch_changes_.clear();
+  for (int id : watch_.Look(&watch_changes_)) {
     for (Names& names : names_) {
       if (names.watch != id) continue;
       names.stale = true;
       if (!watch_.Holds(id)) names.watch = -1;
     }
+  }
+  for (const DirectoryWatch::NameChange& change : watch_changes_) {
+    for (Names& names : names_) {
+      if (names.watch == change.id) ApplyChange(change, &names);
+    }
+  }
+}
+
+void PathResolver::ApplyChange(const DirectoryWatch::NameChange& change, Names* names) {
+  const std::string upper = DosUpper(change.name);
+  auto it = names->by_upper.find(upper);
+  if (change.added) {
+    if (it == names->by_upper.end()) {
+      names->by_upper.emplace(upper, change.name);
+    } else if (change.name < it->second) {
+      it->second = change.name;
+    }
+  } else if (it != names->by_upper.end() && it->second == change.name) {
+    // Another name of that case may be left, which only a reading shows.
+    names->stale = true;
   }
 }
 
@@ -335,9 +356,7 @@ void PathResolver::SetDirectoriesAhead(size_t count) {
 void PathResolver::AddCreatedName(const std::string& host_dir, const std::string& host_name) {
   Names* names = KeptNames(host_dir);
   if (names == nullptr) return;
-  if (names->watch >= 0) {
-    watch_.ExpectCreation(names->watch, host_name);
-  } else {
+  if (names->watch < 0) {
     struct stat st;
     if (!StatPath(host_dir, &st)) return;
     names->mtime = st.st_mtim;

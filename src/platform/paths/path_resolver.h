@@ -17,8 +17,9 @@
 //
 // A directory we create files in (the BBS's list directory) is watched while
 // many are still to come, where it can be (platform/host_files/directory_watch.h):
-// its names then stay valid until the watch tells of another's change, with
-// no stat of the directory, and they say at once whether a name is there.
+// its names then follow the names the watch tells it gained and lost, by us
+// or anyone, with no stat of the directory and no reading of it again, and
+// they say at once whether a name is there.
 //
 // On a disc whose host names are spelt otherwise (a Linux mount of an ISO
 // shows them in lower case) every try of the exact bytes fails, so the
@@ -193,6 +194,8 @@ class PathResolver {
   // directory that changed are read again at their next use, and without
   // their watch when it ended.
   void LookAtWatch();
+  // A name the watch saw `names` gain or lose.
+  static void ApplyChange(const DirectoryWatch::NameChange& change, Names* names);
 
   DriveMap& drives_;
   // Host directories resolved already, by the DOS path of their components
@@ -201,8 +204,9 @@ class PathResolver {
   size_t resolved_to_keep_ = kResolvedToKeep;
   std::vector<Names> names_;
   DirectoryWatch watch_;
-  bool watching_ = false;      // enough directories ahead
-  bool watch_looked_ = false;  // since SetDirectoriesAhead
+  bool watching_ = false;                                  // enough directories ahead
+  bool watch_looked_ = false;                              // since SetDirectoriesAhead
+  std::vector<DirectoryWatch::NameChange> watch_changes_;  // reused from look to look
   std::array<Located, 4> located_;
   uint64_t use_clock_ = 0;
   bool spelt_otherwise_[27] = {};  // by Slot

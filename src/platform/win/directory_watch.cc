@@ -14,12 +14,10 @@ int DirectoryWatch::Add(const std::string& host_dir) {
 
 void DirectoryWatch::Remove(int id) { watched_.erase(id); }
 
-void DirectoryWatch::ExpectCreation(int id, std::string_view name) {
-  (void)id;
-  (void)name;
+std::vector<int> DirectoryWatch::Look(std::vector<NameChange>* names) {
+  (void)names;
+  return {};
 }
-
-std::vector<int> DirectoryWatch::Look() { return {}; }
 
 void DirectoryWatch::EndAll(std::vector<int>* changed) {
   for (const auto& [id, watched] : watched_) changed->push_back(id);
