@@ -147,6 +147,48 @@ TEST_P(SlowMediumTest, SameBytesNotesAndStatus) {
   }
 }
 
+// A disc of many areas and a BBS beside it: enough coming directories for
+// the read-ahead's workers to make the lists ahead of the run, which writes
+// what a run in turn writes, a list that held lines and one spelt in lower
+// case among them.
+TEST(ManyAreasTest, ListsMadeAheadAreTheListsOfARunInTurn) {
+  auto run = [](const std::vector<std::string>& extra) {
+    TempTree tree;
+    for (int i = 0; i < 700; ++i) {
+      const std::string dir = "cd/D" + std::to_string(i);
+      tree.MakeFile(dir + "/FILE.ZIP", static_cast<uint64_t>(10 * i), 1994, 1 + i % 12, 1);
+      if (i % 7 == 3) continue;  // no list
+      tree.WriteFile(dir + "/FILES.BBS", CrLf({"FILE.ZIP      here", "GONE.ZIP      not here"}));
+    }
+    tree.WriteFile("bbs/FILECFG.PRO", "");
+    tree.WriteFile("bbs/LISTS/A650.BBS", CrLf({"OLD.ZIP      1 01-01-94  held before"}));
+    tree.WriteFile("bbs/LISTS/a660.bbs", CrLf({"LOWER.ZIP    1 01-01-94  spelt otherwise"}));
+    RunOptions options;
+    options.cwd = tree.Path("bbs");
+    options.env = {{"VORN_DRIVE_D", tree.Path("cd")}, {"VORN_DRIVE_C", tree.Path("bbs")}};
+    std::vector<std::string> args = {"/A1", "/G1", "/PD:", "/NC:\\LISTS\\A"};
+    args.insert(args.end(), extra.begin(), extra.end());
+    Outcome outcome;
+    outcome.result = RunVorn(args, options);
+    for (const std::string dir : {"bbs", "bbs/LISTS"}) {
+      for (const auto& entry : std::filesystem::directory_iterator(tree.Path(dir))) {
+        const std::string name = entry.path().filename();
+        if (name == "VORNRUN.JNL" || entry.is_directory()) continue;
+        outcome.bbs[dir + "/" + name] = tree.ReadFile(dir + "/" + name);
+      }
+    }
+    return outcome;
+  };
+  const Outcome in_turn = run({"--no-read-ahead"});
+  ASSERT_EQ(in_turn.result.status, 0) << in_turn.result.err;
+  ASSERT_EQ(in_turn.bbs.count("bbs/LISTS/A660.BBS"), 0u);
+  const Outcome ahead = run({});
+  EXPECT_EQ(ahead.result.status, in_turn.result.status);
+  EXPECT_EQ(ahead.result.out, in_turn.result.out);
+  EXPECT_EQ(ahead.result.err, in_turn.result.err);
+  EXPECT_EQ(ahead.bbs, in_turn.bbs);
+}
+
 std::string LabelOf(const ::testing::TestParamInfo<Medium>& info) { return info.param.label; }
 
 INSTANTIATE_TEST_SUITE_P(Media, SlowMediumTest,

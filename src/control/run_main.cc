@@ -7,6 +7,8 @@
 #include "control/command_tail_check.h"
 #include "control/journal_put_back.h"
 #include "control/journal_slots.h"
+#include "control/lists_ahead.h"
+#include "control/lock_the_bbs.h"
 #include "control/report/report_file.h"
 #include "control/report/run_tally.h"
 #include "control/run_checks.h"
@@ -59,7 +61,7 @@ class ImportRun : public EndableRun {
   // shown up to there, then the failure.
   int Run(std::string_view command_tail) {
     if (int status = ReadTheSwitches(command_tail); status != 0) return status;
-    if (int status = LockTheBbs(); status != 0) return status;
+    if (int status = LockTheBbs(parts_, options_); status != 0) return status;
     if (options_.no_journal) {
       // The journal is left as it is, for a run with it to put back.
       if (options_.undo) {
@@ -88,11 +90,16 @@ class ImportRun : public EndableRun {
 
  private:
   int ReadTheSwitches(std::string_view command_tail);
-  int LockTheBbs();
   void PlanTheAreas();
   // The checks at the first area; once they pass, the journal is started.
   int CheckBeforeFirstArea();
   int StartJournal();
+  // From the first area on, the lists of the coming directories are made
+  // by the read-ahead's workers before the run comes there, the journal
+  // having announced their slots; with no more to come, those not taken
+  // go (StopListsAhead).
+  void MakeListsAhead();
+  void StopListsAhead();
   int CollectAndProcess();
   DirectoryVisit VisitDirectory(const DirQueueEntry& entry, size_t position);
   void NumberDirectory(const DirQueueEntry& entry);
@@ -160,42 +167,6 @@ int ImportRun::ReadTheSwitches(std::string_view command_tail) {
   return 0;
 }
 
-// The BBS's directory, the one that holds FILECFG.PRO, is the current one.
-// 0, or 32 when another run holds it. A directory that cannot be locked at
-// all (a network file system without flock) leaves the run to the locks of
-// the files themselves, as before, with a note. A dry run writes nothing:
-// it only tries the lock, and ends as the real run would while another
-// holds it (whose journal it would read half written).
-int ImportRun::LockTheBbs() {
-  if (!parts_.lock_bbs) return 0;
-  Notes& notes = parts_.notes;
-  int16_t error = parts_.lock_bbs(false);
-  if (options_.dry_run) {
-    if (error == kDosOk && parts_.unlock_bbs) parts_.unlock_bbs();
-    if (error != kDosFileLocked) return 0;
-    notes.Note("another run is importing into this BBS: the directory of FILECFG.PRO is locked (" +
-               DosErrorReason(error) + "); a real run now would end so too");
-    return error;
-  }
-  if (error == kDosFileLocked && options_.wait) {
-    notes.Note("another run is importing into this BBS: waiting for it to end");
-    error = parts_.lock_bbs(true);
-  }
-  if (error == kDosOk) return 0;
-  std::string reason = DosErrorReason(error);
-  if (error == kDosFileLocked) {
-    notes.Note("another run is importing into this BBS: the directory of FILECFG.PRO is locked (" +
-               reason +
-               "); nothing was written: run again when it has ended, or give --wait to wait "
-               "for it");
-    return error;
-  }
-  notes.Note("the directory of FILECFG.PRO cannot be locked for the whole run (" + reason +
-             "): going on with the lock of each file only, so another run at the same time "
-             "could mix its areas with this one's");
-  return 0;
-}
-
 // What FILECFG.PRO holds, and where an answer hangs on the tree, which
 // directories become areas: read before the walk, told only at the first
 // area.
@@ -212,6 +183,7 @@ int ImportRun::CheckBeforeFirstArea() {
   if (int status = StartJournal(); status != 0) return status;
   // The first area's slot is announced now that there is a journal.
   AnnounceComing(position_);
+  MakeListsAhead();
   outcome_.checked = true;
   outcome_.position.Checked();
   return 0;
@@ -252,7 +224,22 @@ int ImportRun::StartJournal() {
 }
 
 void ImportRun::EndedBySignal(int signal_number) {
+  // A list made ahead and not taken is left to the next run to put back,
+  // with no End, where it cannot be removed at once.
+  if (parts_.read_ahead != nullptr && !parts_.read_ahead->StopMakingLists(kJournalExitMs)) return;
   journal_->EndBySignal(static_cast<uint32_t>(128 + signal_number), kJournalExitMs);
+}
+
+void ImportRun::MakeListsAhead() {
+  // Under the numbered names alone: with --skip-imported an area may take
+  // its record's list.
+  if (parts_.directories_ahead == nullptr || options_.dry_run || !imported_.empty()) return;
+  parts_.directories_ahead->MakeListsAhead(
+      NumberedListsAhead(journal_.get(), state_.ListNamePrefix.Trimmed()), start_);
+}
+
+void ImportRun::StopListsAhead() {
+  if (parts_.directories_ahead != nullptr) parts_.directories_ahead->MakeListsAhead(nullptr);
 }
 
 // An area being written when the run ends is taken back by the journal, its
@@ -262,6 +249,7 @@ void ImportRun::EndedBySignal(int signal_number) {
 // puts it back first.
 void ImportRun::EndedEarly() {
   ending_->Set(nullptr);
+  StopListsAhead();
   Notes& notes = parts_.notes;
   const std::string from = std::string(kRunJournalName) + ": ";
   if (!journal_->area_open()) {
@@ -315,13 +303,14 @@ int ImportRun::CollectAndProcess() {
 
 DirectoryVisit ImportRun::VisitDirectory(const DirQueueEntry& entry, size_t position) {
   position_ = position;
-  if (parts_.read_ahead != nullptr) {
-    parts_.read_ahead->Reached(position, queue_.Count(), upcoming_, state_.CdListName.value());
-  }
+  // Announced first: the lists of its slots may be made ahead.
+  AnnounceComing(position);
   if (parts_.directories_ahead != nullptr) {
     parts_.directories_ahead->SetDirectoriesAhead(queue_.Count() - position);
   }
-  AnnounceComing(position);
+  if (parts_.read_ahead != nullptr) {
+    parts_.read_ahead->Reached(position, queue_.Count(), upcoming_, state_.CdListName.value());
+  }
   NumberDirectory(entry);
   if (outcome_.file != nullptr) {
     outcome_.file->Reached(static_cast<size_t>(state_.AreaCount - 1),
@@ -406,6 +395,7 @@ bool ImportRun::PassOverImported(AreaValues* area) {
 // What the disc gave trouble with on the way is counted: the run completed,
 // but not all of it.
 int ImportRun::Finish() {
+  StopListsAhead();
   outcome_.position.Finished();
   RunCounts& summary = outcome_.counts;
   CountEnd(parts_.fs.problems(), options_.describe ? &parts_.import.description_stats() : nullptr,

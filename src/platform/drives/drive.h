@@ -54,6 +54,15 @@ class Drive {
   // for reading and writing and locked, for the read-write Open of it that
   // follows; left null where the drive cannot hand it over so.
   virtual int16_t Create(const DosPath& path, std::unique_ptr<File>* made) = 0;
+  // Where the list `path` may be made ahead by a read-ahead worker (it is
+  // not there, and the names of its directory will show it without a
+  // reading): true with its host directory and name.
+  virtual bool PlanListAhead(const DosPath& path, std::string* host_dir, std::string* host_name) {
+    (void)path;
+    (void)host_dir;
+    (void)host_name;
+    return false;
+  }
   // As FileSystem::CreateNew: 80 where a file of that name is there.
   virtual int16_t CreateNew(const DosPath& path, std::unique_ptr<File>* made) {
     (void)path;

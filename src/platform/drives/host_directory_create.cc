@@ -56,13 +56,38 @@ int16_t HostDirectoryDrive::CreateNew(const DosPath& path, std::unique_ptr<File>
   return MakeFile(path, true, made);
 }
 
+bool HostDirectoryDrive::PlanListAhead(const DosPath& path, std::string* host_dir,
+                                       std::string* host_name) {
+  PathResolver& resolver = shared_.resolver;
+  if (path.components.empty() || !shared_.take_over.active()) return false;
+  bool sure = false;
+  if (resolver.LocateDirectory(path, path.components.size() - 1, host_dir, &sure) != kDosOk ||
+      !sure || !resolver.Watches(*host_dir)) {
+    return false;
+  }
+  int16_t error = kDosOk;
+  const PathResolver::Names* names = resolver.NamesOf(*host_dir, &error);
+  const std::string& component = path.components.back();
+  if (names == nullptr || names->by_upper.count(DosUpper(component)) != 0) return false;
+  host_name->assign(component);
+  return true;
+}
+
 int16_t HostDirectoryDrive::MakeFile(const DosPath& path, bool only_new,
                                      std::unique_ptr<File>* made) {
   std::string host_name;
   bool existed = false;
   if (int16_t error = FindForCreate(path, &host_name, &existed); error != kDosOk) return error;
-  if (existed && only_new) return kDosFileExists;
   const std::string& dir = shared_.dir;
+  // Made ahead by a worker: its name may show among the directory's already.
+  UniqueFd ahead;
+  if (only_new && shared_.take_over.active() &&
+      shared_.take_over.TakeMadeList(dir, host_name, &ahead)) {
+    shared_.take_over.NoteCreated(dir, nullptr);
+    shared_.resolver.AddCreatedName(dir, host_name);
+    return MakeHostFile(std::move(ahead), true, 0, made);
+  }
+  if (existed && only_new) return kDosFileExists;
   MadeFile file;
   if (int16_t error = MakeOrCut(dir, host_name, existed, only_new, &file); error != kDosOk) {
     return error;

@@ -95,6 +95,8 @@ class HostDirectoryDrive : public Drive {
   int16_t Open(const DosPath& path, OpenMode mode, std::unique_ptr<File>* file) override;
   int16_t Create(const DosPath& path, std::unique_ptr<File>* made) override;
   int16_t CreateNew(const DosPath& path, std::unique_ptr<File>* made) override;
+  // Only in a directory resolved already whose names follow its watch.
+  bool PlanListAhead(const DosPath& path, std::string* host_dir, std::string* host_name) override;
   // Unlinks the file found as Open finds it, by case.
   int16_t Remove(const DosPath& path) override;
   int16_t ListDirectory(const DosPath& dir, std::vector<DirEntry>* entries) override;

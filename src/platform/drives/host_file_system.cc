@@ -179,4 +179,29 @@ void HostFileSystem::Fetch(std::string_view dos_dir, std::string_view list_name,
   out->quiet = drive->Fetch(path_, list_path_, out) && notes_told_ == told;
 }
 
+void HostFileSystem::MakeListsAhead(ListAt list_at, std::string_view cd_dir) {
+  ReadAhead* ahead = host_.take_over.ahead();
+  if (ahead == nullptr) return;
+  if (!list_at) {
+    ahead->StopMakingLists();
+    host_.take_over.DropMadeList();
+    return;
+  }
+  NormalizeDosName(cd_dir, drives_.current(), &planned_path_);
+  const DriveEntry* cd = drives_.Find(planned_path_.drive);
+  if (cd == nullptr) return;
+  std::string cd_root = cd->host_path;
+  if (cd_root.empty() || cd_root.back() != '/') cd_root.push_back('/');
+  ahead->PlanLists([this, list_at = std::move(list_at), cd_root](
+                       size_t index, std::string* host_dir, std::string* host_name) {
+    const std::string name = list_at(index);
+    if (name.empty()) return false;
+    NormalizeDosName(name, drives_.current(), &planned_path_);
+    Drive* drive = DriveOf(planned_path_.drive);
+    if (drive == nullptr || !drive->PlanListAhead(planned_path_, host_dir, host_name)) return false;
+    // Within the CD's drive a listing would show the list early.
+    return (*host_dir + '/').compare(0, cd_root.size(), cd_root) != 0;
+  });
+}
+
 }  // namespace vorn

@@ -88,6 +88,9 @@ class HostFileSystem : public FileSystem, public DirectoriesAhead {
   const CreationCount& creations() const { return creations_; }
   // The list directory is watched while many directories are ahead.
   void SetDirectoriesAhead(size_t count) override { host_.resolver.SetDirectoriesAhead(count); }
+  // Only where the read-ahead is used, and a list's drive can make it ahead
+  // (Drive::PlanListAhead).
+  void MakeListsAhead(ListAt list_at, std::string_view cd_dir = {}) override;
 
   // The subdirectories seen in listings spelt otherwise than their DOS
   // names (platform/paths/directory_spellings.h): one table for the run's file
@@ -150,6 +153,7 @@ class HostFileSystem : public FileSystem, public DirectoriesAhead {
   // Reused from call to call, so the common calls allocate nothing.
   DosPath path_;
   DosPath list_path_;
+  DosPath planned_path_;
   // Examine is asked of one directory's entries one after another: its
   // path is normalised once.
   bool examined_valid_ = false;

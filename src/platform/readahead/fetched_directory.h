@@ -20,6 +20,7 @@
 
 #include "platform/dos/archive_diz.h"
 #include "platform/dos/file_system.h"
+#include "platform/readahead/list_made_ahead.h"
 
 namespace vorn {
 
@@ -76,6 +77,10 @@ struct FetchedDirectory {
   // among its files hold, in the order of `entries`. Their stats are in
   // `files` too.
   std::vector<FetchedDiz> dizzes;
+
+  // The BBS list the run planned for the directory, made by the worker
+  // when the directory's list file was there (an area will be made).
+  ListMadeAhead made_list;
 };
 
 // A list file read whole by a worker, now read from memory.

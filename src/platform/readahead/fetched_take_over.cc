@@ -107,6 +107,17 @@ std::vector<char> FetchedTakeOver::TakeDizzes(const std::vector<DirEntry>& entri
   return taken;
 }
 
+bool FetchedTakeOver::TakeMadeList(const std::string& host_dir, const std::string& host_name,
+                                   UniqueFd* fd) {
+  // The directory reached last, whether or not its other parts are taken.
+  if (std::unique_ptr<FetchedDirectory> taken = ahead_->TakeCurrent()) fetched_ = std::move(taken);
+  if (!fetched_) return false;
+  ListMadeAhead& made = fetched_->made_list;
+  if (!made.made() || made.host_dir() != host_dir || made.host_name() != host_name) return false;
+  *fd = made.Take();
+  return true;
+}
+
 void FetchedTakeOver::NoteCreated(const std::string& dir, const FileIdentity* cut) {
   if (cut != nullptr) writes_.AddFile(cut->device, cut->inode);
   if (dir == written_dir_) return;

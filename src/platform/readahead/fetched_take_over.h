@@ -29,6 +29,7 @@ class FetchedTakeOver {
   // Takes what the workers of `ahead` fetch; it must outlive this use.
   void Use(ReadAhead* ahead) { ahead_ = ahead; }
   bool active() const { return ahead_ != nullptr; }
+  ReadAhead* ahead() const { return ahead_; }
 
   // The list file `list_name` of the directory `dos_dir` (both normalised
   // DOS texts), when the fetch holds it: true with *error (and *file) set.
@@ -73,6 +74,15 @@ class FetchedTakeOver {
   // new one, which that directory alone holds): what was fetched of
   // either is stale.
   void NoteCreated(const std::string& dir, const FileIdentity* cut);
+  // The list `host_name` of the host directory `host_dir` that a worker
+  // made for the directory the run is in, when it did: true with *fd its
+  // descriptor, open, locked and empty, now the run's.
+  bool TakeMadeList(const std::string& host_dir, const std::string& host_name, UniqueFd* fd);
+  // A list made for the run's directory and not taken is removed.
+  void DropMadeList() {
+    if (fetched_) fetched_->made_list.Drop();
+  }
+
   // Whether the run made a file in the directory of that identity.
   bool WroteIn(uint64_t device, uint64_t inode) const {
     return writes_.HasDirectory(device, inode);

@@ -150,7 +150,13 @@ void ReadAhead::Reached(size_t index, size_t count, const DirectoryAt& dir_at,
     // name yet.
     if (posted_ == 0) list_name_ = reached_list_;
     for (; top_up && posted_ < until; ++posted_, ++added) {
-      slots_.emplace_back().dir.assign(dir_at(posted_ + 1));
+      Slot& slot = slots_.emplace_back();
+      slot.dir.assign(dir_at(posted_ + 1));
+      std::string host_dir;
+      std::string host_name;
+      if (plan_ && !lists_stopped_ && plan_(posted_ + 1, &host_dir, &host_name)) {
+        slot.list = ListMadeAhead(std::move(host_dir), std::move(host_name));
+      }
     }
   }
   if (added == 1) {
@@ -269,6 +275,22 @@ ChunkedWork* ReadAhead::OfferedWork(size_t before) const {
   return nearest != nullptr ? nearest->work : nullptr;
 }
 
+bool ReadAhead::StopMakingLists(int timeout_ms) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  lists_stopped_ = true;
+  auto made_all = [&] { return making_ == 0; };
+  if (timeout_ms < 0) {
+    done_.wait(lock, made_all);
+  } else if (!done_.wait_for(lock, std::chrono::milliseconds(timeout_ms), made_all)) {
+    return false;
+  }
+  for (Slot& slot : slots_) {
+    slot.list = ListMadeAhead();
+    if (slot.fetched) slot.fetched->made_list.Drop();
+  }
+  return true;
+}
+
 bool ReadAhead::Unfit() {
   std::lock_guard<std::mutex> lock(mutex_);
   return unfit_;
@@ -308,6 +330,7 @@ void ReadAhead::Work() {
   for (;;) {
     size_t index = 0;
     std::string dir;
+    ListMadeAhead list;
     ChunkedWork* help = nullptr;
     {
       std::unique_lock<std::mutex> lock(mutex_);
@@ -330,6 +353,9 @@ void ReadAhead::Work() {
         Slot* slot = SlotAt(index);
         slot->state = Slot::State::kWorking;
         dir = slot->dir;
+        list = std::move(slot->list);
+        if (lists_stopped_) list = ListMadeAhead();
+        if (list.planned()) ++making_;
       }
     }
     if (help != nullptr) {
@@ -340,18 +366,33 @@ void ReadAhead::Work() {
     this_thread_fetches = index;
     if (fetch) fetch(dir, list_name_, fetched.get());
     this_thread_fetches = 0;
+    // Only for a directory that becomes an area: its list file is there.
+    const bool planned = list.planned();
+    if (planned && fetched->quiet && fetched->list == FetchedDirectory::List::kOpened) {
+      // One at a time: the makes in one directory wait for each other in
+      // the kernel anyway, where a waiting worker would spin.
+      std::lock_guard<std::mutex> making(make_mutex_);
+      list.Make();
+    }
+    fetched->made_list = std::move(list);
     bool wake_run = false;
     {
       std::lock_guard<std::mutex> lock(mutex_);
       unfit_ = unfit_ || fetched->unfit;
       // Dropped when the run went past it meanwhile.
-      if (Slot* slot = SlotAt(index); slot != nullptr && slot->state == Slot::State::kWorking) {
+      Slot* slot = SlotAt(index);
+      if (slot == nullptr || slot->state != Slot::State::kWorking || lists_stopped_) {
+        fetched->made_list.Drop();
+      }
+      if (slot != nullptr && slot->state == Slot::State::kWorking) {
         slot->fetched = std::move(fetched);
         slot->state = Slot::State::kDone;
         wake_run = run_waiting_ && index == current_;
       }
+      // The list is made or gone before StopMakingLists returns.
+      if (planned && --making_ == 0) wake_run = true;
     }
-    if (wake_run) done_.notify_one();
+    if (wake_run) done_.notify_all();
   }
 }
 

@@ -25,6 +25,7 @@
 // directory further on: the run waits for the directories in its order, and
 // the wide one alone would keep it waiting on one worker's requests.
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -52,6 +53,9 @@ class ReadAhead : public WorkSharing {
   using MakeFetch = std::function<Fetch(WorkSharing& sharing)>;
   // The DOS path (ending in "\") of the run's directory `index`.
   using DirectoryAt = std::function<std::string_view(size_t index)>;
+  // Where the BBS list of the run's directory `index` is to be made ahead,
+  // should its list file be there: false where it is not to be.
+  using ListPlan = std::function<bool(size_t index, std::string* host_dir, std::string* host_name)>;
 
   enum class Start {
     kWhenWaiting,  // once the run is seen waiting
@@ -99,6 +103,15 @@ class ReadAhead : public WorkSharing {
   // all that follow.
   void FetchEveryDirectory();
 
+  // From the next directory posted to the workers on, each is asked of
+  // `plan` (in the run's thread), and a worker makes the list planned for
+  // a directory whose list file it found (FetchedDirectory::made_list).
+  void PlanLists(ListPlan plan) { plan_ = std::move(plan); }
+  // No list is made ahead any more, and those made and not taken are
+  // removed, before this returns. From any thread; false when a worker
+  // still makes one after `timeout_ms` (none: it waits for it).
+  bool StopMakingLists(int timeout_ms = -1);
+
   // Whether the workers run (the run was seen waiting).
   bool started() const { return !workers_.empty(); }
 
@@ -112,6 +125,7 @@ class ReadAhead : public WorkSharing {
     bool awaited = false;      // the run waits for it even while it is pending
     bool read_by_run = false;  // taken while pending: the run reads it itself
     std::string dir;
+    ListMadeAhead list;  // planned, for the worker to make
     std::unique_ptr<FetchedDirectory> fetched;
   };
 
@@ -187,6 +201,10 @@ class ReadAhead : public WorkSharing {
     ChunkedWork* work;
   };
   std::vector<Offer> offered_;
+  ListPlan plan_;  // the run's thread's
+  bool lists_stopped_ = false;
+  size_t making_ = 0;  // lists being made by the workers
+  std::mutex make_mutex_;
   RunSharing for_run_{*this};
 };
 

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <filesystem>
 #include <map>
 #include <mutex>
 #include <set>
@@ -11,8 +12,13 @@
 #include <thread>
 #include <vector>
 
+#include "doubles/host_files.h"
+#include "platform/host_files/unique_fd.h"
+
 namespace vorn {
 namespace {
+
+namespace fs = std::filesystem;
 
 // The directories the workers fetched, from all of them; a fetch can be
 // held at a gate until the test opens it.
@@ -22,6 +28,7 @@ struct Fetches {
   std::multiset<std::string> dirs;
   bool gate_open = true;
   bool unfit = false;
+  std::set<std::string> listed;  // whose list file is there
 
   ReadAhead::MakeFetch Maker() {
     return [this](WorkSharing&) -> ReadAhead::Fetch {
@@ -34,6 +41,8 @@ struct Fetches {
         out->list_name.assign(list_name);
         out->quiet = true;
         out->unfit = unfit;
+        out->list = listed.count(std::string(dir)) != 0 ? FetchedDirectory::List::kOpened
+                                                        : FetchedDirectory::List::kAbsent;
       };
     };
   }
@@ -156,6 +165,44 @@ TEST_F(ReadAheadTest, HandsTheRunWhatWasFetchedOfItsDirectoryOnce) {
   fetched = ahead.TakeCurrent();
   ASSERT_NE(fetched, nullptr);
   EXPECT_EQ(fetched->dir, Dir(4));
+}
+
+// A list planned for a coming directory is made by the worker that found
+// the directory's list file, and only there; one the run does not take goes
+// again, and one that was there already is never touched.
+TEST_F(ReadAheadTest, MakesThePlannedListsOfDirectoriesWithTheirList) {
+  TempDir bbs;
+  auto list = [&](size_t i) { return bbs.path() / ("A" + std::to_string(i) + ".BBS"); };
+  WriteHostFile(list(3), "old lines");
+  for (size_t i : {2, 3, 4}) fetches_.listed.insert(Dir(i));
+  ReadAhead ahead(fetches_.Maker(), 2, ReadAhead::Start::kAtOnce);
+  ahead.PlanLists([&](size_t index, std::string* host_dir, std::string* host_name) {
+    if (index > 5) return false;
+    *host_dir = bbs.str();
+    *host_name = list(index).filename().string();
+    return true;
+  });
+  ahead.Reached(1, kKnown, DirAt(), "FILES.BBS");
+  fetches_.AtLeast(ReadAhead::kWindow);
+  ahead.Reached(2, kKnown, DirAt(), "FILES.BBS");
+  std::unique_ptr<FetchedDirectory> fetched = ahead.TakeCurrent();
+  ASSERT_NE(fetched, nullptr);
+  ASSERT_TRUE(fetched->made_list.made());
+  UniqueFd taken = fetched->made_list.Take();
+  EXPECT_TRUE(taken);
+  fetched.reset();
+  EXPECT_EQ(ReadHostFile(list(2)), "");
+
+  // 3 and 4 passed over, 5 without its list file.
+  ahead.Reached(5, kKnown, DirAt(), "FILES.BBS");
+  fetched = ahead.TakeCurrent();
+  ASSERT_NE(fetched, nullptr);
+  EXPECT_FALSE(fetched->made_list.made());
+  ASSERT_TRUE(ahead.StopMakingLists());
+  EXPECT_TRUE(fs::exists(list(2)));
+  EXPECT_EQ(ReadHostFile(list(3)), "old lines");
+  EXPECT_FALSE(fs::exists(list(4)));
+  EXPECT_FALSE(fs::exists(list(5)));
 }
 
 // Started before the first directory, the workers fetch every directory the
