@@ -9,6 +9,7 @@
 #include "platform/dos/crc32.h"
 #include "platform/dos/dos_error.h"
 #include "platform/host_files/host_file.h"
+#include "platform/host_process/thread_clock.h"
 
 namespace vorn {
 
@@ -22,10 +23,17 @@ namespace {
 constexpr size_t kSyncedOneByOne = 16;
 
 // How long after an area ends its data is put on the disk ahead: areas
-// that end meanwhile go with it. Syncs back to back would stall the run's
-// own writes (each one commits the file system's log, which new writes
-// then wait on); spaced so, they leave the last sync little to do.
+// that end meanwhile go with it. At least so long, and half the run's time
+// so far: each sync commits the file system's log, which the run's own
+// creates and writes then wait on, so syncs close together slow a long
+// run more than they spare its last sync; spaced so, a run has a few
+// dozen at most, and the last sync finds at most a third of the data left.
 constexpr std::chrono::milliseconds kSyncAheadDelay{20};
+
+std::chrono::milliseconds SyncAheadDelay(int64_t started_ns) {
+  const std::chrono::milliseconds half_run((MonotonicNs() - started_ns) / 2'000'000);
+  return std::max(kSyncAheadDelay, half_run);
+}
 
 // The directory part of a DOS name, with its backslash; empty for none.
 std::string DirectoryOf(std::string_view name) {
@@ -145,6 +153,7 @@ int16_t RunJournal::Start(const JournalRun& run, bool completing) {
   // synced on its own.
   (void)NewFileSystem(*file_);
   if (NewFileSystem(*config_)) other_file_systems_.push_back(config_);
+  started_ns_ = MonotonicNs();
   if (sync_ahead_) ahead_ = std::make_unique<DelayedWork>("vorn-sync", [this] { SyncAhead(); });
   return kDosOk;
 }
@@ -265,7 +274,7 @@ int16_t RunJournal::EndArea(uint32_t slot, uint64_t list_length, uint32_t append
   // the files.
   pending_done_ = Frame(kDone, payload);
   KeepToSync(names_[slot]);
-  if (ahead_) ahead_->Ask(kSyncAheadDelay);
+  if (ahead_) ahead_->Ask(SyncAheadDelay(started_ns_));
   return kDosOk;
 }
 

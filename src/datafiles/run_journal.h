@@ -179,6 +179,7 @@ class RunJournal {
   bool one_by_one_ = true;
   std::vector<std::shared_ptr<File>> other_file_systems_;
   int16_t ahead_error_ = 0;  // the first failure of a sync ahead
+  int64_t started_ns_ = 0;   // when the journal started, monotonic
   // The run's thread only.
   std::set<std::string> list_dirs_;
   std::set<uint64_t> file_systems_;
