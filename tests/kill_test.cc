@@ -118,6 +118,37 @@ TEST_P(KillTest, LeavesWholeRecordsAndLines) {
 INSTANTIATE_TEST_SUITE_P(Signals, KillTest, ::testing::Values(SIGKILL, SIGTERM, SIGINT, SIGHUP),
                          SignalName);
 
+// With many areas ahead the read-ahead's workers make lists before the run
+// comes to them: a run ended by a signal, then undone, leaves no list that
+// was not there before, whether the signal let it remove them itself or the
+// undo's putting back of a run that did not end does.
+TEST(SignalWithListsAhead, UndoneLeavesTheBbsAsBefore) {
+  TempTree cd;
+  MakeLargeCd(cd, "cd", 800);
+  for (const int signal_number : {SIGTERM, SIGKILL}) {
+    TempTree bbs;
+    RunOptions options;
+    MakeBbs(bbs, cd.Path("cd"), &options);
+    const BbsFiles before = ReadBbsFiles(bbs, "bbs/FILECFG.PRO", "bbs/CDLIST");
+    const ProcessResult ended = InterruptRun(
+        kSmallBbsArgs, options, bbs.Path("bbs/FILECFG.PRO"),
+        static_cast<off_t>(before.config.size() + 100 * kFileAreaRecordSize), 0, signal_number);
+    const std::string what = sigabbrev_np(signal_number);
+    ASSERT_EQ(ended.status, 128 + signal_number) << what << "\n" << ended.err;
+    if (signal_number != SIGKILL) {
+      // Its end removed them itself: a list for each record, no more.
+      const BbsFiles left = ReadBbsFiles(bbs, "bbs/FILECFG.PRO", "bbs/CDLIST");
+      const size_t records = (left.config.size() - before.config.size()) / kFileAreaRecordSize;
+      EXPECT_LE(left.lists.size(), before.lists.size() + records) << what;
+    }
+    const ProcessResult undone = RunVorn({"--undo"}, options);
+    EXPECT_EQ(undone.status, 0) << what << "\n" << undone.err;
+    const BbsFiles after = ReadBbsFiles(bbs, "bbs/FILECFG.PRO", "bbs/CDLIST");
+    EXPECT_EQ(after.config, before.config) << what;
+    EXPECT_EQ(after.lists, before.lists) << what;
+  }
+}
+
 // A signal while a record is half written: the process ends only once the
 // write is whole (the kernel would otherwise keep the half that reached the
 // file), and says how far it came and how to complete the import. The fault

@@ -370,9 +370,11 @@ void ReadAhead::Work() {
     const bool planned = list.planned();
     if (planned && fetched->quiet && fetched->list == FetchedDirectory::List::kOpened) {
       // One at a time: the makes in one directory wait for each other in
-      // the kernel anyway, where a waiting worker would spin.
-      std::lock_guard<std::mutex> making(make_mutex_);
-      list.Make();
+      // the kernel anyway, where a waiting worker would spin. A worker that
+      // finds another making one leaves its own to the run rather than keep
+      // the directory it fetched from the run meanwhile.
+      std::unique_lock<std::mutex> making(make_mutex_, std::try_to_lock);
+      if (making.owns_lock()) list.Make();
     }
     fetched->made_list = std::move(list);
     bool wake_run = false;
