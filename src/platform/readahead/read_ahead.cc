@@ -334,8 +334,13 @@ void ReadAhead::Work() {
     ChunkedWork* help = nullptr;
     {
       std::unique_lock<std::mutex> lock(mutex_);
+      // The offer found is the one joined: its last chunk may be taken
+      // meanwhile (outside the lock), and a second look would then find no
+      // offer and no pending slot either.
       wake_.wait(lock, [&] {
-        if (stop_ || OfferedWork() != nullptr) return true;
+        if (stop_) return true;
+        help = OfferedWork();
+        if (help != nullptr) return true;
         next_slot_ = std::max(next_slot_, first_slot_);
         while (Slot* slot = SlotAt(next_slot_)) {
           if (slot->state == Slot::State::kPending) return true;
@@ -345,7 +350,6 @@ void ReadAhead::Work() {
       });
       if (stop_) return;
       // A directory being read is nearer the run than any still pending.
-      help = OfferedWork();
       if (help != nullptr) {
         help->Join();
       } else {
