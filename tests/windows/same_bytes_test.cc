@@ -192,6 +192,11 @@ TEST(SameBytesBbsTest, WithoutFilecfgAndOnASecondImport) {
   RunBoth(kSampleArgs, &missing);
   ExpectSameBytes(missing);
   EXPECT_NE(missing.linux_result.status, 0);
+  // The note names the BBS's directory as Windows writes it.
+  EXPECT_EQ(missing.windows_result.err.find("/Z:/"), std::string::npos)
+      << missing.windows_result.err;
+  EXPECT_NE(missing.windows_result.err.find("Z:\\"), std::string::npos)
+      << missing.windows_result.err;
 
   BothRuns twice;
   LayOutBoth(Sample, "cd", &twice);

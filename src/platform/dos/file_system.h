@@ -203,8 +203,10 @@ class FileSystem {
     (void)dizzes;
     return std::vector<char>(entries.size(), 0);
   }
-  // The current directory, where FILECFG.PRO is looked up: as the host
-  // names it and as DOS does ("C:\BBS"); empty texts when not known.
+  // The current directory, where FILECFG.PRO is looked up, for the
+  // operator to read: as the user writes a host path (on Windows
+  // "Z:\BBS", not the program's "/Z:/BBS") and as DOS names it ("C:\BBS");
+  // empty texts when not known.
   virtual void WorkingDirectory(std::string* host, std::string* dos) const {
     host->clear();
     dos->clear();

@@ -2,6 +2,7 @@
 
 #include "platform/dos/dos_error.h"
 #include "platform/drives/make_drive.h"
+#include "platform/host_files/host_path_syntax.h"
 
 namespace vorn {
 
@@ -61,7 +62,7 @@ std::vector<char> HostFileSystem::TakeFetchedDizzes(std::string_view dos_dir,
 }
 
 void HostFileSystem::WorkingDirectory(std::string* host, std::string* dos) const {
-  *host = cwd_;
+  *host = NativePath(cwd_);
   *dos = FormatDosPath(drives_.current());
 }
 
