@@ -8,9 +8,12 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <memory>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -118,6 +121,32 @@ TEST_P(KillTest, LeavesWholeRecordsAndLines) {
 INSTANTIATE_TEST_SUITE_P(Signals, KillTest, ::testing::Values(SIGKILL, SIGTERM, SIGINT, SIGHUP),
                          SignalName);
 
+// The lists in `after` that were not in `before` and that no record added
+// since names; the one of an area the run was importing, whose list is
+// made before its record, aside.
+std::vector<std::string> ListsWithoutRecords(const BbsFiles& before, const BbsFiles& after,
+                                             bool area_open) {
+  std::set<std::string> named;
+  int last = -1;
+  for (size_t at = before.config.size(); at + kFileAreaRecordSize <= after.config.size();
+       at += kFileAreaRecordSize) {
+    std::string list = after.config.substr(at + FileAreaRecordLayout::kListFile.at,
+                                           FileAreaRecordLayout::kListFile.size);
+    list.resize(list.find('\0') == std::string::npos ? list.size() : list.find('\0'));
+    list = list.substr(list.find_last_of('\\') + 1);
+    named.insert(list);
+    // C:\CDLIST\DISCnn: the areas' lists are numbered in the run's order.
+    last = std::max(last, std::atoi(list.c_str() + 4));
+  }
+  // The area being imported has the number after the last area made.
+  if (area_open) named.insert("DISC" + std::to_string(last + 1) + ".BBS");
+  std::vector<std::string> without;
+  for (const auto& [name, bytes] : after.lists) {
+    if (before.lists.count(name) == 0 && named.count(name) == 0) without.push_back(name);
+  }
+  return without;
+}
+
 // With many areas ahead the read-ahead's workers make lists before the run
 // comes to them: a run ended by a signal, then undone, leaves no list that
 // was not there before, whether the signal let it remove them itself or the
@@ -136,10 +165,12 @@ TEST(SignalWithListsAhead, UndoneLeavesTheBbsAsBefore) {
     const std::string what = sigabbrev_np(signal_number);
     ASSERT_EQ(ended.status, 128 + signal_number) << what << "\n" << ended.err;
     if (signal_number != SIGKILL) {
-      // Its end removed them itself: a list for each record, no more.
+      // Its end removed them itself: a list for each record, no more, and
+      // that of the area it was importing, made before its record.
       const BbsFiles left = ReadBbsFiles(bbs, "bbs/FILECFG.PRO", "bbs/CDLIST");
-      const size_t records = (left.config.size() - before.config.size()) / kFileAreaRecordSize;
-      EXPECT_LE(left.lists.size(), before.lists.size() + records) << what;
+      const bool area_open = ended.err.find("was being imported") != std::string::npos;
+      EXPECT_EQ(Joined(ListsWithoutRecords(before, left, area_open)), "") << what << "\n"
+                                                                          << ended.err;
     }
     const ProcessResult undone = RunVorn({"--undo"}, options);
     EXPECT_EQ(undone.status, 0) << what << "\n" << undone.err;

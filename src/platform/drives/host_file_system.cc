@@ -185,7 +185,6 @@ void HostFileSystem::MakeListsAhead(ListAt list_at, std::string_view cd_dir) {
   if (ahead == nullptr) return;
   if (!list_at) {
     ahead->StopMakingLists();
-    host_.take_over.DropMadeList();
     return;
   }
   NormalizeDosName(cd_dir, drives_.current(), &planned_path_);

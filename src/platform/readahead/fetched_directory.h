@@ -79,7 +79,8 @@ struct FetchedDirectory {
   std::vector<FetchedDiz> dizzes;
 
   // The BBS list the run planned for the directory, made by the worker
-  // when the directory's list file was there (an area will be made).
+  // when the directory's list file was there (an area will be made). The
+  // read-ahead keeps it when it hands the fetch over (ReadAhead::TakeMadeList).
   ListMadeAhead made_list;
 };
 

@@ -111,11 +111,7 @@ bool FetchedTakeOver::TakeMadeList(const std::string& host_dir, const std::strin
                                    UniqueFd* fd) {
   // The directory reached last, whether or not its other parts are taken.
   if (std::unique_ptr<FetchedDirectory> taken = ahead_->TakeCurrent()) fetched_ = std::move(taken);
-  if (!fetched_) return false;
-  ListMadeAhead& made = fetched_->made_list;
-  if (!made.made() || made.host_dir() != host_dir || made.host_name() != host_name) return false;
-  *fd = made.Take();
-  return true;
+  return ahead_->TakeMadeList(host_dir, host_name, fd);
 }
 
 void FetchedTakeOver::NoteCreated(const std::string& dir, const FileIdentity* cut) {

@@ -78,10 +78,6 @@ class FetchedTakeOver {
   // made for the directory the run is in, when it did: true with *fd its
   // descriptor, open, locked and empty, now the run's.
   bool TakeMadeList(const std::string& host_dir, const std::string& host_name, UniqueFd* fd);
-  // A list made for the run's directory and not taken is removed.
-  void DropMadeList() {
-    if (fetched_) fetched_->made_list.Drop();
-  }
 
   // Whether the run made a file in the directory of that identity.
   bool WroteIn(uint64_t device, uint64_t inode) const {

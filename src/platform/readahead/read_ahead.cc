@@ -297,14 +297,13 @@ bool ReadAhead::Unfit() {
 }
 
 std::unique_ptr<FetchedDirectory> ReadAhead::TakeCurrent() {
+  std::unique_lock<std::mutex> lock(mutex_);
   if (workers_.empty()) {
     // Stopped: what the workers finished before is still handed over.
     Slot* slot = SlotAt(current_);
     if (slot == nullptr || slot->state != Slot::State::kDone) return nullptr;
-    slot->state = Slot::State::kTaken;
-    return std::move(slot->fetched);
+    return HandOver(slot);
   }
-  std::unique_lock<std::mutex> lock(mutex_);
   Slot* slot = SlotAt(current_);
   if (slot == nullptr) return nullptr;
   if (slot->state == Slot::State::kPending && !slot->awaited && !fetch_every_) {
@@ -319,8 +318,27 @@ std::unique_ptr<FetchedDirectory> ReadAhead::TakeCurrent() {
   });
   run_waiting_ = false;
   if (stop_ || slot->state != Slot::State::kDone) return nullptr;
+  return HandOver(slot);
+}
+
+std::unique_ptr<FetchedDirectory> ReadAhead::HandOver(Slot* slot) {
   slot->state = Slot::State::kTaken;
+  // The made list stays here until the run takes it: StopMakingLists,
+  // from a signal's thread too, removes it while the run has not.
+  slot->list = std::move(slot->fetched->made_list);
   return std::move(slot->fetched);
+}
+
+bool ReadAhead::TakeMadeList(const std::string& host_dir, const std::string& host_name,
+                             UniqueFd* fd) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  Slot* slot = SlotAt(current_);
+  if (slot == nullptr || slot->state != Slot::State::kTaken || !slot->list.made() ||
+      slot->list.host_dir() != host_dir || slot->list.host_name() != host_name) {
+    return false;
+  }
+  *fd = slot->list.Take();
+  return true;
 }
 
 void ReadAhead::Work() {

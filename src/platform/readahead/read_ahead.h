@@ -112,6 +112,11 @@ class ReadAhead : public WorkSharing {
   // still makes one after `timeout_ms` (none: it waits for it).
   bool StopMakingLists(int timeout_ms = -1);
 
+  // The list `host_name` of the host directory `host_dir` that a worker
+  // made for the directory reached last, once its fetch was handed over:
+  // true with *fd its descriptor, open, locked and empty, now the run's.
+  bool TakeMadeList(const std::string& host_dir, const std::string& host_name, UniqueFd* fd);
+
   // Whether the workers run (the run was seen waiting).
   bool started() const { return !workers_.empty(); }
 
@@ -154,6 +159,8 @@ class ReadAhead : public WorkSharing {
   };
   void Work();
   Slot* SlotAt(size_t index);
+  // Under mutex_: the fetch of `slot`, done, for the run.
+  std::unique_ptr<FetchedDirectory> HandOver(Slot* slot);
   bool Unfit();
   // Under mutex_: the work offered with a chunk left that is nearest the
   // run (of the directory first in its order), and before directory

@@ -169,15 +169,17 @@ TEST_F(ReadAheadTest, HandsTheRunWhatWasFetchedOfItsDirectoryOnce) {
 
 // A list planned for a coming directory is made by the worker that found
 // the directory's list file, and only there; one the run does not take goes
-// again, and one that was there already is never touched.
+// again, even while the run holds its directory's fetch (a signal's end),
+// and one that was there already is never touched.
 TEST_F(ReadAheadTest, MakesThePlannedListsOfDirectoriesWithTheirList) {
   TempDir bbs;
   auto list = [&](size_t i) { return bbs.path() / ("A" + std::to_string(i) + ".BBS"); };
   WriteHostFile(list(3), "old lines");
-  for (size_t i : {2, 3, 4}) fetches_.listed.insert(Dir(i));
-  ReadAhead ahead(fetches_.Maker(), 2, ReadAhead::Start::kAtOnce);
+  for (size_t i : {2, 3, 4, 6}) fetches_.listed.insert(Dir(i));
+  // One worker: one that finds another making a list leaves its own.
+  ReadAhead ahead(fetches_.Maker(), 1, ReadAhead::Start::kAtOnce);
   ahead.PlanLists([&](size_t index, std::string* host_dir, std::string* host_name) {
-    if (index > 5) return false;
+    if (index > 6) return false;
     *host_dir = bbs.str();
     *host_name = list(index).filename().string();
     return true;
@@ -187,8 +189,10 @@ TEST_F(ReadAheadTest, MakesThePlannedListsOfDirectoriesWithTheirList) {
   ahead.Reached(2, kKnown, DirAt(), "FILES.BBS");
   std::unique_ptr<FetchedDirectory> fetched = ahead.TakeCurrent();
   ASSERT_NE(fetched, nullptr);
-  ASSERT_TRUE(fetched->made_list.made());
-  UniqueFd taken = fetched->made_list.Take();
+  UniqueFd taken;
+  // Only the list planned for it.
+  EXPECT_FALSE(ahead.TakeMadeList(bbs.str(), list(3).filename().string(), &taken));
+  ASSERT_TRUE(ahead.TakeMadeList(bbs.str(), list(2).filename().string(), &taken));
   EXPECT_TRUE(taken);
   fetched.reset();
   EXPECT_EQ(ReadHostFile(list(2)), "");
@@ -197,12 +201,19 @@ TEST_F(ReadAheadTest, MakesThePlannedListsOfDirectoriesWithTheirList) {
   ahead.Reached(5, kKnown, DirAt(), "FILES.BBS");
   fetched = ahead.TakeCurrent();
   ASSERT_NE(fetched, nullptr);
-  EXPECT_FALSE(fetched->made_list.made());
+  UniqueFd none;
+  EXPECT_FALSE(ahead.TakeMadeList(bbs.str(), list(5).filename().string(), &none));
+  // 6's fetch held by the run, its list not taken yet.
+  ahead.Reached(6, kKnown, DirAt(), "FILES.BBS");
+  fetched = ahead.TakeCurrent();
+  ASSERT_NE(fetched, nullptr);
+  EXPECT_TRUE(fs::exists(list(6)));
   ASSERT_TRUE(ahead.StopMakingLists());
   EXPECT_TRUE(fs::exists(list(2)));
   EXPECT_EQ(ReadHostFile(list(3)), "old lines");
   EXPECT_FALSE(fs::exists(list(4)));
   EXPECT_FALSE(fs::exists(list(5)));
+  EXPECT_FALSE(fs::exists(list(6)));
 }
 
 // Started before the first directory, the workers fetch every directory the
