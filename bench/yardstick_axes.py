@@ -57,7 +57,7 @@ AREAS_LIMIT = 1.0
 DESCRIBE_LISTED_LIMIT = 1.5  # --describe against the same tree with lists
 DESCRIBER_LIMIT = {"zip": 1.2, "arj": 1.2, "7z": 1.0}  # against the plain describer
 MERGED_LIMIT = 4.6  # 2,000 lists against 500
-NO_READ_AHEAD_LIMIT = 1.3  # what the README says of --no-read-ahead against the floor
+NO_READ_AHEAD_LIMIT = 1.6  # the README says "about 1.4 to 1.6" of --no-read-ahead against the floor
 SYNCS_LIMIT = 1.1  # against the same run with its syncs a no-op
 SYNCS_CASES = {"quick": [(500, 20), (1_000, 2)], "full": [(5_000, 20), (1_000, 2), (50_000, 2)]}
 
