@@ -22,9 +22,9 @@ constexpr size_t kMaxBasic = 2600;
 constexpr size_t kRead = 4096;
 constexpr size_t kPackedAt = 12;  // in the basic header: the member's packed size
 
-uint32_t U16(const unsigned char* p) { return p[0] | p[1] << 8; }
+uint32_t U16(const unsigned char* p) { return uint32_t{p[0]} | uint32_t{p[1]} << 8; }
 uint32_t U32(const unsigned char* p) {
-  return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24;
+  return U16(p) | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
 }
 
 bool ReadArjDiz(int fd, long long size, std::string* text) {

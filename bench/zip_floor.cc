@@ -22,9 +22,9 @@ constexpr size_t kCentralEntry = 46;   // "PK\1\2" ... comment length
 constexpr size_t kLocalHeader = 30;    // "PK\3\4" ... extra length
 constexpr size_t kLocalNameRoom = 64;  // read beyond the header for its name and extra
 
-uint32_t U16(const unsigned char* p) { return p[0] | p[1] << 8; }
+uint32_t U16(const unsigned char* p) { return uint32_t{p[0]} | uint32_t{p[1]} << 8; }
 uint32_t U32(const unsigned char* p) {
-  return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24;
+  return U16(p) | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
 }
 
 bool Inflate(const unsigned char* data, size_t size, size_t original, std::string* text) {
