@@ -16,16 +16,10 @@
 #include "control/long_options.h"
 #include "control/switches.h"
 #include "process_support.h"
+#include "source_text.h"
 
 namespace vorn::testing {
 namespace {
-
-std::string ReadSource(const std::string& relative) {
-  std::ifstream in(std::string(VORN_SOURCE_DIR) + "/" + relative, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
 
 std::vector<std::string> LinesOf(const std::string& text) {
   std::vector<std::string> lines;

@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cd_and_bbs.h"
@@ -52,6 +54,37 @@ class DescribeTest : public CdAndBbsTest {
   void Date(const std::string& relative) {
     ASSERT_TRUE(RunIn(tree_.root(), "touch -d 1996-06-15T12:00 'cd/" + relative + "'"));
   }
+  // What a run with `options` gives from an empty BBS: its status and
+  // texts, every list it made (named) and FILECFG.PRO.
+  struct Outcome {
+    ProcessResult run;
+    std::string lists;
+    std::string config;
+  };
+  Outcome RunOnEmptyBbs(std::vector<std::string> options) {
+    std::filesystem::remove_all(tree_.Path("bbs/CDLIST"));
+    tree_.MakeDirectory("bbs/CDLIST");
+    tree_.WriteFile("bbs/FILECFG.PRO", "");
+    Outcome outcome{Run(With(std::move(options))), "", ""};
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(tree_.Path("bbs/CDLIST"))) {
+      names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    for (const std::string& name : names) {
+      outcome.lists += name + ":\n" + tree_.ReadFile("bbs/CDLIST/" + name);
+    }
+    outcome.config = Config();
+    return outcome;
+  }
+  static void ExpectSameOutcome(const Outcome& got, const Outcome& want) {
+    EXPECT_EQ(got.run.status, want.run.status);
+    EXPECT_EQ(got.run.out, want.run.out);
+    EXPECT_EQ(got.run.err, want.run.err);
+    EXPECT_EQ(got.lists, want.lists);
+    EXPECT_EQ(got.config, want.config);
+  }
+
   // The entry line of a file below cd/ dated 15 June 1996.
   std::string Entry(const std::string& relative, const std::string& name,
                     const std::string& description) {
@@ -140,34 +173,15 @@ TEST_F(DescribeTest, ArchivesReadSeveralAtATimeGiveWhatReadingThemInTurnGives) {
                     "cp -p cd/MANY/FIRST.ZIP outside.zip && "
                     "ln -s ../../outside.zip cd/MANY/AWAY.ZIP"));
 
-  struct Outcome {
-    ProcessResult run;
-    std::string list;
-    std::string config;
-  };
-  auto run = [&](std::vector<std::string> options) {
-    std::filesystem::remove_all(tree_.Path("bbs/CDLIST"));
-    tree_.MakeDirectory("bbs/CDLIST");
-    tree_.WriteFile("bbs/FILECFG.PRO", "");
-    Outcome outcome{Run(With(options)), "", ""};
-    outcome.list = tree_.ReadFile("bbs/CDLIST/DISC0.BBS");
-    outcome.config = Config();
-    return outcome;
-  };
-  const Outcome in_turn = run({"--describe", "--no-read-ahead"});
+  const Outcome in_turn = RunOnEmptyBbs({"--describe", "--no-read-ahead"});
   // The link leading off the disc is left out, and told as a disc problem.
   ASSERT_EQ(in_turn.run.status, 1) << in_turn.run.err;
-  ASSERT_NE(in_turn.list.find("The first"), std::string::npos) << in_turn.list;
-  ASSERT_NE(in_turn.list.find("From DESCRIPT.ION"), std::string::npos) << in_turn.list;
+  ASSERT_NE(in_turn.lists.find("The first"), std::string::npos) << in_turn.lists;
+  ASSERT_NE(in_turn.lists.find("From DESCRIPT.ION"), std::string::npos) << in_turn.lists;
   ASSERT_NE(in_turn.run.err.find("no FILE_ID.DIZ read from D:\\MANY\\ARC103.ZIP"),
             std::string::npos)
       << in_turn.run.err;
-  const Outcome at_once = run({"--describe"});
-  EXPECT_EQ(at_once.run.status, in_turn.run.status);
-  EXPECT_EQ(at_once.run.out, in_turn.run.out);
-  EXPECT_EQ(at_once.run.err, in_turn.run.err);
-  EXPECT_EQ(at_once.list, in_turn.list);
-  EXPECT_EQ(at_once.config, in_turn.config);
+  ExpectSameOutcome(RunOnEmptyBbs({"--describe"}), in_turn);
 }
 
 // The archives of the directories ahead of the run are read by the
@@ -197,37 +211,13 @@ TEST_F(DescribeTest, ArchivesOfTheDirectoriesAheadGiveWhatTheRunReadingThemGives
   }
   tree_.WriteFile("cd/D12/FILES.BBS", "A.ZIP Listed by hand\r\nB.ZIP\r\n");
 
-  struct Outcome {
-    ProcessResult run;
-    std::string lists;
-    std::string config;
-  };
-  auto run = [&](std::vector<std::string> options) {
-    std::filesystem::remove_all(tree_.Path("bbs/CDLIST"));
-    tree_.MakeDirectory("bbs/CDLIST");
-    tree_.WriteFile("bbs/FILECFG.PRO", "");
-    Outcome outcome{Run(With(options)), "", ""};
-    for (int i = 0; i < 18; ++i) {
-      const std::string name = "bbs/CDLIST/DISC" + std::to_string(i) + ".BBS";
-      if (std::filesystem::exists(tree_.Path(name))) {
-        outcome.lists += name + ":\n" + tree_.ReadFile(name);
-      }
-    }
-    outcome.config = Config();
-    return outcome;
-  };
-  const Outcome in_turn = run({"--describe", "--no-read-ahead"});
+  const Outcome in_turn = RunOnEmptyBbs({"--describe", "--no-read-ahead"});
   ASSERT_EQ(in_turn.run.status, 1) << in_turn.run.err;
   for (const char* text : {"Zipped", "Stored", "Arj", "From DESCRIPT.ION", "by hand"}) {
     ASSERT_NE(in_turn.lists.find(text), std::string::npos) << text << "\n" << in_turn.lists;
   }
   ASSERT_NE(in_turn.run.err.find("BROKEN.ZIP"), std::string::npos) << in_turn.run.err;
-  const Outcome ahead = run({"--describe"});
-  EXPECT_EQ(ahead.run.status, in_turn.run.status);
-  EXPECT_EQ(ahead.run.out, in_turn.run.out);
-  EXPECT_EQ(ahead.run.err, in_turn.run.err);
-  EXPECT_EQ(ahead.lists, in_turn.lists);
-  EXPECT_EQ(ahead.config, in_turn.config);
+  ExpectSameOutcome(RunOnEmptyBbs({"--describe"}), in_turn);
 }
 
 // The two options' bytes against lists and names written out by hand.

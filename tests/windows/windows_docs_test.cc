@@ -13,24 +13,10 @@
 
 #include "control/help_text.h"
 #include "platform/drives/file_kinds.h"
+#include "source_text.h"
 
 namespace vorn::testing {
 namespace {
-
-std::string ReadSource(const std::string& relative) {
-  std::ifstream in(std::string(VORN_SOURCE_DIR) + "/" + relative, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
-// The part of `text` from the first `begin` to the next `end` after it.
-std::string Between(const std::string& text, const std::string& begin, const std::string& end) {
-  const size_t from = text.find(begin);
-  if (from == std::string::npos) return {};
-  const size_t to = text.find(end, from + begin.size());
-  return text.substr(from, to == std::string::npos ? std::string::npos : to - from);
-}
 
 // The manual page's text: its escapes and font changes taken out, so
 // "E:\eISO" reads "E:\ISO" and "\fBvorn\fR" reads "vorn".
@@ -64,16 +50,6 @@ std::string ManualText(const std::string& roff) {
     joined += line + "\n";
   }
   return joined;
-}
-
-bool NamesWord(const std::string& text, std::string_view word) {
-  auto joined = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; };
-  for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) {
-    const bool before = at > 0 && joined(text[at - 1]);
-    const bool after = at + word.size() < text.size() && joined(text[at + word.size()]);
-    if (!before && !after) return true;
-  }
-  return false;
 }
 
 struct Documents {
