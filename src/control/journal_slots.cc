@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "control/list_file_names.h"
+#include "control/bbs_files/list_file_names.h"
 #include "platform/dos/dos_error.h"
 #include "platform/dos/dos_name.h"
 

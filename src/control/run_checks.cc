@@ -4,7 +4,7 @@
 #include <set>
 #include <utility>
 
-#include "control/list_file_names.h"
+#include "control/bbs_files/list_file_names.h"
 #include "control/switch_checks.h"
 #include "datafiles/file_area_record.h"
 #include "datafiles/text_file_name.h"

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "control/bbs_files/journal_put_back.h"
+#include "control/bbs_files/lists_ahead.h"
 #include "control/command_tail_check.h"
-#include "control/journal_put_back.h"
 #include "control/journal_slots.h"
-#include "control/lists_ahead.h"
 #include "control/lock_the_bbs.h"
 #include "control/report/report_file.h"
 #include "control/report/run_tally.h"

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "control/list_file_names.h"
+#include "control/bbs_files/list_file_names.h"
 #include "platform/dos/dos_name.h"
 
 namespace vorn {

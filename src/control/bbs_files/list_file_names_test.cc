@@ -1,4 +1,4 @@
-#include "control/list_file_names.h"
+#include "control/bbs_files/list_file_names.h"
 
 #include <gtest/gtest.h>
 

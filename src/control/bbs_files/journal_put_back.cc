@@ -1,4 +1,4 @@
-#include "control/journal_put_back.h"
+#include "control/bbs_files/journal_put_back.h"
 
 #include <string>
 #include <string_view>

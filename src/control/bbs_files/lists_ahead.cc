@@ -1,8 +1,8 @@
-#include "control/lists_ahead.h"
+#include "control/bbs_files/lists_ahead.h"
 
 #include <string>
 
-#include "control/list_file_names.h"
+#include "control/bbs_files/list_file_names.h"
 
 namespace vorn {
 
