@@ -195,17 +195,22 @@ int16_t HostFile::Truncate(uint64_t size) {
   return kDosOk;
 }
 
-int16_t HostFile::Sync() {
-  if (!writable_) return kDosOk;
+template <typename Call>
+int16_t HostFile::Synced(Call call) {
   int result;
   do {
-    result = ::fsync(fd_.get());
+    result = call();
   } while (result < 0 && errno == EINTR);
   if (result != 0) {
     error_ = errno;
     return kDosAccessDenied;
   }
   return kDosOk;
+}
+
+int16_t HostFile::Sync() {
+  if (!writable_) return kDosOk;
+  return Synced([this] { return ::fsync(fd_.get()); });
 }
 
 int16_t HostFile::SyncFileSystem() {
@@ -217,15 +222,7 @@ int16_t HostFile::SyncFileSystem() {
 }
 
 int16_t HostFile::SyncData() {
-  int result;
-  do {
-    result = ::fdatasync(fd_.get());
-  } while (result < 0 && errno == EINTR);
-  if (result != 0) {
-    error_ = errno;
-    return kDosAccessDenied;
-  }
-  return kDosOk;
+  return Synced([this] { return ::fdatasync(fd_.get()); });
 }
 
 int16_t HostFile::FileSystemId(uint64_t* id) {

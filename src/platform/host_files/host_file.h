@@ -85,6 +85,9 @@ class HostFile : public File {
   // Takes back the `done` bytes written at `start` before the failure, the
   // file having held `before` bytes; false when some of them stay.
   bool UndoPartialWrite(uint64_t start, size_t done, uint64_t before);
+  // A sync by `call` (0 or -1 with errno), again while a signal cuts it short.
+  template <typename Call>
+  int16_t Synced(Call call);
 
   UniqueFd fd_;
   bool writable_;

@@ -12,20 +12,6 @@
 
 namespace vorn {
 
-std::string EndingSignalName(int signal_number) {
-  switch (signal_number) {
-    case SIGHUP:
-      return "SIGHUP";
-    case SIGINT:
-      return "SIGINT";
-    case SIGQUIT:
-      return "SIGQUIT";
-    case SIGTERM:
-      return "SIGTERM";
-  }
-  return "signal " + std::to_string(signal_number);
-}
-
 namespace {
 
 bool Ignored(int signal_number) {

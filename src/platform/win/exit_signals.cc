@@ -15,20 +15,6 @@
 
 namespace vorn {
 
-std::string EndingSignalName(int signal_number) {
-  switch (signal_number) {
-    case SIGHUP:
-      return "SIGHUP";
-    case SIGINT:
-      return "SIGINT";
-    case SIGQUIT:
-      return "SIGQUIT";
-    case SIGTERM:
-      return "SIGTERM";
-  }
-  return "signal " + std::to_string(signal_number);
-}
-
 namespace {
 
 std::atomic<int> pending_signal{0};
